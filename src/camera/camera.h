@@ -1,0 +1,49 @@
+// TCamera: the eye point, its three axes, the projection constants and the
+// six frustum planes used to cull models and faces.
+//
+// Camera space: x toward the right edge of the frame, y toward the bottom,
+// z along the viewing direction. The axes are turned rigidly and never
+// re-normalised. None of these operations has a guard of its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "geometry/mesh.h"
+
+namespace world3d {
+
+// A world point P is inside when DotProduct(Normal, P) <= Distance; the
+// normal points out of the frustum.
+struct TPlane {
+  TVector Normal;
+  double Distance = 0.0;
+};
+
+class TCamera {
+ public:
+  std::array<TPlane, 6> ViewPlanes{};   // camera-space normals, slots 1..5
+  std::array<TPlane, 6> WorldPlanes{};  // 0 near, 1 far, 2 left, 3 top, 4 right, 5 bottom
+  int32_t CenterX = 0;
+  int32_t CenterY = 0;
+  int32_t FocalLength = 0;
+  TVector Position = ZeroVector;
+  TVector ZAxis{0.0, 0.0, 1.0};
+  TVector YAxis{0.0, 1.0, 0.0};
+  TVector XAxis{1.0, 0.0, 0.0};
+  double Near = 10.0;
+  double Far = 10000.0;
+
+  void SetupFrustum();
+  void UpdateFrustum();
+  // v (a point minus Position) replaced by its camera coordinates.
+  void ToCameraSpace(TVector& v) const;
+  TVector ToWorldSpace(const TVector& v) const;
+  bool InsidePlane(uint8_t plane, const TVector& p) const;
+  // 0 wholly inside, 1 wholly outside, 2 crossing.
+  uint8_t SphereVisibility(const TSphere& sphere) const;
+  void Turn(uint8_t axis, double angle);
+  void MoveAlong(uint8_t axis, double distance);
+};
+
+}  // namespace world3d

@@ -1,0 +1,44 @@
+// The few canvas operations the renderer and the demo draw with. Each one is
+// defined to the pixel, so two implementations agree bit for bit; everything
+// is clipped to the target, and the time taken is bounded by the pixels
+// written plus a constant per row or column crossed, never by how far outside
+// the target a point lies. Drawing stores the colour in bytes 0-2 and 0 in
+// byte 3. Colours are TColor (red in the low byte), as on a canvas.
+#pragma once
+
+#include <span>
+
+#include "geometry/mesh.h"
+#include "render/bitmap.h"
+
+namespace world3d {
+
+// Pen line of width 1 from `from` to `to`: the start point is drawn, the end
+// point is not; n = max(|dx|, |dy|) pixels at x0 + R(i*dx, n), y0 + R(i*dy, n)
+// with R the nearest integer, halves rounded up.
+void DrawLine(TBitmap& target, TPoint from, TPoint to, TColor color);
+
+// Solid polygon: even-odd fill sampled at pixel centres (exact arithmetic),
+// then the closed outline with DrawLine, all in one colour.
+void DrawPolygon(TBitmap& target, std::span<const TPoint> points, TColor color);
+
+void FillRect(TBitmap& target, const TRect& rect, TColor color);
+void SetPixel(TBitmap& target, int32_t x, int32_t y, TColor color);
+
+// Enlarges `source` by the integral `factor` into `target`: source pixel
+// (x, y) becomes the factor x factor block at (factor*x, factor*y), all four
+// bytes copied.
+void StretchCopy(TBitmap& target, const TBitmap& source, int32_t factor);
+
+// Unscaled copy of all four bytes from sourceRect to the same-sized rectangle
+// at destRect; an empty rectangle copies nothing.
+void CopyRect(TBitmap& target, const TRect& destRect, const TBitmap& source,
+              const TRect& sourceRect);
+
+// Draws `graphic` with its top-left corner at (x, y), leaving the target
+// unchanged wherever the graphic's pixel (bytes 0-2) equals `transparent`
+// (RGB order).
+void DrawTransparent(TBitmap& target, int32_t x, int32_t y, const TBitmap& graphic,
+                     uint32_t transparent);
+
+}  // namespace world3d

@@ -1,0 +1,105 @@
+// T3DWorld: the renderer and the scene in one object. It owns the models,
+// the camera, the point light and the frames, and Render draws one frame of
+// the scene into Bitmap entirely in software.
+//
+// The drawing routines live one per file beside this one (wireframe, flat,
+// Gouraud, Phong, supersample reduction); this header is their common home.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "camera/camera.h"
+#include "geometry/model.h"
+#include "render/bitmap.h"
+
+namespace world3d {
+
+// One pointer per row of a 32-bit frame, row 0 (the top) first.
+using TScanlines = std::vector<uint8_t*>;
+
+// A face (or, in wireframe mode, an edge) that survived culling this frame.
+struct TVisibleIndex {
+  int32_t ModelIndex = 0;
+  int32_t ItemIndex = 0;
+  double Depth = 0.0;  // squared distance from the camera; larger is farther
+};
+using TVisibleIndexArray = std::vector<TVisibleIndex>;
+
+// A corner handed to the Gouraud scan converter: position on the drawing
+// target (not rounded) and colour in RGB order.
+struct TGouraudVertex {
+  float X = 0.0f;
+  float Y = 0.0f;
+  int32_t Color = 0;
+};
+using TGouraudTriangle = std::array<TGouraudVertex, 3>;
+
+// A corner handed to the Phong scan converter: position on the drawing
+// target, vertex normal and vertex-to-light vector (not normalised).
+struct TPhongVertex {
+  float X = 0.0f;
+  float Y = 0.0f;
+  TVectorS Normal;
+  TVectorS Light;
+};
+using TPhongTriangle = std::array<TPhongVertex, 3>;
+
+struct TScreenPoint {
+  float X = 0.0f;
+  float Y = 0.0f;
+};
+
+class T3DWorld {
+ public:
+  bool Wireframe = false;
+  bool Phong = false;
+  bool BackfaceCulling = true;
+  uint8_t Ambient = 0;
+  TRect Viewport;   // Right is the output width W, Bottom the height H
+  TRect SuperRect;  // (0, 0, W * SuperFactor, H * SuperFactor) while supersampling
+  uint8_t SuperLevel = 0;   // 0, 2, 4, 6 or 8
+  uint8_t SuperFactor = 0;  // 1 << SuperShift once SetSuperSample has run
+  uint8_t SuperShift = 0;
+  TScanlines ViewScanlines;  // rows of Bitmap while supersampling
+  TScanlines Scanlines;      // rows of the drawing target
+  std::unique_ptr<TBitmap> SuperBitmap;  // present exactly while SuperLevel > 0
+  std::vector<std::unique_ptr<T3DModel>> Models;
+  TCamera Camera;
+  TVector LightPos = ZeroVector;
+  uint8_t Diffuse = 0;
+  TBitmap Bitmap;  // the output frame, W x H
+
+  T3DWorld() = default;
+  T3DWorld(const T3DWorld&) = delete;
+  T3DWorld& operator=(const T3DWorld&) = delete;
+
+  void SetViewport(const TRect& ARect);
+  // Levels 0..15; an odd level acts as the even one below it. When the
+  // enlarged frame cannot be allocated, a message says so and the world
+  // stays at the level it had.
+  void SetSuperSample(uint8_t ALevel);
+  void Render();
+  void RenderWireframe();
+  static void SortVisible(TVisibleIndexArray& AList, int32_t ALeft, int32_t ARight);
+  // Writes the screen column and row of a camera-space point; on failure
+  // (Z exactly 0) shows its message and leaves `screen` unchanged.
+  void PerspectiveProject(const TVector& APos, TScreenPoint& screen);
+
+  void FlatFace(int32_t ModelIndex, int32_t FaceIndex);
+  void GouraudFace(int32_t ModelIndex, int32_t FaceIndex);
+  void GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle);
+  void PhongFace(int32_t ModelIndex, int32_t FaceIndex);
+  void PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
+                 uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient);
+  void DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int32_t AWidth,
+                int32_t AHeight, uint8_t ARed, uint8_t AGreen, uint8_t ABlue);
+  void SuperSampleBitmap();
+
+  // The bitmap drawn on: SuperBitmap while supersampling, else Bitmap.
+  TBitmap& DrawingTarget() { return SuperLevel > 0 ? *SuperBitmap : Bitmap; }
+};
+
+}  // namespace world3d
