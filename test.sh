@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite twice:
+# an optimised build in build/ and a debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build/sanitize/. Both must pass.
+set -uo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+
+step "install packages" install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+step "configure build/ (optimised)" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+step "build build/ (optimised)" cmake --build build -j "${JOBS}"
+step "test build/ (optimised)" ctest --test-dir build --output-on-failure -j "${JOBS}"
+
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+step "configure build/sanitize (debug, ASan+UBSan)" \
+  cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DWORLD3D_SANITIZE=ON -DWORLD3D_BENCH=OFF
+step "build build/sanitize" cmake --build build/sanitize -j "${JOBS}"
+step "test build/sanitize" ctest --test-dir build/sanitize --output-on-failure -j "${JOBS}"
