@@ -1,0 +1,109 @@
+// Colour conversions in integer arithmetic only.
+//
+// Byte extraction goes through uint32_t so the sign bit of an Integer colour
+// never matters; bits 24-31 of every argument are ignored and every packed
+// result has them zero. The HSL arithmetic stays far inside int32_t: the
+// largest product is 510 * 256 in the saturation and 1536 * 255 in the ramp.
+#include "geometry/color.h"
+
+namespace world3d {
+
+namespace {
+
+uint8_t ByteAt(int32_t value, unsigned shift) {
+  return static_cast<uint8_t>((static_cast<uint32_t>(value) >> shift) & 0xFFu);
+}
+
+int32_t Pack(uint32_t low, uint32_t middle, uint32_t high) {
+  return static_cast<int32_t>((low & 0xFFu) | ((middle & 0xFFu) << 8) | ((high & 0xFFu) << 16));
+}
+
+// One channel of HSLToRGB at hue position x (0..255): rises from m1 over the
+// first sixth, holds m2 to half a turn, falls back to m1 by two thirds.
+int32_t ChannelAt(int32_t x, int32_t m1, int32_t m2, int32_t ramp) {
+  int32_t value;
+  if (x < 43) {
+    value = m1 + ((ramp * x) >> 8);
+  } else if (x < 128) {
+    value = m2;
+  } else if (x < 171) {
+    value = m1 + ((ramp * (170 - x)) >> 8);
+  } else {
+    value = m1;
+  }
+  return value > 255 ? 255 : value;
+}
+
+}  // namespace
+
+int32_t RGBValue(int32_t r, int32_t g, int32_t b) {
+  // r + g * 256 + b * 65536, wrapping like the 32-bit Integer it is.
+  return static_cast<int32_t>(static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
+                              static_cast<uint32_t>(b) * 65536u);
+}
+
+int32_t SwapRB(int32_t color) {
+  return Pack(ByteAt(color, 16), ByteAt(color, 8), ByteAt(color, 0));
+}
+
+int32_t RGBToColor(int32_t rgb) {
+  return RGBValue(ByteAt(rgb, 16), ByteAt(rgb, 8), ByteAt(rgb, 0));
+}
+
+void RGBToHSL(int32_t rgb, THSL& hsl) {
+  const uint8_t red = ByteAt(rgb, 16);
+  const uint8_t green = ByteAt(rgb, 8);
+  const uint8_t blue = ByteAt(rgb, 0);
+  const int32_t r = red, g = green, b = blue;
+  const int32_t mx = Max3(red, green, blue);
+  const int32_t mn = Min3(red, green, blue);
+  const int32_t delta = mx - mn;
+  const int32_t sum = mx + mn;  // 0..510
+  const int32_t lightness = sum >> 1;
+  if (mx == mn) {
+    hsl = {0, static_cast<uint8_t>(lightness), 0};
+    return;
+  }
+  // Both divisors are at least 1 here: sum >= mx > 0, and 512 - sum >= 2.
+  int32_t saturation = lightness < 128 ? (delta * 256) / sum : (delta * 256) / (512 - sum);
+  if (saturation > 255) saturation = 255;
+  // Hue in 1/1536 of a turn; the first channel equal to the maximum decides.
+  int32_t h;
+  if (r == mx) {
+    h = ((g - b) * 256) / delta;
+  } else if (g == mx) {
+    h = ((b - r) * 256) / delta + 512;
+  } else {
+    h = ((r - g) * 256) / delta + 1024;
+  }
+  // C++ division truncates toward zero; the low eight bits wrap -42 to 214.
+  hsl = {static_cast<uint8_t>(static_cast<uint32_t>(h / 6) & 0xFFu),
+         static_cast<uint8_t>(lightness), static_cast<uint8_t>(saturation)};
+}
+
+int32_t HSLToRGB(THSL hsl) {
+  const int32_t hue = hsl.Hue;
+  const int32_t l = hsl.Lightness;
+  const int32_t s = hsl.Saturation;
+  if (s == 0) return l * 65793;  // the lightness in all three channels
+  // m2 reaches 256 at l = s = 255; m1 = 2l - m2 and the ramp are never negative.
+  const int32_t m2 = l < 128 ? (l * (s + 256)) >> 8 : l + s - ((l * s) >> 8);
+  const int32_t m1 = 2 * l - m2;
+  const int32_t ramp = (m2 - m1) * 6;
+  const int32_t red = ChannelAt((hue + 85) & 0xFF, m1, m2, ramp);
+  const int32_t green = ChannelAt(hue, m1, m2, ramp);
+  const int32_t blue = ChannelAt((hue - 85) & 0xFF, m1, m2, ramp);
+  return Pack(static_cast<uint32_t>(blue), static_cast<uint32_t>(green), static_cast<uint32_t>(red));
+}
+
+uint8_t Max3(uint8_t a, uint8_t b, uint8_t c) {
+  if (b >= a) return c >= b ? c : b;
+  return c >= a ? c : a;
+}
+
+uint8_t Min3(uint8_t a, uint8_t b, uint8_t c) {
+  if (b <= a) return c <= b ? c : b;
+  return c <= a ? c : a;
+}
+
+}  // namespace world3d
