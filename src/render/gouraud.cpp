@@ -1,0 +1,122 @@
+// Gouraud shading: a smooth face cut into a fan of triangles, each filled
+// with colours interpolated between its corners in fixed point.
+//
+// GouraudFace lights nothing itself: Render has given every vertex its light
+// level (Intensity) and screen position. The scan converter writes pixel
+// bytes 0-2 straight through the row table and never touches byte 3. The row
+// and column walk is shared with Phong shading (triangle_walk.h).
+#include <array>
+#include <cstdint>
+
+#include "geometry/color.h"
+#include "geometry/message.h"
+#include "render/triangle_walk.h"
+#include "render/world.h"
+#include "render/world_items.h"
+
+namespace world3d {
+namespace {
+
+using triangle_walk::LowBits32;
+using triangle_walk::Span;
+using triangle_walk::TruncLow32;
+
+// Blue, green and red of an edge (or steps per row), index = pixel byte.
+// Fixed point with 23 fraction bits: 255 is 2139095040, still a positive
+// int32. Sums wrap at 32 bits; a pixel byte is bits 23 to 30 of its value.
+struct Channels {
+  std::array<uint32_t, 3> value{};
+
+  static Channels At(const TGouraudVertex& corner) {
+    const auto rgb = uint32_t(corner.Color);
+    return {{(rgb & 255u) << 23, ((rgb >> 8) & 255u) << 23, ((rgb >> 16) & 255u) << 23}};
+  }
+
+  // Trunc((lower - upper) * r): the difference of two values in 0..255 x 2^23
+  // is an exact int32; the product is formed in long double.
+  static Channels PerRow(const TGouraudVertex& upper, const TGouraudVertex& lower, float r) {
+    return Between(At(upper), At(lower), r);
+  }
+
+  // Step from `from` to `to` over 1 / r pixels; the difference is taken in
+  // 32 bits, as the values themselves wrap.
+  static Channels Between(const Channels& from, const Channels& to, float r) {
+    Channels step;
+    for (int i = 0; i < 3; ++i) {
+      const auto difference = int32_t(to.value[i] - from.value[i]);
+      step.value[i] = TruncLow32(static_cast<long double>(difference) * r);
+    }
+    return step;
+  }
+
+  void Add(const Channels& step) {
+    for (int i = 0; i < 3; ++i) value[i] += step.value[i];
+  }
+
+  // n steps added one by one wrap to start + n * step modulo 2^32: exact.
+  static Channels Jumped(const Channels& start, const Channels& step, long double n) {
+    const uint32_t times = LowBits32(n);
+    Channels moved;
+    for (int i = 0; i < 3; ++i) moved.value[i] = start.value[i] + times * step.value[i];
+    return moved;
+  }
+};
+
+void FillSpan(uint8_t* row, const Span& span, const Channels& left, const Channels& right) {
+  const Channels step = Channels::Between(left, right, span.reciprocalWidth);
+  // Cut-off columns advance the colour by x0 steps (x0 <= 0): wraps at 32 bits.
+  const uint32_t cut = span.clipped ? LowBits32(span.cutColumn) : 0u;
+  uint32_t blue = left.value[0] - step.value[0] * cut;
+  uint32_t green = left.value[1] - step.value[1] * cut;
+  uint32_t red = left.value[2] - step.value[2] * cut;
+  uint8_t* pixel = row + 4 * size_t(span.first);
+  for (int32_t x = span.first; x <= span.last; ++x, pixel += 4) {
+    pixel[0] = uint8_t(blue >> 23);
+    pixel[1] = uint8_t(green >> 23);
+    pixel[2] = uint8_t(red >> 23);
+    blue += step.value[0];
+    green += step.value[1];
+    red += step.value[2];
+  }
+}
+
+}  // namespace
+
+void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle) {
+  Guarded("Exception in GouraudPoly Method", [&] {
+    triangle_walk::WalkTriangle<Channels>(Triangle, MaxX, MaxY, Scanlines, DrawingTarget().Width(),
+                                          FillSpan);
+  });
+}
+
+void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
+  Guarded("Exception in World GouraudFace Method", [&] {
+    T3DModel& model = world_items::ModelAt(*this, ModelIndex);
+    TFace& face = world_items::FaceAt(model, FaceIndex);
+    const size_t count = face.Vertices.size();
+
+    // The corner's lightness passes through the face's Lightness byte, which
+    // is thus left at the last vertex's Intensity.
+    auto fill = [&](TGouraudVertex& slot, size_t position) {
+      const TVertex& vertex = world_items::VertexAt(model, face.Vertices[position]);
+      face.Lightness = vertex.Intensity;
+      slot.Color = HSLToRGB({face.Hue, face.Lightness, face.Saturation});
+      slot.X = static_cast<float>(static_cast<long double>(SuperFactor) * vertex.ScreenX);
+      slot.Y = static_cast<float>(static_cast<long double>(SuperFactor) * vertex.ScreenY);
+    };
+
+    // A fan around vertex 0: (0, 1, 2), (0, 2, 3), ... refilling one slot each.
+    TGouraudTriangle slots{};
+    if (count >= 1) fill(slots[0], 0);
+    if (count >= 2) fill(slots[1], 1);
+    if (count < 3) return;
+    const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, SuperShift);
+    const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, SuperShift);
+    for (size_t j = 0; j + 3 <= count; ++j) {
+      fill(slots[j % 2 == 0 ? 2 : 1], j + 2);
+      GouraudPoly(maxX, maxY, slots);
+    }
+  });
+}
+
+}  // namespace world3d

@@ -1,0 +1,223 @@
+// The scan-line walk shared by the Gouraud and Phong scan converters: corner
+// sorting, edge set-up, the rows of the upper and lower part, and the first
+// and last column of every span, clipped to the frame. What an edge carries
+// (colour channels or light vectors) and what a pixel gets are supplied by
+// the caller; this unit writes no pixel itself. Internal to the renderer.
+//
+// Numbers. Positions, slopes and heights are Singles; every expression of
+// more than one operation is formed in long double and rounded to float once,
+// when stored. A single operation on two floats (x += dx) is done in float
+// directly: long double carries 64 significand bits, more than 2 x 24 + 2, so
+// rounding first to long double and then to float gives the same bits.
+//
+// Far corners. A triangle with a corner that is not a finite number is not
+// drawn: nothing about its shape can be trusted. Finite corners are walked as
+// given. Rows above the frame are stepped one by one while the edge starts at
+// most kMaxSteppedRows rows above the frame, which holds for every corner
+// within 65536 pixels of the frame and reproduces the accumulated positions
+// bit for bit. An edge starting farther up is moved to the frame's first row
+// in closed form from its upper corner (long double), so a corner 10^30 rows
+// away costs no more than one at the border. Both triangles that share such
+// an edge compute it the same way, so they still meet without gap or overlap.
+// A row whose edge positions have overflowed to infinity is not drawn.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "geometry/message.h"
+#include "render/world.h"
+
+namespace world3d::triangle_walk {
+
+// Rows above the frame an edge is stepped through one by one before the walk
+// switches to the closed form: covers every corner within the 65536-pixel
+// guard band, and bounds the stepping at a few hundred microseconds.
+inline constexpr long double kMaxSteppedRows = 65536.0L;
+
+// The low 32 bits (two's complement) of an integer held in a long double.
+// fmodl is exact, so values beyond the int64 range get their true low bits
+// too. A value that is not finite has no integer: it gives 0. Such values
+// only arise from heights or widths so small that the part or span they
+// belong to covers no pixel, so the 0 never reaches the frame.
+inline uint32_t LowBits32(long double integral) {
+  if (!std::isfinite(integral)) return 0;
+  if (std::fabs(integral) < 0x1p63L) return uint32_t(int64_t(integral));
+  return uint32_t(int64_t(std::fmod(integral, 0x1p32L)));
+}
+
+// Trunc towards zero, keeping the low 32 bits of the integer.
+inline uint32_t TruncLow32(long double value) { return LowBits32(std::trunc(value)); }
+
+// Round to nearest, halves to even, kept in long double so that no value is
+// out of range yet.
+inline long double RoundL(float value) { return std::nearbyint(static_cast<long double>(value)); }
+
+// A height or span width of exactly 0 has no reciprocal; 0.001 stands in, so
+// that part or row simply covers no pixel.
+inline float NonZero(float length) { return length == 0.0f ? 0.001f : length; }
+
+inline float Reciprocal(float length) { return static_cast<float>(1.0L / length); }
+
+// One edge of the triangle between an upper and a lower corner: its column x
+// and the values it carries at the current row, with their steps per row.
+// `Carried` is the caller's value type (see WalkTriangle).
+template <class Carried>
+struct Edge {
+  float x = 0.0f;
+  float dx = 0.0f;
+  Carried values{};
+  Carried steps{};
+  // The upper corner, kept for the closed-form move past the rows above.
+  float startX = 0.0f;
+  Carried startValues{};
+  long double startRow = 0.0L;
+
+  void Advance() {
+    x += dx;
+    values.Add(steps);
+  }
+
+  // Moves the edge from row `from` to row `to` (to <= 0) without drawing.
+  void PassRows(long double from, long double to) {
+    if (startRow < -kMaxSteppedRows) {
+      const long double rows = to - startRow;
+      x = static_cast<float>(startX + rows * dx);
+      values = Carried::Jumped(startValues, steps, rows);
+      return;
+    }
+    // startRow <= from <= to <= 0, so at most kMaxSteppedRows passes.
+    for (auto left = int64_t(to - from); left > 0; --left) Advance();
+  }
+};
+
+template <class Carried, class Corner>
+Edge<Carried> EdgeBetween(const Corner& upper, const Corner& lower, float reciprocalHeight) {
+  Edge<Carried> edge;
+  edge.x = upper.X;
+  edge.dx = static_cast<float>((static_cast<long double>(lower.X) - upper.X) * reciprocalHeight);
+  edge.values = Carried::At(upper);
+  edge.steps = Carried::PerRow(upper, lower, reciprocalHeight);
+  edge.startX = edge.x;
+  edge.startValues = edge.values;
+  edge.startRow = RoundL(upper.Y);
+  return edge;
+}
+
+// The columns of one row's span, already clipped to 0..maxX.
+struct Span {
+  int32_t first = 0;
+  int32_t last = -1;
+  // The left edge lies left of the frame: the values start `cutColumn`
+  // (Round of the left edge, 0 or negative) steps before the left edge's.
+  bool clipped = false;
+  long double cutColumn = 0.0L;
+  float reciprocalWidth = 0.0f;  // 1 / (xr - xl + 1), per-column steps use it
+};
+
+// The span of a row from the left and right edge positions; false when it
+// covers no column of the frame.
+inline bool SpanOf(float xl, float xr, int32_t maxX, Span& span) {
+  if (!std::isfinite(xl) || !std::isfinite(xr)) return false;
+  span.clipped = xl < 0.0f;
+  span.cutColumn = span.clipped ? RoundL(xl) : 0.0L;
+  const long double first = span.clipped ? 0.0L : RoundL(xl);
+  // Equals min(Round(xr) - 1, maxX), so last <= maxX.
+  const long double last =
+      static_cast<long double>(xr) - 1.0L > maxX ? maxX : RoundL(xr) - 1.0L;
+  if (first > last) return false;
+  span.first = int32_t(first);
+  span.last = int32_t(last);
+  const float width = NonZero(static_cast<float>(static_cast<long double>(xr) - xl + 1.0L));
+  span.reciprocalWidth = Reciprocal(width);
+  return true;
+}
+
+// Rows first..last of one part; false once a row beyond maxY ends the
+// triangle. Both edges stand at row `first` on entry.
+template <class Carried, class DrawSpan>
+bool WalkRows(Edge<Carried>& left, Edge<Carried>& right, long double first, long double last,
+              int32_t maxX, int32_t maxY, const TScanlines& rows, DrawSpan& drawSpan) {
+  if (first > last) return true;
+  long double row = first;
+  if (row < 0.0L) {
+    const long double visible = std::min(last + 1.0L, 0.0L);
+    left.PassRows(row, visible);
+    right.PassRows(row, visible);
+    row = visible;
+    if (row > last) return true;
+  }
+  if (row > maxY) return false;
+  for (auto y = int64_t(row); y <= last; ++y) {
+    if (y > maxY) return false;
+    if (uint64_t(y) >= rows.size()) throw GuardFault("row outside the row table");
+    Span span;
+    if (SpanOf(left.x, right.x, maxX, span)) drawSpan(rows[size_t(y)], span, left.values, right.values);
+    left.Advance();
+    right.Advance();
+  }
+  return true;
+}
+
+// Fills one triangle row by row. `Corner` has the Single fields X and Y.
+// `Carried` is what an edge carries, a small value type with
+//   static Carried At(const Corner&)                     values at a corner
+//   static Carried PerRow(const Corner& upper, const Corner& lower, float r)
+//                                                        step per row, r = 1 / height
+//   void Add(const Carried& step)                        one step
+//   static Carried Jumped(const Carried& start, const Carried& step, long double n)
+//                                                        n steps in closed form
+// and drawSpan(uint8_t* row, const Span&, const Carried& left, const Carried& right)
+// writes the pixels of one span. `rowWidth` is the pixel count of a row.
+template <class Carried, class Corner, class DrawSpan>
+void WalkTriangle(std::array<Corner, 3> corners, int32_t maxX, int32_t maxY,
+                  const TScanlines& rows, int32_t rowWidth, DrawSpan&& drawSpan) {
+  if (maxX >= rowWidth) throw GuardFault("last column outside the row");
+  for (const Corner& corner : corners) {
+    if (!std::isfinite(corner.X) || !std::isfinite(corner.Y)) return;
+  }
+
+  // Top corner first, then the middle one; a tie keeps neither order.
+  int m = 0;
+  if (corners[1].Y > corners[0].Y) m = 1;
+  if (corners[2].Y > corners[m].Y) m = 2;
+  if (m != 2) std::swap(corners[m], corners[2]);
+  if (!(corners[1].Y > corners[0].Y)) std::swap(corners[0], corners[1]);
+  const Corner& a = corners[0];
+  const Corner& b = corners[1];
+  const Corner& c = corners[2];
+
+  const float hAC = NonZero(static_cast<float>(static_cast<long double>(c.Y) - a.Y));
+  const float hAB = NonZero(static_cast<float>(static_cast<long double>(b.Y) - a.Y));
+  const float rAC = Reciprocal(hAC);
+  const float rAB = Reciprocal(hAB);
+  // B right of the long edge A-C at B's height: the long edge is the left one.
+  const bool longEdgeLeft =
+      static_cast<long double>(a.X) + (static_cast<long double>(c.X) - a.X) * hAB * rAC < b.X;
+
+  Edge<Carried> longEdge = EdgeBetween<Carried>(a, c, rAC);
+  Edge<Carried> shortEdge = EdgeBetween<Carried>(a, b, rAB);
+  Edge<Carried>& left = longEdgeLeft ? longEdge : shortEdge;
+  Edge<Carried>& right = longEdgeLeft ? shortEdge : longEdge;
+
+  const long double rowA = RoundL(a.Y);
+  const long double rowB = RoundL(b.Y);
+  const long double rowC = RoundL(c.Y);
+  if (!WalkRows(left, right, rowA, rowB - 1.0L, maxX, maxY, rows, drawSpan)) return;
+
+  const float hBC = NonZero(static_cast<float>(static_cast<long double>(c.Y) - b.Y));
+  shortEdge = EdgeBetween<Carried>(b, c, Reciprocal(hBC));
+  WalkRows(left, right, rowB, rowC - 1.0L, maxX, maxY, rows, drawSpan);
+}
+
+// Last column or row index of the drawing target: (size shl shift) - 1.
+inline int32_t LastIndex(int32_t size, uint8_t shift) {
+  const int64_t last = (int64_t(size) << shift) - 1;
+  if (last > INT32_MAX || last < INT32_MIN) throw GuardFault("target size out of range");
+  return int32_t(last);
+}
+
+}  // namespace world3d::triangle_walk

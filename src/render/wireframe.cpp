@@ -1,0 +1,176 @@
+// Wireframe mode: every edge of every model not wholly outside the frustum,
+// drawn far to near as an anti-aliased line of the model's colour.
+//
+// No lighting, no back-face culling, no face data. DrawEdge blends sloped
+// edges straight into the row table (a Wu-style line two pixels thick, no
+// special end points) and hands horizontal and vertical ones to the canvas
+// line, which needs no blending.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "geometry/message.h"
+#include "render/canvas.h"
+#include "render/world.h"
+#include "render/world_items.h"
+
+namespace world3d {
+namespace {
+
+// End points farther than this from the origin of the drawing target (after
+// enlargement) are not drawn: their screen positions come from vertices at
+// or behind the camera plane and mean nothing; the whole edge is skipped.
+constexpr long double kEndPointBand = 65536.0L;
+
+// Round(screen) shl shift as a pixel of the drawing target; false when the
+// position is not a finite number or lies outside the band.
+bool EndPoint(float screen, uint8_t shift, int32_t& pixel) {
+  const long double scaled = std::ldexp(std::nearbyint(static_cast<long double>(screen)), shift);
+  if (!(std::fabs(scaled) <= kEndPointBand)) return false;
+  pixel = int32_t(scaled);
+  return true;
+}
+
+bool EdgeInsideFrustum(const TCamera& camera, const TVector& p1, const TVector& p2) {
+  for (uint8_t plane = 0; plane < 6; ++plane) {
+    if (!camera.InsidePlane(plane, p1) && !camera.InsidePlane(plane, p2)) return false;
+  }
+  return true;
+}
+
+// Colour byte c over pixel byte b with weight w/65536 (w in 0..65536): both
+// products stay below 255 x 65536, so the unsigned sum cannot wrap.
+inline uint8_t Blend(uint32_t c, uint32_t b, uint32_t w) {
+  return uint8_t((c * w + b * (65536u - w)) >> 16);
+}
+
+struct LineColour {
+  uint8_t blue, green, red;
+};
+
+inline void BlendPixel(uint8_t* pixel, const LineColour& colour, uint32_t weight) {
+  pixel[0] = Blend(colour.blue, pixel[0], weight);
+  pixel[1] = Blend(colour.green, pixel[1], weight);
+  pixel[2] = Blend(colour.red, pixel[2], weight);
+}
+
+// The walk of a sloped edge along its major axis (columns of a shallow edge,
+// rows of a steep one). `t` is the minor-axis position in 16.16 fixed point:
+// it starts at the first end point's minor coordinate x 65536 and moves by
+// `step` per major step. It is held in 64 bits: for end points within 32767
+// pixels of the origin it never leaves the int32 range, so the result is that
+// of a 32-bit position; beyond that a 32-bit position would wrap round and
+// put pieces of the line in rows (columns) far from where it runs.
+struct MajorWalk {
+  int64_t first;  // major coordinate of the first end point
+  int64_t last;   // major coordinate of the other end point, clamped to the target
+  int64_t t;      // minor position at `first`, 16.16
+  int64_t step;   // +-k, |k| <= 65536
+};
+
+// Calls plot(major, minor, fraction) for every major coordinate from
+// max(first, 0) to last: the positions before column (row) 0 are jumped over
+// in closed form, t + n * step, exact in integers.
+template <class Plot>
+void Walk(MajorWalk walk, Plot plot) {
+  if (walk.last < walk.first) return;
+  int64_t major = std::max<int64_t>(walk.first, 0);
+  int64_t t = walk.t + (major - walk.first) * walk.step;
+  for (; major <= walk.last; ++major, t += walk.step) plot(major, t >> 16, uint32_t(t & 65535));
+}
+
+}  // namespace
+
+void T3DWorld::DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int32_t AWidth,
+                        int32_t AHeight, uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
+  const int64_t dx = std::llabs(int64_t(AX2) - AX1);
+  const int64_t dy = std::llabs(int64_t(AY2) - AY1);
+  if (dx == 0 || dy == 0) {
+    const TColor pen = ABlue * 65536 + AGreen * 256 + ARed;
+    DrawLine(DrawingTarget(), {AX1, AY1}, {AX2, AY2}, pen);
+    return;
+  }
+  if (AWidth > DrawingTarget().Width() || int64_t(AHeight) > int64_t(Scanlines.size())) {
+    throw GuardFault("edge target larger than the drawing target");
+  }
+  const LineColour colour{ABlue, AGreen, ARed};
+  const int64_t lastColumn = int64_t(AWidth) - 1;
+  const int64_t lastRow = int64_t(AHeight) - 1;
+
+  if (dy < dx) {
+    // Shallow: one column at a time, left end point first; the row moves by
+    // k = dy * 65536 / dx (0 <= k < 65536, the product taken in 64 bits).
+    const bool firstIsLeft = AX1 <= AX2;
+    const int64_t xs = firstIsLeft ? AX1 : AX2, xe = firstIsLeft ? AX2 : AX1;
+    const int64_t ys = firstIsLeft ? AY1 : AY2, ye = firstIsLeft ? AY2 : AY1;
+    const int64_t k = dy * 65536 / dx;
+    Walk({xs, std::min(xe, lastColumn), ys * 65536, ye > ys ? k : -k},
+         [&](int64_t x, int64_t row, uint32_t fraction) {
+           if (row < 0 || row > lastRow - 1) return;
+           BlendPixel(Scanlines[size_t(row)] + 4 * x, colour, 65536 - fraction);
+           BlendPixel(Scanlines[size_t(row) + 1] + 4 * x, colour, fraction);
+         });
+  } else {
+    // Steep (the diagonal included): one row at a time, upper end point
+    // first; the column moves by k = dx * 65536 / dy (0 < k <= 65536).
+    const bool firstIsUpper = AY1 <= AY2;
+    const int64_t ys = firstIsUpper ? AY1 : AY2, ye = firstIsUpper ? AY2 : AY1;
+    const int64_t xs = firstIsUpper ? AX1 : AX2, xe = firstIsUpper ? AX2 : AX1;
+    const int64_t k = dx * 65536 / dy;
+    Walk({ys, std::min(ye, lastRow), xs * 65536, xe > xs ? k : -k},
+         [&](int64_t y, int64_t column, uint32_t fraction) {
+           if (column < 0 || column > lastColumn - 1) return;
+           uint8_t* pixel = Scanlines[size_t(y)] + 4 * column;
+           BlendPixel(pixel, colour, 65536 - fraction);
+           BlendPixel(pixel + 4, colour, fraction);
+         });
+  }
+}
+
+void T3DWorld::RenderWireframe() {
+  Guarded("Exception in World RenderWireframe Method", [&] {
+    TVisibleIndexArray list;
+    for (size_t j = 0; j < Models.size(); ++j) {
+      T3DModel& model = world_items::ModelAt(*this, int32_t(j));
+      const uint8_t visibility = Camera.SphereVisibility(model.BoundingSphere);
+      if (visibility == 1) continue;
+      for (TVertex& vertex : model.Vertices) {
+        vertex.ViewPos = SubVectors(vertex.Position, Camera.Position);
+        Camera.ToCameraSpace(vertex.ViewPos);
+        TScreenPoint screen{vertex.ScreenX, vertex.ScreenY};
+        PerspectiveProject(vertex.ViewPos, screen);
+        vertex.ScreenX = screen.X;
+        vertex.ScreenY = screen.Y;
+      }
+      for (size_t e = 0; e < model.Edges.size(); ++e) {
+        const TVertex& v1 = world_items::VertexAt(model, model.Edges[e].V1);
+        const TVertex& v2 = world_items::VertexAt(model, model.Edges[e].V2);
+        if (visibility == 2 && !EdgeInsideFrustum(Camera, v1.Position, v2.Position)) continue;
+        const TVector middle = MidPoint(v1.ViewPos, v2.ViewPos);
+        list.push_back({int32_t(j), int32_t(e), DotProduct(middle, middle)});
+      }
+    }
+    if (list.empty()) return;
+    SortVisible(list, 0, int32_t(list.size()) - 1);
+
+    const int32_t width = int32_t(uint32_t(Viewport.Right) << SuperShift);
+    const int32_t height = int32_t(uint32_t(Viewport.Bottom) << SuperShift);
+    for (size_t i = list.size(); i-- > 0;) {
+      T3DModel& model = world_items::ModelAt(*this, list[i].ModelIndex);
+      const TEdge& edge = model.Edges[size_t(list[i].ItemIndex)];
+      const TVertex& v1 = world_items::VertexAt(model, edge.V1);
+      const TVertex& v2 = world_items::VertexAt(model, edge.V2);
+      int32_t x1, y1, x2, y2;
+      if (!EndPoint(v1.ScreenX, SuperShift, x1) || !EndPoint(v1.ScreenY, SuperShift, y1) ||
+          !EndPoint(v2.ScreenX, SuperShift, x2) || !EndPoint(v2.ScreenY, SuperShift, y2)) {
+        continue;
+      }
+      const auto colour = uint32_t(model.Color);
+      DrawEdge(x1, y1, x2, y2, width, height, uint8_t(colour >> 16), uint8_t(colour >> 8),
+               uint8_t(colour));
+    }
+  });
+}
+
+}  // namespace world3d
