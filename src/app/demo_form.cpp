@@ -1,0 +1,237 @@
+// TForm1: set-up, the frame tick and the input handlers of the demonstration.
+#include "app/demo_form.h"
+
+#include "app/demo_scene.h"
+#include "app/starfield.h"
+#include "app/virtual_keys.h"
+#include "render/canvas.h"
+
+namespace world3d {
+
+namespace {
+
+constexpr long double RadiansPerPixel = 0.003L;
+constexpr double StepPerFrame = 60.0;  // world units the camera moves per tick
+constexpr uint32_t TransparentBlack = 0;
+
+// The single correction of a scroll offset after a change: one period back
+// into range at most, so a very fast move can leave it outside for a while.
+float CorrectOnce(float offset, int32_t size) {
+  if (offset > size) return float((long double)offset - size);
+  if (offset < 0) return float((long double)offset + size);
+  return offset;
+}
+
+}  // namespace
+
+void TForm1::FormCreate(const TFormSetup& ASetup) {
+  Background.SetSize(ClientWidth, ClientHeight);
+  if (ASetup.Stars) {
+    TRandom random(ASetup.Seed);
+    DrawStarfield(Background, random);
+  } else {
+    FillRect(Background, TRect{0, 0, ClientWidth, ClientHeight}, 0);
+  }
+  BackgroundX = 0.0f;
+  BackgroundY = 0.0f;
+
+  World = std::make_unique<T3DWorld>();
+  World->SetViewport(TRect{0, 0, ClientWidth, ClientHeight});
+  // World and camera Y point down: the light stands above and to the right.
+  World->LightPos = MakeVector(400, -800, 0);
+  World->Diffuse = 140;
+  World->Ambient = 75;
+  TCamera& camera = World->Camera;
+  camera.Position = MakeVector(0, -60, -400);
+  camera.Near = 100.0;
+  camera.Far = 10000.0;
+  camera.FocalLength = 600;
+  camera.SetupFrustum();  // after SetViewport, which set the frame centre
+
+  BuildDemoScene(*World);
+  Tick = 0;
+
+  std::size_t faces = 0;
+  for (const auto& model : World->Models) faces += model->Faces.size();
+  TitleBase = "3D World Test - " + std::to_string(faces) + " faces";
+  Caption = TitleBase + " - Gouraud";
+  FlatFaces = false;
+}
+
+void TForm1::Timer1Timer() {
+  const TBounceHeights heights = BounceHeights(Tick);
+  Tick = NextTick(Tick);
+
+  // Right and up are positive, as the view turns.
+  const int64_t dx = MouseRight_;
+  const int64_t dy = -MouseDown_;
+  MouseRight_ = 0;
+  MouseDown_ = 0;
+  // The pixel count is exact in long double; the angle is rounded once.
+  const double pitch = dy != 0 ? double(dy * RadiansPerPixel) : 0.0;
+  const double yaw = dx != 0 ? double(dx * RadiansPerPixel) : 0.0;
+
+  TurnCamera(pitch, yaw);
+  MoveCamera();
+  AnimateDemoScene(*World, heights);
+  FollowView(pitch, yaw);
+
+  const int32_t w = World->Viewport.Right;
+  const int32_t h = World->Viewport.Bottom;
+  ScrollBackground(Background, World->Bitmap, w, h, RoundOffset(BackgroundX, w),
+                   RoundOffset(BackgroundY, h));
+  World->Render();
+  // Stamped after any supersample reduction, at output resolution.
+  if (HelpBitmap.Width() > 0) {
+    DrawTransparent(World->Bitmap, HelpLeft, HelpTop, HelpBitmap, TransparentBlack);
+  }
+}
+
+void TForm1::TurnCamera(double pitch, double yaw) {
+  TCamera& camera = World->Camera;
+  // Pitch about the camera's own X axis, yaw about the world's vertical, so
+  // the horizon never rolls.
+  if (pitch != 0.0) camera.Turn(0, pitch);
+  if (yaw != 0.0) {
+    const SinCos turn = SinCosOf(yaw);
+    RotateVectorP(camera.ZAxis, 1, turn.Sin, turn.Cos);
+    RotateVectorP(camera.XAxis, 1, turn.Sin, turn.Cos);
+    RotateVectorP(camera.YAxis, 1, turn.Sin, turn.Cos);
+  }
+}
+
+void TForm1::MoveCamera() {
+  TCamera& camera = World->Camera;
+  // Of two opposite flags, the one tested first wins.
+  if (MoveForward) {
+    camera.MoveAlong(2, StepPerFrame);
+  } else if (MoveBack) {
+    camera.MoveAlong(2, -StepPerFrame);
+  }
+  if (MoveRight) {
+    camera.MoveAlong(0, StepPerFrame);
+  } else if (MoveLeft) {
+    camera.MoveAlong(0, -StepPerFrame);
+  }
+  if (MoveDown) {
+    camera.MoveAlong(1, StepPerFrame);
+  } else if (MoveUp) {
+    camera.MoveAlong(1, -StepPerFrame);
+  }
+}
+
+void TForm1::FollowView(double pitch, double yaw) {
+  // The starfield moves as if infinitely far away: by the focal length times
+  // the angle, formed in long double and stored as a float.
+  const long double focal = World->Camera.FocalLength;
+  if (yaw != 0.0) {
+    BackgroundX = float((long double)BackgroundX - focal * yaw);
+    BackgroundX = CorrectOnce(BackgroundX, World->Viewport.Right);
+  }
+  if (pitch != 0.0) {
+    BackgroundY = float(focal * pitch + (long double)BackgroundY);
+    BackgroundY = CorrectOnce(BackgroundY, World->Viewport.Bottom);
+  }
+}
+
+void TForm1::FormKeyDown(uint16_t Key) {
+  switch (Key) {
+    case VkEscape:
+      Closed = true;
+      break;
+    case VkLeft:
+      MoveLeft = true;
+      break;
+    case VkUp:
+      MoveUp = true;
+      break;
+    case VkRight:
+      MoveRight = true;
+      break;
+    case VkDown:
+      MoveDown = true;
+      break;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+      // Keys 0..4 choose levels 0, 2, 4, 6, 8: 1, 2, 4, 8, 16 samples per axis.
+      World->SetSuperSample(uint8_t((Key - '0') * 2));
+      break;
+    case 'F':
+      SetFlatFaces(true);
+      World->Wireframe = false;
+      Caption = TitleBase + " - Flat";
+      break;
+    case 'G':
+      World->Phong = false;
+      World->Wireframe = false;
+      SetFlatFaces(false);
+      Caption = TitleBase + " - Gouraud";
+      break;
+    case 'P':
+      World->Phong = true;
+      World->Wireframe = false;
+      SetFlatFaces(false);
+      Caption = TitleBase + " - Phong";
+      break;
+    case 'W':
+      World->Wireframe = true;
+      Caption = TitleBase + " - Wireframe";
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm1::FormKeyUp(uint16_t Key) {
+  switch (Key) {
+    case VkLeft:
+      MoveLeft = false;
+      break;
+    case VkUp:
+      MoveUp = false;
+      break;
+    case VkRight:
+      MoveRight = false;
+      break;
+    case VkDown:
+      MoveDown = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm1::FormMouseDown(TMouseButton Button) {
+  if (Button == TMouseButton::mbLeft) {
+    MoveForward = true;
+  } else {
+    MoveBack = true;
+  }
+}
+
+void TForm1::FormMouseUp(TMouseButton) {
+  // Releasing any button stops both directions.
+  MoveForward = false;
+  MoveBack = false;
+}
+
+void TForm1::FormMouseMove(int32_t ARight, int32_t ADown) {
+  MouseRight_ += ARight;
+  MouseDown_ += ADown;
+}
+
+void TForm1::SetFlatFaces(bool AFlat) {
+  if (AFlat == FlatFaces) return;
+  // Faces of five or more corners (the lathe's caps) keep their own setting.
+  for (const auto& model : World->Models) {
+    for (TFace& face : model->Faces) {
+      if (face.Vertices.size() < 5) face.Smooth = !AFlat;
+    }
+  }
+  FlatFaces = AFlat;
+}
+
+}  // namespace world3d

@@ -1,0 +1,89 @@
+// TForm1: the demonstration's state and its per-tick logic, free of any
+// window system. A front-end creates it, hands it keys, mouse buttons and
+// relative mouse motion, calls Timer1Timer every 50 ms and shows
+// World->Bitmap under the window title Caption.
+//
+// It deliberately does not open windows, read the clock, render text or
+// write files: the seed of the starfield and the rendered help overlay come
+// from the front-end, and "closing" only raises the Closed flag.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "render/bitmap.h"
+#include "render/world.h"
+
+namespace world3d {
+
+// The client area the frame, the starfield and the overlay are laid out for.
+inline constexpr int32_t ClientWidth = 400;
+inline constexpr int32_t ClientHeight = 400;
+
+// The help line. The front-end renders it once, white on black, into an
+// overlay of HelpWidth x HelpHeight pixels; every frame stamps that overlay
+// at (HelpLeft, HelpTop) with black as the transparent colour.
+inline constexpr char HelpText[] =
+    "arrows & mouse buttons - move,  p - phong, g - gouraud, f - flat,  w - wireframe, esc - exit";
+inline constexpr int32_t HelpWidth = 380;
+inline constexpr int32_t HelpHeight = 15;
+inline constexpr int32_t HelpLeft = 11;
+inline constexpr int32_t HelpTop = 385;
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+struct TFormSetup {
+  uint32_t Seed = 0;  // seed of the starfield's generator
+  bool Stars = true;  // false: an all-black starfield
+};
+
+class TForm1 {
+ public:
+  std::unique_ptr<T3DWorld> World;
+  int32_t Tick = 0;  // bounce phase, 0..23
+  bool MoveForward = false;
+  bool MoveBack = false;
+  bool MoveRight = false;
+  bool MoveLeft = false;
+  bool MoveUp = false;
+  bool MoveDown = false;
+  TBitmap Background;  // the starfield, client size
+  TBitmap HelpBitmap;  // the help overlay; left empty, no overlay is stamped
+  float BackgroundX = 0.0f;  // starfield scroll offsets, normally 0..W and 0..H
+  float BackgroundY = 0.0f;
+  bool FlatFaces = false;
+  std::string TitleBase;  // "3D World Test - <faces> faces"
+  std::string Caption;    // the window title
+  bool Closed = false;    // Esc was pressed: no further tick is to run
+
+  // Builds the starfield, the world with its light and camera, and the scene.
+  void FormCreate(const TFormSetup& ASetup);
+  // One frame: animate, turn and move the camera, scroll the starfield into
+  // World->Bitmap, render over it and stamp the help overlay.
+  void Timer1Timer();
+  // Key is a virtual-key code (see virtual_keys.h); other codes are ignored.
+  void FormKeyDown(uint16_t Key);
+  void FormKeyUp(uint16_t Key);
+  void FormMouseDown(TMouseButton Button);
+  void FormMouseUp(TMouseButton Button);
+  // Relative mouse motion (pixels right, pixels down), summed until the next
+  // tick reads it.
+  void FormMouseMove(int32_t ARight, int32_t ADown);
+  // Faces with fewer than five corners become flat (true) or smooth (false).
+  void SetFlatFaces(bool AFlat);
+
+ private:
+  // A zero angle means no motion along that axis: a non-zero count of
+  // pixels always gives a non-zero angle.
+  void TurnCamera(double pitch, double yaw);
+  void MoveCamera();
+  void FollowView(double pitch, double yaw);
+
+  // Motion since the last tick. Each report fits 32 bits, so the sums of any
+  // number of reports one tick can receive stay far inside 64 bits.
+  int64_t MouseRight_ = 0;
+  int64_t MouseDown_ = 0;
+};
+
+}  // namespace world3d

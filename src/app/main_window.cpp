@@ -1,0 +1,120 @@
+// world3d: the demonstration in a window. One thread: the event loop waits
+// for input until the next 50 ms deadline, hands keys, buttons and relative
+// mouse motion to the form and runs one tick per deadline. A tick that is
+// late is not made up for: the next deadline is counted from its end.
+//
+// Exit status: 0 when closed (Esc or the window's close button), 1 when no
+// display can be opened or the demonstration cannot be set up.
+#include <chrono>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "app/demo_form.h"
+#include "app/sdl_help_text.h"
+#include "app/sdl_input.h"
+#include "app/sdl_window.h"
+#include "geometry/message.h"
+
+namespace {
+
+using namespace world3d;
+
+constexpr char ProgramName[] = "world3d";
+constexpr Uint64 TickInterval = 50;  // milliseconds
+
+uint32_t SeedFromClock() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+}
+
+// A handler's own error is reported like a guard message; the program goes
+// on with the next event.
+template <class Handler>
+void RunHandler(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& failure) {
+    ShowMessage(failure.what());
+  }
+}
+
+// Hands one event to the form. Returns false once the program is to end.
+bool HandleEvent(TForm1& form, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_KEYDOWN:
+      if (const auto key = VirtualKeyOf(event.key.keysym.sym)) {
+        RunHandler([&] { form.FormKeyDown(*key); });
+      }
+      return !form.Closed;
+    case SDL_KEYUP:
+      if (const auto key = VirtualKeyOf(event.key.keysym.sym)) {
+        RunHandler([&] { form.FormKeyUp(*key); });
+      }
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+      RunHandler([&] { form.FormMouseDown(MouseButtonOf(event.button.button)); });
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      RunHandler([&] { form.FormMouseUp(MouseButtonOf(event.button.button)); });
+      return true;
+    case SDL_MOUSEMOTION:
+      form.FormMouseMove(event.motion.xrel, event.motion.yrel);
+      return true;
+    default:
+      return true;
+  }
+}
+
+int RunDemo(TDemoWindow& window) {
+  TForm1 form;
+  form.FormCreate(TFormSetup{SeedFromClock(), true});
+  std::string error;
+  if (!RenderHelpBitmap(form.HelpBitmap, error)) {
+    std::cerr << ProgramName << ": " << error << "; running without the help line\n";
+  }
+  std::string shownTitle = form.Caption;
+  window.SetTitle(shownTitle);
+
+  Uint64 deadline = SDL_GetTicks64() + TickInterval;
+  for (;;) {
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= deadline) {
+      RunHandler([&] { form.Timer1Timer(); });
+      window.Present(form.World->Bitmap);
+      const Uint64 done = SDL_GetTicks64();
+      deadline += TickInterval;
+      if (deadline <= done) deadline = done + TickInterval;
+      continue;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, int(deadline - now)) == 0) continue;
+    do {
+      if (!HandleEvent(form, event)) return 0;
+    } while (SDL_PollEvent(&event) != 0);
+    if (form.Caption != shownTitle) {
+      shownTitle = form.Caption;
+      window.SetTitle(shownTitle);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int, char**) {
+  TDemoWindow window;
+  std::string error;
+  if (!window.Open(ClientWidth, ClientHeight, error)) {
+    std::cerr << ProgramName << ": " << error << '\n';
+    return 1;
+  }
+  SetMessageHandler([&window](const std::string& text) { window.ShowModalMessage(text); });
+  try {
+    return RunDemo(window);
+  } catch (const std::exception& failure) {
+    std::cerr << ProgramName << ": cannot set up the demonstration: " << failure.what() << '\n';
+    return 1;
+  }
+}

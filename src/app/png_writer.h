@@ -1,0 +1,18 @@
+// Saves a frame as an 8-bit RGB PNG file, all or nothing: the picture is
+// written to a temporary file beside the target and renamed over it only
+// once complete, so no partial file is ever left under the target's name.
+//
+// Reads no PNG and knows nothing of the demonstration.
+#pragma once
+
+#include <string>
+
+#include "render/bitmap.h"
+
+namespace world3d {
+
+// Red from byte 2 of each pixel, green from byte 1, blue from byte 0; byte 3
+// is dropped. Returns false with a one-line AError naming the file.
+bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AError);
+
+}  // namespace world3d

@@ -1,0 +1,20 @@
+// The help overlay of both front-ends: the help line rendered once with
+// SDL2_ttf, without anti-aliasing, white on black, in a font found through
+// fontconfig, and cut to HelpWidth x HelpHeight.
+//
+// Needs no display. It does not stamp the overlay (the form does) and does
+// not decide what to do without it (the front-ends run on without).
+#pragma once
+
+#include <string>
+
+#include "render/bitmap.h"
+
+namespace world3d {
+
+// Fills AOverlay with the rendered help line. Returns false with a one-line
+// AError when no usable font exists or the text cannot be rendered; AOverlay
+// is then left as it was.
+bool RenderHelpBitmap(TBitmap& AOverlay, std::string& AError);
+
+}  // namespace world3d

@@ -1,0 +1,75 @@
+// The SDL2 window: creation, showing frames, title and message boxes.
+#include "app/sdl_window.h"
+
+#include <iostream>
+
+namespace world3d {
+
+namespace {
+
+// The form's colour outside the frame: the usual button-face grey.
+constexpr Uint8 ButtonFace = 240;
+
+}  // namespace
+
+bool TDemoWindow::Open(int32_t AWidth, int32_t AHeight, std::string& AError) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    AError = std::string("cannot open a display: ") + SDL_GetError();
+    return false;
+  }
+  videoStarted_ = true;
+  width_ = AWidth;
+  height_ = AHeight;
+  window_.reset(SDL_CreateWindow("world3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AWidth,
+                                 AHeight, SDL_WINDOW_RESIZABLE));
+  if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  // A streaming texture in RGB888 has the frame's byte layout: blue, green,
+  // red and an ignored fourth byte.
+  if (renderer_) {
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                     SDL_TEXTUREACCESS_STREAMING, AWidth, AHeight));
+  }
+  if (!texture_) {
+    AError = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  // Hidden cursor, only relative motion counted.
+  if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
+    std::cerr << "world3d: the mouse cannot be captured: " << SDL_GetError() << '\n';
+  }
+  return true;
+}
+
+TDemoWindow::~TDemoWindow() {
+  texture_.reset();
+  renderer_.reset();
+  window_.reset();
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void TDemoWindow::Present(const TBitmap& AFrame) {
+  if (AFrame.Width() != width_ || AFrame.Height() != height_) return;
+  SDL_UpdateTexture(texture_.get(), nullptr, AFrame.ScanLine(0), int(AFrame.Stride()));
+  SDL_SetRenderDrawColor(renderer_.get(), ButtonFace, ButtonFace, ButtonFace, 255);
+  SDL_RenderClear(renderer_.get());
+  const SDL_Rect frame{0, 0, width_, height_};
+  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &frame);
+  SDL_RenderPresent(renderer_.get());
+}
+
+void TDemoWindow::SetTitle(const std::string& ATitle) {
+  SDL_SetWindowTitle(window_.get(), ATitle.c_str());
+}
+
+void TDemoWindow::ShowModalMessage(const std::string& AText) {
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "world3d", AText.c_str(),
+                               window_.get()) != 0) {
+    std::cerr << "message: " << AText << '\n';  // no box could be shown
+  }
+  SDL_SetRelativeMouseMode(SDL_TRUE);
+  // Motion made while the box was open is not meant to turn the view.
+  SDL_FlushEvent(SDL_MOUSEMOTION);
+}
+
+}  // namespace world3d
