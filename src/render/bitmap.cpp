@@ -1,0 +1,48 @@
+// TBitmap storage: one zero-filled block from calloc, so a fresh frame costs
+// no page until something is drawn into it (the 6400 x 6400 frame of the
+// highest supersampling level is 164 MB). This unit only owns and addresses
+// pixels; drawing lives in the canvas unit.
+#include "render/bitmap.h"
+
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+namespace world3d {
+
+void TBitmap::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
+
+void TBitmap::SetSize(int32_t width, int32_t height) {
+  const std::size_t w = width > 0 ? std::size_t(width) : 0;
+  const std::size_t h = height > 0 ? std::size_t(height) : 0;
+  // 4 * w * h must fit in size_t; a frame that cannot even be counted cannot
+  // be had either.
+  if (w != 0 && h > std::numeric_limits<std::size_t>::max() / 4 / w) throw std::bad_alloc();
+  const std::size_t bytes = 4 * w * h;
+
+  // The new block is had before the old one is let go, so a failure leaves
+  // the bitmap exactly as it was.
+  std::unique_ptr<uint8_t, FreeDeleter> block;
+  if (bytes != 0) {
+    block.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    if (!block) throw std::bad_alloc();
+  }
+  pixels_ = std::move(block);
+  width_ = int32_t(w);
+  height_ = int32_t(h);
+}
+
+uint32_t TBitmap::Pixel(int32_t x, int32_t y) const {
+  const uint8_t* p = ScanLine(y) + std::size_t(x) * 4;
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void TBitmap::SetPixelValue(int32_t x, int32_t y, uint32_t value) {
+  uint8_t* p = ScanLine(y) + std::size_t(x) * 4;
+  p[0] = uint8_t(value);
+  p[1] = uint8_t(value >> 8);
+  p[2] = uint8_t(value >> 16);
+  p[3] = uint8_t(value >> 24);
+}
+
+}  // namespace world3d

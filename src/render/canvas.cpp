@@ -1,0 +1,114 @@
+// The canvas's rectangle operations: single pixels, filled rectangles, the
+// integral stretch, the unscaled rectangle copy and the transparent draw.
+// Each one clips its rectangle to the target (and the source) first, in
+// 64-bit arithmetic, and then touches only the pixels it writes. Lines and
+// polygons have their own units.
+#include <algorithm>
+#include <cstring>
+
+#include "render/canvas.h"
+#include "render/canvas_pixels.h"
+
+namespace world3d {
+namespace {
+
+// A half-open interval [from, to) of rows or columns; empty when to <= from.
+struct Span {
+  int64_t from;
+  int64_t to;
+  bool Empty() const { return to <= from; }
+};
+
+Span Clip(int64_t from, int64_t to, int64_t size) {
+  return {std::max<int64_t>(from, 0), std::min(to, size)};
+}
+
+uint8_t* PixelAt(TBitmap& bitmap, int64_t x, int64_t y) {
+  return bitmap.ScanLine(int32_t(y)) + 4 * x;
+}
+const uint8_t* PixelAt(const TBitmap& bitmap, int64_t x, int64_t y) {
+  return bitmap.ScanLine(int32_t(y)) + 4 * x;
+}
+
+}  // namespace
+
+void SetPixel(TBitmap& target, int32_t x, int32_t y, TColor color) {
+  if (x < 0 || y < 0 || x >= target.Width() || y >= target.Height()) return;
+  canvas_detail::PutPixel(PixelAt(target, x, y), canvas_detail::PixelOf(color));
+}
+
+void FillRect(TBitmap& target, const TRect& rect, TColor color) {
+  const Span cols = Clip(rect.Left, rect.Right, target.Width());
+  const Span rows = Clip(rect.Top, rect.Bottom, target.Height());
+  if (cols.Empty() || rows.Empty()) return;
+  const canvas_detail::PixelBytes pixel = canvas_detail::PixelOf(color);
+  for (int64_t y = rows.from; y < rows.to; ++y) {
+    for (int64_t x = cols.from; x < cols.to; ++x) canvas_detail::PutPixel(PixelAt(target, x, y), pixel);
+  }
+}
+
+void StretchCopy(TBitmap& target, const TBitmap& source, int32_t factor) {
+  if (factor <= 0) return;
+  const int64_t cols = std::min<int64_t>(target.Width(), int64_t(source.Width()) * factor);
+  const int64_t rows = std::min<int64_t>(target.Height(), int64_t(source.Height()) * factor);
+  if (cols <= 0) return;
+  for (int64_t y = 0; y < rows; ++y) {
+    uint8_t* out = target.ScanLine(int32_t(y));
+    if (y % factor != 0) {
+      // Every row of a block repeats the block's first row.
+      std::memcpy(out, target.ScanLine(int32_t(y - 1)), std::size_t(cols) * 4);
+      continue;
+    }
+    const uint8_t* in = source.ScanLine(int32_t(y / factor));
+    for (int64_t x = 0; x < cols; ++x) std::memcpy(out + 4 * x, in + 4 * (x / factor), 4);
+  }
+}
+
+// Rectangles of different sizes are not scaled: the copy covers the smaller
+// width and the smaller height, from the two top-left corners.
+void CopyRect(TBitmap& target, const TRect& destRect, const TBitmap& source,
+              const TRect& sourceRect) {
+  const int64_t width = std::min(int64_t(destRect.Right) - destRect.Left,
+                                 int64_t(sourceRect.Right) - sourceRect.Left);
+  const int64_t height = std::min(int64_t(destRect.Bottom) - destRect.Top,
+                                  int64_t(sourceRect.Bottom) - sourceRect.Top);
+  // Offsets inside the rectangle that land inside both bitmaps.
+  const Span cols{std::max<int64_t>({0, -int64_t(destRect.Left), -int64_t(sourceRect.Left)}),
+                  std::min<int64_t>({width, target.Width() - int64_t(destRect.Left),
+                                     source.Width() - int64_t(sourceRect.Left)})};
+  const Span rows{std::max<int64_t>({0, -int64_t(destRect.Top), -int64_t(sourceRect.Top)}),
+                  std::min<int64_t>({height, target.Height() - int64_t(destRect.Top),
+                                     source.Height() - int64_t(sourceRect.Top)})};
+  if (cols.Empty() || rows.Empty()) return;
+
+  // Within one bitmap, copying downwards walks the rows bottom-up so that no
+  // source row is overwritten before it is read; memmove covers the columns.
+  const bool bottomUp = &target == &source && destRect.Top > sourceRect.Top;
+  const std::size_t bytes = std::size_t(cols.to - cols.from) * 4;
+  for (int64_t k = 0; k < rows.to - rows.from; ++k) {
+    const int64_t dy = bottomUp ? rows.to - 1 - k : rows.from + k;
+    std::memmove(PixelAt(target, destRect.Left + cols.from, destRect.Top + dy),
+                 PixelAt(source, sourceRect.Left + cols.from, sourceRect.Top + dy), bytes);
+  }
+}
+
+void DrawTransparent(TBitmap& target, int32_t x, int32_t y, const TBitmap& graphic,
+                     uint32_t transparent) {
+  const Span cols{std::max<int64_t>(0, -int64_t(x)),
+                  std::min<int64_t>(graphic.Width(), int64_t(target.Width()) - x)};
+  const Span rows{std::max<int64_t>(0, -int64_t(y)),
+                  std::min<int64_t>(graphic.Height(), int64_t(target.Height()) - y)};
+  if (cols.Empty() || rows.Empty()) return;
+  const uint32_t key = transparent & 0xFFFFFFu;
+  for (int64_t gy = rows.from; gy < rows.to; ++gy) {
+    for (int64_t gx = cols.from; gx < cols.to; ++gx) {
+      const uint8_t* in = PixelAt(graphic, gx, gy);
+      const uint32_t rgb = uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16;
+      if (rgb == key) continue;
+      const canvas_detail::PixelBytes pixel{in[0], in[1], in[2], 0};
+      canvas_detail::PutPixel(PixelAt(target, x + gx, y + gy), pixel);
+    }
+  }
+}
+
+}  // namespace world3d

@@ -1,0 +1,120 @@
+// The canvas polygon: even-odd fill sampled at pixel centres, then the closed
+// outline in the same colour.
+//
+// Row y is sampled at Y = y + 1/2. An edge from (xa, ya) to (xb, yb), ya < yb,
+// crosses the rows ya .. yb - 1 at X = xa + (2y + 1 - 2ya)(xb - xa) / (2(yb - ya)),
+// and a pair of crossings (Xa, Xb) fills the columns ceil(Xa - 1/2) ..
+// ceil(Xb - 1/2) - 1. Only that boundary column matters, and it is monotone
+// in X, so sorting the boundary columns pairs them exactly as sorting the
+// crossings would.
+//
+// Exactness: the boundary column is xa + ceil(Num / B) with B = 2(yb - ya)
+// and Num = (2y + 1 - 2ya)(xb - xa) - (yb - ya). It is found once per edge by
+// a 128-bit division at the first row inside the target (|Num| < 2^66), then
+// stepped row by row with quotient and remainder (Num grows by 2(xb - xa) per
+// row; B <= 2^33, so all steps fit in 64 bits). Only rows of the target are
+// visited, so far-away corners cost nothing extra.
+#include <algorithm>
+#include <vector>
+
+#include "render/canvas.h"
+#include "render/canvas_pixels.h"
+
+namespace world3d {
+namespace {
+
+using canvas_detail::FloorDiv;
+using canvas_detail::Int128;
+
+// One edge's boundary column, walked down the rows it crosses.
+struct EdgeWalk {
+  int64_t firstRow;  // first and last row visited, both inside the target
+  int64_t lastRow;
+  int64_t column;  // ceil(X - 1/2) at the current row
+  int64_t rem;     // ceil(Num / B) = floor((Num + B - 1) / B); rem in [0, B)
+  int64_t den;     // B
+  int64_t stepColumns;  // floor(2(xb - xa) / B)
+  int64_t stepRem;      // 2(xb - xa) mod B
+
+  void NextRow() {
+    column += stepColumns;
+    rem += stepRem;
+    if (rem >= den) {
+      rem -= den;
+      ++column;
+    }
+  }
+};
+
+// The walk of edge a -> b over the target's rows [0, height), or nothing
+// when the edge is horizontal or crosses no row of the target.
+bool MakeEdgeWalk(TPoint a, TPoint b, int64_t height, EdgeWalk& walk) {
+  if (a.Y == b.Y) return false;
+  if (a.Y > b.Y) std::swap(a, b);
+  const int64_t firstRow = std::max<int64_t>(a.Y, 0);
+  const int64_t lastRow = std::min<int64_t>(int64_t(b.Y) - 1, height - 1);
+  if (firstRow > lastRow) return false;
+
+  const int64_t dx = int64_t(b.X) - a.X;
+  const int64_t dy = int64_t(b.Y) - a.Y;
+  const int64_t den = 2 * dy;
+  const Int128 num = Int128(2 * (firstRow - a.Y) + 1) * dx - dy + den - 1;
+  const Int128 q = FloorDiv(num, den);
+  const int64_t step = 2 * dx;
+  const int64_t stepColumns = int64_t(FloorDiv(step, den));
+  walk = {firstRow, lastRow, a.X + int64_t(q), int64_t(num - q * den),
+          den, stepColumns, step - stepColumns * den};
+  return true;
+}
+
+void FillSpan(uint8_t* row, int64_t from, int64_t to, const canvas_detail::PixelBytes& pixel) {
+  for (int64_t x = from; x < to; ++x) canvas_detail::PutPixel(row + 4 * x, pixel);
+}
+
+void FillEvenOdd(TBitmap& target, std::span<const TPoint> points,
+                 const canvas_detail::PixelBytes& pixel) {
+  const int64_t width = target.Width();
+  std::vector<EdgeWalk> edges;
+  edges.reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EdgeWalk walk;
+    if (MakeEdgeWalk(points[i], points[(i + 1) % points.size()], target.Height(), walk)) {
+      edges.push_back(walk);
+    }
+  }
+  if (edges.empty()) return;
+  std::sort(edges.begin(), edges.end(),
+            [](const EdgeWalk& l, const EdgeWalk& r) { return l.firstRow < r.firstRow; });
+
+  std::vector<EdgeWalk> active;
+  std::vector<int64_t> columns;
+  std::size_t next = 0;
+  for (int64_t y = edges.front().firstRow; next < edges.size() || !active.empty(); ++y) {
+    if (active.empty()) y = std::max(y, edges[next].firstRow);
+    while (next < edges.size() && edges[next].firstRow == y) active.push_back(edges[next++]);
+
+    columns.clear();
+    for (const EdgeWalk& e : active) columns.push_back(e.column);
+    std::sort(columns.begin(), columns.end());
+    uint8_t* row = target.ScanLine(int32_t(y));
+    // A closed polygon crosses a half-integer row an even number of times.
+    for (std::size_t k = 0; k + 1 < columns.size(); k += 2) {
+      FillSpan(row, std::max<int64_t>(columns[k], 0), std::min(columns[k + 1], width), pixel);
+    }
+
+    std::erase_if(active, [y](const EdgeWalk& e) { return e.lastRow == y; });
+    for (EdgeWalk& e : active) e.NextRow();
+  }
+}
+
+}  // namespace
+
+void DrawPolygon(TBitmap& target, std::span<const TPoint> points, TColor color) {
+  if (points.empty()) return;
+  FillEvenOdd(target, points, canvas_detail::PixelOf(color));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    DrawLine(target, points[i], points[(i + 1) % points.size()], color);
+  }
+}
+
+}  // namespace world3d

@@ -1,0 +1,110 @@
+// FlatFace: one face lit once as a whole and drawn as a single-coloured
+// polygon (fill and outline) through the canvas of the drawing target. It
+// does not interpolate anything across the face; Gouraud and Phong do.
+#include <cmath>
+#include <vector>
+
+#include "geometry/color.h"
+#include "geometry/message.h"
+#include "render/canvas.h"
+#include "render/world.h"
+#include "render/world_items.h"
+
+namespace world3d {
+namespace {
+
+// Trunc(Diffuse * d) + Ambient, limited to 255; d below 0 or NaN counts as 0.
+// The product is exact in long double; one of 256 or more saturates before
+// any conversion, so a huge or infinite d never reaches an integer type.
+uint8_t FaceLightness(double d, uint8_t diffuse, uint8_t ambient) {
+  if (!(d >= 0.0)) d = 0.0;
+  const long double lit = static_cast<long double>(diffuse) * d;
+  if (lit >= 256.0L) return 255;
+  const int64_t level = int64_t(lit) + ambient;
+  return uint8_t(level < 255 ? level : 255);
+}
+
+// Corners farther out than this (in drawing-target pixels) are clipped away
+// before they are rounded, so every polygon point fits an int32 with room to
+// spare. Any frame lies far inside the band; within it the points are exactly
+// the rounded corners.
+constexpr long double kGuardBand = 1073741824.0L;  // 2^30
+
+struct Corner {
+  long double x;
+  long double y;
+};
+
+// Sutherland-Hodgman against one side of the guard square: keeps the part of
+// the polygon where sign * coordinate <= kGuardBand. Outside excursions are
+// replaced by stretches along the square's side, which changes nothing for
+// points strictly inside it under the even-odd rule.
+std::vector<Corner> ClipSide(const std::vector<Corner>& in, bool alongX, long double sign) {
+  std::vector<Corner> out;
+  auto value = [&](const Corner& c) { return sign * (alongX ? c.x : c.y); };
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const Corner& a = in[i];
+    const Corner& b = in[(i + 1) % in.size()];
+    const bool aInside = value(a) <= kGuardBand;
+    const bool bInside = value(b) <= kGuardBand;
+    if (aInside) out.push_back(a);
+    if (aInside != bInside) {
+      const long double t = (kGuardBand - value(a)) / (value(b) - value(a));
+      const long double edge = sign * kGuardBand;
+      out.push_back(alongX ? Corner{edge, a.y + t * (b.y - a.y)}
+                           : Corner{a.x + t * (b.x - a.x), edge});
+    }
+  }
+  return out;
+}
+
+// The polygon's points: Round(SuperFactor * ScreenX) and likewise for Y,
+// the product in long double, halves to even. Far corners (faces that cross
+// the camera plane project there) are handled soundly:
+// - a corner that is not finite (NaN or infinite) has no place on the
+//   target, and the face is skipped (an empty list);
+// - finite corners beyond the guard band are clipped to the band's square
+//   in long double first, then rounded, so nothing is converted out of range.
+std::vector<TPoint> PolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face) {
+  std::vector<Corner> corners;
+  corners.reserve(face.Vertices.size());
+  bool farOut = false;
+  for (int32_t index : face.Vertices) {
+    const TVertex& vertex = world_items::VertexAt(model, index);
+    const Corner c{static_cast<long double>(world.SuperFactor) * vertex.ScreenX,
+                   static_cast<long double>(world.SuperFactor) * vertex.ScreenY};
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return {};
+    farOut = farOut || std::fabs(c.x) > kGuardBand || std::fabs(c.y) > kGuardBand;
+    corners.push_back(c);
+  }
+  if (farOut) {
+    for (long double sign : {1.0L, -1.0L}) {
+      corners = ClipSide(corners, true, sign);
+      corners = ClipSide(corners, false, sign);
+    }
+  }
+  std::vector<TPoint> points;
+  points.reserve(corners.size());
+  for (const Corner& c : corners) {
+    points.push_back({int32_t(std::nearbyint(c.x)), int32_t(std::nearbyint(c.y))});
+  }
+  return points;
+}
+
+}  // namespace
+
+void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
+  Guarded("Exception in World FlatFace Method", [&] {
+    T3DModel& model = world_items::ModelAt(*this, ModelIndex);
+    TFace& face = world_items::FaceAt(model, FaceIndex);
+
+    const TVector toLight = UnitVector(SubVectors(LightPos, face.Center));
+    face.Lightness = FaceLightness(DotProduct(face.Normal, toLight), Diffuse, Ambient);
+    const TColor color = RGBToColor(HSLToRGB({face.Hue, face.Lightness, face.Saturation}));
+
+    const std::vector<TPoint> points = PolygonPoints(*this, model, face);
+    DrawPolygon(DrawingTarget(), points, color);
+  });
+}
+
+}  // namespace world3d

@@ -1,0 +1,163 @@
+// The solid-mode frame pipeline: frustum and facing culls, per-vertex light
+// and projection, painter's ordering, and the dispatch of every face to its
+// drawing routine, with the supersampling stretch and reduction around it.
+// It does not draw a pixel itself; the routines it calls do.
+#include <cmath>
+#include <utility>
+
+#include "geometry/message.h"
+#include "render/canvas.h"
+#include "render/world.h"
+#include "render/world_items.h"
+
+namespace world3d {
+namespace {
+
+using world_items::FaceAt;
+using world_items::ModelAt;
+using world_items::VertexAt;
+
+// A face of a model that crosses the frustum survives when, for every plane,
+// at least one of its corners lies inside; a face without corners does not.
+bool FaceInsideFrustum(const TCamera& camera, T3DModel& model, const TFace& face) {
+  for (uint8_t plane = 0; plane < 6; ++plane) {
+    bool anyInside = false;
+    for (int32_t index : face.Vertices) {
+      if (camera.InsidePlane(plane, VertexAt(model, index).Position)) {
+        anyInside = true;
+        break;
+      }
+    }
+    if (!anyInside) return false;
+  }
+  return true;
+}
+
+TVisibleIndexArray VisibleFaces(T3DWorld& world) {
+  TVisibleIndexArray visible;
+  for (int32_t j = 0; j < int32_t(world.Models.size()); ++j) {
+    T3DModel& model = ModelAt(world, j);
+    const uint8_t sphere = world.Camera.SphereVisibility(model.BoundingSphere);
+    if (sphere == 1) continue;
+    for (int32_t k = 0; k < int32_t(model.Faces.size()); ++k) {
+      const TFace& face = model.Faces[k];
+      const TVector toFace = SubVectors(face.Center, world.Camera.Position);
+      // Seen exactly edge-on (product 0) the face stays in.
+      if (world.BackfaceCulling && DotProduct(face.Normal, UnitVector(toFace)) > 0.0) continue;
+      if (sphere == 2 && !FaceInsideFrustum(world.Camera, model, face)) continue;
+      visible.push_back({j, k, DotProduct(toFace, toFace)});
+    }
+  }
+  return visible;
+}
+
+// min(255, Round(Diffuse * f) + Ambient) for f >= 0, else Ambient (also for a
+// NaN). Diffuse * f is exact in long double (8-bit times 53-bit significand)
+// and Round goes to even. A rounded product of 255 or more saturates before
+// any conversion, so an infinite or huge f never reaches an integer type.
+uint8_t VertexIntensity(double f, uint8_t diffuse, uint8_t ambient) {
+  if (!(f >= 0.0)) return ambient;
+  const long double lit = std::nearbyint(static_cast<long double>(diffuse) * f);
+  if (lit >= 255.0L) return 255;
+  const int64_t level = int64_t(lit) + ambient;
+  return uint8_t(level < 255 ? level : 255);
+}
+
+// Lights (unless Phong), moves into camera space and projects one vertex.
+// A vertex lying exactly at the light has no light direction: UnitVector
+// reports it and the zero vector it yields makes f = 0, so the vertex gets
+// Ambient.
+void PrepareVertex(T3DWorld& world, TVertex& vertex) {
+  vertex.Done = true;
+  if (!world.Phong) {
+    const TVector toLight = UnitVector(SubVectors(world.LightPos, vertex.Position));
+    vertex.Intensity = VertexIntensity(DotProduct(vertex.Normal, toLight), world.Diffuse,
+                                       world.Ambient);
+  }
+  vertex.ViewPos = SubVectors(vertex.Position, world.Camera.Position);
+  world.Camera.ToCameraSpace(vertex.ViewPos);
+  TScreenPoint screen{vertex.ScreenX, vertex.ScreenY};  // kept when projection fails
+  world.PerspectiveProject(vertex.ViewPos, screen);
+  vertex.ScreenX = screen.X;
+  vertex.ScreenY = screen.Y;
+}
+
+}  // namespace
+
+void T3DWorld::Render() {
+  Guarded("Exception in World Render Method", [&] {
+    Camera.UpdateFrustum();
+    if (SuperLevel > 0) StretchCopy(*SuperBitmap, Bitmap, SuperFactor);
+    if (Wireframe) {
+      RenderWireframe();
+      if (SuperLevel > 0) SuperSampleBitmap();
+      return;
+    }
+
+    TVisibleIndexArray visible = VisibleFaces(*this);
+    if (visible.empty()) return;  // nothing drawn, nothing reduced
+
+    for (const auto& model : Models) {
+      for (TVertex& vertex : model->Vertices) vertex.Done = false;
+    }
+    // First listed face first, so each shared vertex is done once, by the
+    // first face that names it.
+    for (const TVisibleIndex& entry : visible) {
+      T3DModel& model = *Models[entry.ModelIndex];
+      for (int32_t index : model.Faces[entry.ItemIndex].Vertices) {
+        TVertex& vertex = VertexAt(model, index);
+        if (!vertex.Done) PrepareVertex(*this, vertex);
+      }
+    }
+
+    SortVisible(visible, 0, int32_t(visible.size()) - 1);
+    for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry) {
+      const TFace& face = Models[entry->ModelIndex]->Faces[entry->ItemIndex];
+      if (!face.Smooth) {
+        FlatFace(entry->ModelIndex, entry->ItemIndex);
+      } else if (Phong) {
+        PhongFace(entry->ModelIndex, entry->ItemIndex);
+      } else {
+        GouraudFace(entry->ModelIndex, entry->ItemIndex);
+      }
+    }
+    if (SuperLevel > 0) SuperSampleBitmap();
+  });
+}
+
+// Hoare's quicksort on the middle element's depth, exactly in this form:
+// the order it leaves equal depths in is part of the drawing order.
+void T3DWorld::SortVisible(TVisibleIndexArray& AList, int32_t ALeft, int32_t ARight) {
+  if (ALeft >= ARight) return;  // one element or none: the loop below would only swap it with itself
+  if (ALeft < 0 || std::size_t(ARight) >= AList.size()) {
+    throw GuardFault("sort range outside the visible list");
+  }
+  int32_t i = ALeft;
+  int32_t j = ARight;
+  const double pivot = AList[(int64_t(ALeft) + ARight) >> 1].Depth;
+  do {
+    while (AList[i].Depth < pivot) ++i;
+    while (AList[j].Depth > pivot) --j;
+    if (i <= j) {
+      std::swap(AList[i], AList[j]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (ALeft < j) SortVisible(AList, ALeft, j);
+  if (i < ARight) SortVisible(AList, i, ARight);
+}
+
+// t = FocalLength / Z in long double, rounded to double; each coordinate is
+// t * X + Center in long double, rounded once to float.
+void T3DWorld::PerspectiveProject(const TVector& APos, TScreenPoint& screen) {
+  Guarded("Exception in World PerspectiveProject method", [&] {
+    if (APos.Z == 0.0) throw GuardFault("projection of a point on the camera plane");
+    const long double t =
+        static_cast<double>(static_cast<long double>(Camera.FocalLength) / APos.Z);
+    screen.X = static_cast<float>(t * APos.X + Camera.CenterX);
+    screen.Y = static_cast<float>(t * APos.Y + Camera.CenterY);
+  });
+}
+
+}  // namespace world3d
