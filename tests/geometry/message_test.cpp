@@ -1,0 +1,47 @@
+// The message sink and the guard that feeds it.
+#include "geometry/message.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "support/message_recorder.h"
+
+namespace world3d {
+namespace {
+
+TEST(MessageSink, WithoutAHandlerTheTextGoesToStandardError) {
+  const MessageHandler previous = SetMessageHandler(nullptr);
+  ::testing::internal::CaptureStderr();
+  ShowMessage("Exception in Model Assign Method");
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  SetMessageHandler(previous);
+  EXPECT_EQ("message: Exception in Model Assign Method\n", written);
+}
+
+TEST(MessageSink, SetMessageHandlerReturnsTheOneItReplaces) {
+  std::vector<std::string> first;
+  const MessageHandler original =
+      SetMessageHandler([&](const std::string& text) { first.push_back(text); });
+  ShowMessage("a");
+  const MessageHandler replaced = SetMessageHandler(original);
+  replaced("b");  // the returned handler is the one installed above
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), first);
+}
+
+TEST(Guarded, ShowsItsTextOnceOnAnyExceptionAndReturns) {
+  testing::MessageRecorder messages;
+  int steps = 0;
+  EXPECT_TRUE(Guarded("never shown", [&] { ++steps; }));
+  EXPECT_FALSE(Guarded("Exception in Test Method", [&] {
+    ++steps;
+    throw GuardFault("index outside an array");
+  }));
+  EXPECT_FALSE(Guarded("Exception in Other Method", [] { throw std::out_of_range("x"); }));
+  EXPECT_EQ(2, steps);
+  EXPECT_EQ((std::vector<std::string>{"Exception in Test Method", "Exception in Other Method"}),
+            messages.Texts());
+}
+
+}  // namespace
+}  // namespace world3d
