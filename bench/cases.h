@@ -1,0 +1,28 @@
+// The benchmark's case families. Each Register function adds its cases to
+// Google Benchmark under the names the report script reads:
+//   frame/<mode>/ss<k>      one demo tick of ours, key k (factor 2^k)
+//   llvmpipe/<mode>/ss<k>   the same frames drawn by Mesa's llvmpipe
+//   floor/ss<k>             writing and reading the enlarged frame once
+//   micro/...               the inner loops on their own
+//   memory/ss<k>            peak resident memory of the demo at key k
+#pragma once
+
+#include <string>
+
+namespace world3d::bench {
+
+void RegisterFrameCases();
+// `peerFamily` is "llvmpipe", or "llvmpipe_threads_<n>" when LP_NUM_THREADS
+// fixes llvmpipe's thread count for this process.
+void RegisterPeerCases(const std::string& peerFamily);
+void RegisterFloorCases();
+void RegisterMicroCases();
+void RegisterMemoryCases();
+
+// Catches the renderer's messages instead of printing them, so a case whose
+// frames fail can say so: a benchmark of failing frames measures nothing.
+void TrapMessages();
+// The messages shown since the last call, joined by "; " (empty: none).
+std::string TakeMessages();
+
+}  // namespace world3d::bench

@@ -1,0 +1,22 @@
+// What the llvmpipe peer is asked to draw for one of our frames, taken from
+// the world right after its Render: the faces (or edges) our visibility pass
+// kept, far to near, with this frame's projected positions and lighting.
+//
+// The visible list is derived again here from the world's public data with
+// the same culling, depth and sort as Render (SphereVisibility, InsidePlane,
+// SortVisible), so the renderer needs no hook for the benchmark. Colours are
+// the ones our face routines use: the lit level each flat face was given,
+// each vertex's Intensity for Gouraud corners, and for Phong corners the
+// vertex normal and vertex-to-light vector the per-pixel shader starts from.
+#pragma once
+
+#include "osmesa_peer.h"
+#include "render/world.h"
+
+namespace world3d::bench {
+
+// `world` must have rendered this frame: its vertices, faces and camera hold
+// the values Render used.
+PeerFrame CapturePeerFrame(const T3DWorld& world);
+
+}  // namespace world3d::bench

@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""Turns the JSON output of world3d-bench into docs/benchmark.md and a chart.
+
+usage: bench/report.py RUN.json [RUN.json ...] [--markdown FILE] [--chart FILE]
+
+Give the default run first and, optionally, the run with LP_NUM_THREADS=1
+(its llvmpipe cases are named llvmpipe_threads_1/...). Times are wall-clock
+("real_time"), since llvmpipe draws on several threads. The chart is an SVG
+written by this script itself, so nothing beyond Python's standard library
+is needed.
+"""
+
+import argparse
+import json
+import math
+import re
+import sys
+from pathlib import Path
+
+MODES = ["wireframe", "flat", "gouraud", "phong"]
+KEYS = range(5)
+FRAME_BUDGET_MS = 50.0
+TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def base_name(name):
+    """frame/gouraud/ss0/iterations:384/real_time -> frame/gouraud/ss0"""
+    return re.sub(r"(/(iterations|repeats|threads|min_time):[^/]*|/real_time|/manual_time)+$",
+                  "", name)
+
+
+def load_runs(paths):
+    cases, contexts = {}, []
+    for path in paths:
+        data = json.loads(Path(path).read_text())
+        contexts.append((path, data["context"]))
+        for case in data["benchmarks"]:
+            if case.get("run_type", "iteration") != "iteration" or case.get("error_occurred"):
+                continue
+            case["ms"] = case["real_time"] * TO_MS[case.get("time_unit", "ns")]
+            cases[base_name(case["name"])] = case
+    return cases, contexts
+
+
+def ms(cases, name):
+    case = cases.get(name)
+    return case["ms"] if case else None
+
+
+def single_thread_family(cases):
+    families = sorted({n.split("/")[0] for n in cases if n.startswith("llvmpipe_threads_")})
+    return families[0] if families else None
+
+
+def fmt_ms(value):
+    if value is None:
+        return "–"
+    return f"{value:.3g}" if value < 100 else f"{value:.0f}"
+
+
+def fmt_ratio(value):
+    return "–" if value is None else f"{value:.2f}"
+
+
+def ratio(a, b):
+    return a / b if a is not None and b else None
+
+
+def frame_rows(cases):
+    single = single_thread_family(cases)
+    rows = []
+    for mode in MODES:
+        for key in KEYS:
+            ours = ms(cases, f"frame/{mode}/ss{key}")
+            peer = ms(cases, f"llvmpipe/{mode}/ss{key}")
+            peer1 = ms(cases, f"{single}/{mode}/ss{key}") if single else None
+            floor = ms(cases, f"floor/ss{key}")
+            rows.append(dict(mode=mode, key=key, ours=ours, peer=peer, peer1=peer1, floor=floor))
+    return rows
+
+
+def check(value, limit):
+    if value is None:
+        return None
+    return value <= limit
+
+
+def targets(cases, rows):
+    """(description, measured text, met or None when not measured)."""
+    out = []
+    for row in rows:
+        mode, key = row["mode"], row["key"]
+        r = ratio(row["ours"], row["peer"])
+        if key == 0:
+            out.append((f"{mode}, key 0: ours ≤ 1/5 of llvmpipe", fmt_ratio(r), check(r, 0.2)))
+        if key == 4:
+            out.append((f"{mode}, key 4: ours ≤ 1/3 of llvmpipe", fmt_ratio(r), check(r, 1 / 3)))
+            limit = 4.0 if mode == "phong" else 2.0
+            f = ratio(row["ours"], row["floor"])
+            out.append((f"{mode}, key 4: ours ≤ {limit:g} × floor", fmt_ratio(f), check(f, limit)))
+    slowest = [row["ours"] for row in rows if row["ours"] is not None]
+    if slowest:
+        worst = max(slowest)
+        out.append((f"every mode and key: a tick ≤ {FRAME_BUDGET_MS:g} ms", f"{worst:.1f} ms",
+                    worst <= FRAME_BUDGET_MS))
+    memory = cases.get("memory/ss4")
+    if memory:
+        out.append(("key 4: peak memory ≤ 1.1 × frames + 40 MB",
+                    f"{memory['peak_MB']:.0f} MB of {memory['budget_MB']:.0f} MB",
+                    memory["peak_MB"] <= memory["budget_MB"]))
+    return out
+
+
+def markdown(cases, contexts, rows):
+    single = single_thread_family(cases)
+    lines = ["# world3d against llvmpipe", "",
+             "Made by `bench/report.py` from the JSON output of `world3d-bench`"
+             " (see `bench/run.sh` for the exact commands). Times are wall-clock"
+             " milliseconds per frame, averaged over whole 48-tick animation cycles;"
+             " *ours* is a whole demo tick (starfield, `Render`, help line), *llvmpipe*"
+             " only its GL work (clear, the same faces, `glFinish`). Key k renders at"
+             " 400·2^k square; the floor is one memset and one summing read of that frame.",
+             ""]
+    for path, context in contexts:
+        load = ", ".join(f"{x:.2f}" for x in context.get("load_avg", []))
+        lines.append(f"- `{Path(path).name}`: {context.get('date', '?')}, "
+                     f"{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz,"
+                     f" load average {load or '?'}")
+    lines += ["", "## Frames", ""]
+    header = ["mode", "key", "ours ms", "llvmpipe ms", "ours / llvmpipe"]
+    if single:
+        header += ["llvmpipe 1 thread ms", "ours / 1 thread"]
+    header += ["floor ms", "ours / floor"]
+    lines.append("| " + " | ".join(header) + " |")
+    lines.append("|" + "---|" * len(header))
+    for row in rows:
+        cells = [row["mode"], f"{row['key']} ({2 ** row['key']}×)", fmt_ms(row["ours"]),
+                 fmt_ms(row["peer"]), fmt_ratio(ratio(row["ours"], row["peer"]))]
+        if single:
+            cells += [fmt_ms(row["peer1"]), fmt_ratio(ratio(row["ours"], row["peer1"]))]
+        cells += [fmt_ms(row["floor"]), fmt_ratio(ratio(row["ours"], row["floor"]))]
+        lines.append("| " + " | ".join(cells) + " |")
+
+    lines += ["", "## Targets", "", "| target | measured | met |", "|---|---|---|"]
+    for description, measured, met in targets(cases, rows):
+        verdict = "not measured" if met is None else ("yes" if met else "**no**")
+        lines.append(f"| {description} | {measured} | {verdict} |")
+
+    memory = [(k, cases.get(f"memory/ss{k}")) for k in KEYS]
+    if any(case for _, case in memory):
+        lines += ["", "## Peak resident memory of the demo core", "",
+                  "| key | peak MB | frames MB | budget MB (1.1 × frames + 40) |", "|---|---|---|---|"]
+        for key, case in memory:
+            if case:
+                lines.append(f"| {key} | {case['peak_MB']:.1f} | {case['frames_MB']:.1f} |"
+                             f" {case['budget_MB']:.1f} |")
+
+    micro = sorted(n for n in cases if n.startswith("micro/"))
+    if micro:
+        lines += ["", "## Inner loops", "", "| case | ms per pass | rate |", "|---|---|---|"]
+        for name in micro:
+            case = cases[name]
+            if "items_per_second" in case:
+                rate = f"{case['items_per_second'] / 1e6:.0f} M pixels/s"
+            elif "bytes_per_second" in case:
+                rate = f"{case['bytes_per_second'] / 1e9:.2f} GB/s read"
+            else:
+                rate = ""
+            lines.append(f"| `{name}` | {fmt_ms(case['ms'])} | {rate} |")
+    lines += ["", "![ours, llvmpipe and the memory floor per mode and key](benchmark.svg)", ""]
+    return "\n".join(lines)
+
+
+def svg_chart(rows):
+    """Four panels (one per mode), milliseconds on a log scale over the keys."""
+    series = [("ours", "#1b7837"), ("peer", "#b2182b"), ("peer1", "#ef8a62")]
+    labels = {"ours": "world3d (whole tick)", "peer": "llvmpipe", "peer1": "llvmpipe, 1 thread"}
+    values = [row[s] for row in rows for s, _ in series if row.get(s)] + \
+             [row["floor"] for row in rows if row["floor"]]
+    if not values:
+        return None
+    low = 10 ** math.floor(math.log10(min(values)))
+    high = 10 ** math.ceil(math.log10(max(values)))
+    panel_w, panel_h, left, top, gap = 300, 260, 60, 50, 30
+    width = left + 4 * (panel_w + gap)
+    height = top + panel_h + 90
+
+    def y_of(value):
+        return top + panel_h * (1 - (math.log10(value) - math.log10(low)) /
+                                (math.log10(high) - math.log10(low)))
+
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+           f'font-family="sans-serif" font-size="12">',
+           f'<rect width="{width}" height="{height}" fill="white"/>',
+           f'<text x="{left}" y="20" font-size="15">Milliseconds per frame (log scale) by '
+           f'supersampling key; dashes: memory floor; dotted: the 50 ms frame budget</text>']
+    for index, mode in enumerate(MODES):
+        x0 = left + index * (panel_w + gap)
+        out.append(f'<rect x="{x0}" y="{top}" width="{panel_w}" height="{panel_h}" '
+                   f'fill="none" stroke="#888"/>')
+        out.append(f'<text x="{x0 + panel_w / 2}" y="{top - 8}" text-anchor="middle" '
+                   f'font-weight="bold">{mode}</text>')
+        decade = low
+        while decade <= high * 1.001:
+            y = y_of(decade)
+            out.append(f'<line x1="{x0}" x2="{x0 + panel_w}" y1="{y:.1f}" y2="{y:.1f}" '
+                       f'stroke="#ddd"/>')
+            if index == 0:
+                out.append(f'<text x="{x0 - 6}" y="{y + 4:.1f}" text-anchor="end">{decade:g}</text>')
+            decade *= 10
+        if low < FRAME_BUDGET_MS < high:
+            y = y_of(FRAME_BUDGET_MS)
+            out.append(f'<line x1="{x0}" x2="{x0 + panel_w}" y1="{y:.1f}" y2="{y:.1f}" '
+                       f'stroke="#555" stroke-dasharray="2,3"/>')
+        group = panel_w / len(KEYS)
+        bar = group / (len(series) + 1)
+        for row in (r for r in rows if r["mode"] == mode):
+            gx = x0 + row["key"] * group + bar / 2
+            for number, (name, colour) in enumerate(series):
+                if row.get(name):
+                    y = y_of(row[name])
+                    out.append(f'<rect x="{gx + number * bar:.1f}" y="{y:.1f}" width="{bar - 1:.1f}" '
+                               f'height="{top + panel_h - y:.1f}" fill="{colour}"/>')
+            if row["floor"]:
+                y = y_of(row["floor"])
+                out.append(f'<line x1="{gx - 2:.1f}" x2="{gx + len(series) * bar + 1:.1f}" '
+                           f'y1="{y:.1f}" y2="{y:.1f}" stroke="black" stroke-width="2" '
+                           f'stroke-dasharray="4,2"/>')
+            out.append(f'<text x="{gx + len(series) * bar / 2:.1f}" y="{top + panel_h + 16}" '
+                       f'text-anchor="middle">{row["key"]}</text>')
+    legend_y = top + panel_h + 45
+    for number, (name, colour) in enumerate(series):
+        lx = left + number * 220
+        out.append(f'<rect x="{lx}" y="{legend_y - 10}" width="14" height="12" fill="{colour}"/>')
+        out.append(f'<text x="{lx + 20}" y="{legend_y}">{labels[name]}</text>')
+    out.append(f'<text x="{left}" y="{legend_y + 25}">key k: frame of 400·2^k pixels square '
+               f'(k = 4: 6400 × 6400)</text>')
+    out.append("</svg>")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("runs", nargs="+", help="JSON files written with --benchmark_out")
+    parser.add_argument("--markdown", default="docs/benchmark.md")
+    parser.add_argument("--chart", default="docs/benchmark.svg")
+    args = parser.parse_args()
+    cases, contexts = load_runs(args.runs)
+    rows = frame_rows(cases)
+    Path(args.markdown).parent.mkdir(parents=True, exist_ok=True)
+    Path(args.markdown).write_text(markdown(cases, contexts, rows))
+    chart = svg_chart(rows)
+    if chart:
+        Path(args.chart).write_text(chart)
+    print(f"wrote {args.markdown}" + (f" and {args.chart}" if chart else ""))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
