@@ -15,9 +15,10 @@ void TBitmap::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
 void TBitmap::SetSize(int32_t width, int32_t height) {
   const std::size_t w = width > 0 ? std::size_t(width) : 0;
   const std::size_t h = height > 0 ? std::size_t(height) : 0;
-  // 4 * w * h must fit in size_t; a frame that cannot even be counted cannot
-  // be had either.
-  if (w != 0 && h > std::numeric_limits<std::size_t>::max() / 4 / w) throw std::bad_alloc();
+  // 4 * w * h must stay within PTRDIFF_MAX, the largest block whose byte
+  // offsets pointer arithmetic can express (and the most malloc hands out).
+  constexpr std::size_t largest = std::size_t(std::numeric_limits<std::ptrdiff_t>::max());
+  if (w != 0 && h > largest / 4 / w) throw std::bad_alloc();
   const std::size_t bytes = 4 * w * h;
 
   // The new block is had before the old one is let go, so a failure leaves
