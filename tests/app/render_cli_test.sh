@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# End-to-end test of world3d-render's command line: the picture (an 8-bit
+# RGB PNG of 400 x 400, the same for the same seed), the title line, bad
+# arguments (status 2, one line, no file) and unwritable paths (status 1,
+# no file left behind).
+#
+# Usage: render_cli_test.sh PATH/TO/world3d-render
+set -uo pipefail
+
+program=${1:?usage: render_cli_test.sh PATH/TO/world3d-render}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+
+# Runs the program; leaves its status in $status, its output in out/err.
+run() {
+  "$program" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+}
+
+# Width, height, bit depth and colour type from the PNG header (2 is RGB).
+png_header() { od -An -tu1 -j16 -N10 "$1" | tr -s ' ' | sed 's/^ //'; }
+
+run --seed 1 --frames 3 --events "1:down:W;2:move:5:-5;3:down:P" --out "$work/a.png"
+((status == 0)) || fail "a plain run ended with status $status: $(cat "$work/err")"
+[[ "$(tail -n 1 "$work/out")" == "title: 3D World Test - 1276 faces - Phong" ]] ||
+  fail "last line of standard output: '$(tail -n 1 "$work/out")'"
+[[ "$(png_header "$work/a.png")" == "0 0 1 144 0 0 1 144 8 2" ]] ||
+  fail "not a 400 x 400 8-bit RGB PNG: header $(png_header "$work/a.png")"
+echo "ok: picture and title"
+
+run --seed 1 --frames 3 --events "1:down:W;2:move:5:-5;3:down:P" --out "$work/b.png"
+cmp -s "$work/a.png" "$work/b.png" || fail "the same seed gave two different pictures"
+run --seed 2 --frames 3 --events "1:down:W;2:move:5:-5;3:down:P" --out "$work/c.png"
+! cmp -s "$work/a.png" "$work/c.png" || fail "another seed gave the same starfield"
+echo "ok: the seed decides the picture"
+
+for bad in "--frames 0" "--frames" "--seed x" "--events 2:down:F" "--events 1:dance:F" "--bogus"; do
+  # shellcheck disable=SC2086  # the words of $bad are separate arguments
+  run $bad --out "$work/bad.png"
+  ((status == 2)) || fail "'$bad' ended with status $status, not 2"
+  [[ $(wc -l <"$work/err") -eq 1 ]] || fail "'$bad' wrote more than one line: $(cat "$work/err")"
+  grep -q -- "${bad%% *}" "$work/err" || fail "'$bad' is not named in: $(cat "$work/err")"
+  [[ ! -e "$work/bad.png" ]] || fail "'$bad' wrote a file"
+done
+echo "ok: bad arguments refused with status 2"
+
+touch "$work/plain-file"
+mkdir "$work/folder"
+for target in "$work/plain-file/x.png" "$work/folder"; do
+  run --seed 1 --no-help --out "$target"
+  ((status == 1)) || fail "writing to $target ended with status $status, not 1"
+  grep -q "cannot write $target" "$work/err" || fail "unclear message: $(cat "$work/err")"
+done
+leftovers=$(find "$work" -name '*.tmp*')
+[[ -z "$leftovers" ]] || fail "temporary files left behind: $leftovers"
+echo "ok: unwritable paths give status 1 and leave nothing behind"
+
+run --seed 1 --events "1:down:Esc" --no-stars --no-help
+((status == 0)) || fail "Esc before the first tick ended with status $status"
+[[ "$(tail -n 1 "$work/out")" == "title: 3D World Test - 1276 faces - Gouraud" ]] ||
+  fail "title after Esc: '$(tail -n 1 "$work/out")'"
+echo "ok: Esc ends the run"
+echo "PASSED"

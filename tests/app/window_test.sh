@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Real-window test of world3d under a private Xvfb display: the title at
+# start and after P, W, F, G; the scene drawn in the 400 x 400 area; the
+# relative mouse turning the view; Esc ending the program at once with
+# status 0.
+#
+# Usage: window_test.sh PATH/TO/world3d
+# Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
+set -uo pipefail
+
+program=${1:?usage: window_test.sh PATH/TO/world3d}
+for tool in Xvfb xdotool import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+demo_pid=""
+cleanup() {
+  [[ -n "$demo_pid" ]] && kill "$demo_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*"
+  if [[ -s "$work/demo.err" ]]; then
+    echo "--- world3d's standard error:"
+    cat "$work/demo.err"
+  fi
+  exit 1
+}
+
+# Polls `condition` (a command) every 0.1 s for up to $1 seconds.
+wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb_pid=$!
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# The sanitizer build runs the window too; the X and SDL libraries keep
+# allocations of their own until exit, which are not leaks of ours.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+"$program" >"$work/demo.out" 2>"$work/demo.err" &
+demo_pid=$!
+
+find_window() { window=$(xdotool search --name '^3D World Test' 2>/dev/null | head -n 1) && [[ -n "$window" ]]; }
+wait_for 30 find_window || fail "no window titled '3D World Test...' appeared"
+xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+
+base="3D World Test - 1276 faces"
+title_is() { [[ "$(xdotool getwindowname "$window")" == "$1" ]]; }
+wait_for 5 title_is "$base - Gouraud" || fail "title at start: '$(xdotool getwindowname "$window")'"
+echo "ok: title at start is '$base - Gouraud'"
+
+for pair in "p:Phong" "w:Wireframe" "f:Flat" "g:Gouraud"; do
+  key=${pair%%:*}
+  mode=${pair#*:}
+  xdotool key "$key"
+  wait_for 5 title_is "$base - $mode" ||
+    fail "after key $key the title is '$(xdotool getwindowname "$window")', not '$base - $mode'"
+  echo "ok: key $key gives '$base - $mode'"
+done
+
+# Share of coloured (saturated) pixels in the frame above the help line: the
+# scene is coloured, the stars and the help text are grey.
+shot() { import -window "$window" "$work/$1.png" 2>/dev/null; }
+coloured_share() {
+  convert "$work/$1.png" -crop 400x380+0+0 +repage -colorspace HSL -channel G -separate +channel \
+    -threshold 10% -format '%[fx:mean]' info:
+}
+size_of() { identify -format '%wx%h' "$work/$1.png"; }
+
+sleep 0.3  # a few ticks in Gouraud mode
+shot scene || fail "cannot take a screenshot"
+[[ "$(size_of scene)" == "400x400" ]] || fail "the window area is $(size_of scene), not 400x400"
+colours=$(identify -format '%k' "$work/scene.png")
+share=$(coloured_share scene)
+echo "scene: $colours colours, coloured share $share"
+((colours > 200)) || fail "the window shows only $colours colours: no scene drawn"
+awk -v s="$share" 'BEGIN { exit !(s > 0.05) }' || fail "the scene is missing (coloured share $share)"
+
+# 300 pixels right turn the view by 0.9 rad, which takes the whole scene out
+# of the frame; 300 back bring it in again.
+xdotool mousemove_relative -- 300 0
+has_share_below() { shot turned && awk -v s="$(coloured_share turned)" -v m="$1" 'BEGIN { exit !(s < m) }'; }
+wait_for 5 has_share_below 0.002 || fail "turning the mouse right did not turn the view away"
+echo "ok: the mouse turned the scene out of view"
+xdotool mousemove_relative -- -300 0
+has_share_above() { shot back && awk -v s="$(coloured_share back)" -v m="$1" 'BEGIN { exit !(s > m) }'; }
+wait_for 5 has_share_above 0.05 || fail "turning the mouse back did not bring the scene back"
+echo "ok: the mouse turned the scene back into view"
+
+xdotool key Escape
+ended() { ! kill -0 "$demo_pid" 2>/dev/null; }
+wait_for 2 ended || fail "world3d still runs 2 s after Esc"
+wait "$demo_pid"
+status=$?
+demo_pid=""
+((status == 0)) || fail "world3d ended with status $status after Esc"
+echo "ok: Esc ended world3d with status 0"
+echo "PASSED"
