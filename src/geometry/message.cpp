@@ -22,7 +22,8 @@ MessageHandler SetMessageHandler(MessageHandler handler) {
 }
 
 void ShowMessage(const std::string& text) {
-  const MessageHandler& handler = InstalledHandler();
+  // A copy, so a handler that installs another one while it runs stays alive.
+  const MessageHandler handler = InstalledHandler();
   if (handler) {
     handler(text);
   } else {

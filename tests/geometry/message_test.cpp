@@ -29,6 +29,18 @@ TEST(MessageSink, SetMessageHandlerReturnsTheOneItReplaces) {
   EXPECT_EQ((std::vector<std::string>{"a", "b"}), first);
 }
 
+TEST(MessageSink, AHandlerMayReplaceItselfWhileItRuns) {
+  const MessageHandler original = SetMessageHandler(nullptr);
+  std::vector<std::string> seen;
+  const std::string prefix(64, '>');  // large enough that the handler's state lives on the heap
+  SetMessageHandler([&seen, &original, prefix](const std::string& text) {
+    SetMessageHandler(original);  // destroys the installed copy of this handler
+    seen.push_back(prefix + text);
+  });
+  ShowMessage("x");
+  EXPECT_EQ(std::vector<std::string>{prefix + "x"}, seen);
+}
+
 TEST(Guarded, ShowsItsTextOnceOnAnyExceptionAndReturns) {
   testing::MessageRecorder messages;
   int steps = 0;
