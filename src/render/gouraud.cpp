@@ -6,10 +6,13 @@
 // bytes 0-2 straight through the row table and never touches byte 3. The row
 // and column walk is shared with Phong shading (triangle_walk.h).
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "geometry/color.h"
 #include "geometry/message.h"
+#include "render/gouraud_spans.h"
 #include "render/triangle_walk.h"
 #include "render/world.h"
 #include "render/world_items.h"
@@ -62,13 +65,21 @@ struct Channels {
   }
 };
 
-void FillSpan(uint8_t* row, const Span& span, const Channels& left, const Channels& right) {
-  const Channels step = Channels::Between(left, right, span.reciprocalWidth);
-  // Cut-off columns advance the colour by x0 steps (x0 <= 0): wraps at 32 bits.
+// The colour of a span's first column: the cut-off columns left of the
+// frame advance the colour by x0 steps (x0 <= 0), wrapping at 32 bits.
+Channels SpanStart(const Span& span, const Channels& left, const Channels& step) {
   const uint32_t cut = span.clipped ? LowBits32(span.cutColumn) : 0u;
-  uint32_t blue = left.value[0] - step.value[0] * cut;
-  uint32_t green = left.value[1] - step.value[1] * cut;
-  uint32_t red = left.value[2] - step.value[2] * cut;
+  Channels start;
+  for (int i = 0; i < 3; ++i) start.value[i] = left.value[i] - step.value[i] * cut;
+  return start;
+}
+
+void FillSpanPlain(uint8_t* row, const Span& span, const Channels& left, const Channels& right) {
+  const Channels step = Channels::Between(left, right, span.reciprocalWidth);
+  const Channels start = SpanStart(span, left, step);
+  uint32_t blue = start.value[0];
+  uint32_t green = start.value[1];
+  uint32_t red = start.value[2];
   uint8_t* pixel = row + 4 * size_t(span.first);
   for (int32_t x = span.first; x <= span.last; ++x, pixel += 4) {
     pixel[0] = uint8_t(blue >> 23);
@@ -80,12 +91,50 @@ void FillSpan(uint8_t* row, const Span& span, const Channels& left, const Channe
   }
 }
 
+// The same pixels as whole little-endian 32-bit words: byte 3 is read and
+// written back unchanged, bytes 0-2 get bits 23-30 of the channels. The
+// channels are plain integer inductions, so the compiler computes several
+// columns per instruction; the clones add AVX2 where the processor has it.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void FillWords(uint8_t* pixel, int32_t count, uint32_t blue, uint32_t green, uint32_t red,
+               uint32_t stepBlue, uint32_t stepGreen, uint32_t stepRed) {
+  for (int32_t i = 0; i < count; ++i, pixel += 4) {
+    uint32_t word;
+    std::memcpy(&word, pixel, 4);
+    word = (word & 0xFF000000u) | ((blue >> 23) & 0xFFu) | (((green >> 23) & 0xFFu) << 8) |
+           (((red >> 23) & 0xFFu) << 16);
+    std::memcpy(pixel, &word, 4);
+    blue += stepBlue;
+    green += stepGreen;
+    red += stepRed;
+  }
+}
+
+void FillSpanFast(uint8_t* row, const Span& span, const Channels& left, const Channels& right) {
+  if constexpr (std::endian::native != std::endian::little) {
+    FillSpanPlain(row, span, left, right);
+  } else {
+    const Channels step = Channels::Between(left, right, span.reciprocalWidth);
+    const Channels start = SpanStart(span, left, step);
+    FillWords(row + 4 * size_t(span.first), span.last - span.first + 1, start.value[0],
+              start.value[1], start.value[2], step.value[0], step.value[1], step.value[2]);
+  }
+}
+
 }  // namespace
+
+void gouraud_spans::FillTriangle(const TGouraudTriangle& triangle, int32_t maxX, int32_t maxY,
+                                 const TScanlines& rows, int32_t rowWidth, Path path) {
+  triangle_walk::WalkTriangle<Channels>(triangle, maxX, maxY, rows, rowWidth,
+                                        path == Path::Fast ? FillSpanFast : FillSpanPlain);
+}
 
 void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle) {
   Guarded("Exception in GouraudPoly Method", [&] {
-    triangle_walk::WalkTriangle<Channels>(Triangle, MaxX, MaxY, Scanlines, DrawingTarget().Width(),
-                                          FillSpan);
+    gouraud_spans::FillTriangle(Triangle, MaxX, MaxY, Scanlines, DrawingTarget().Width(),
+                                gouraud_spans::Path::Fast);
   });
 }
 

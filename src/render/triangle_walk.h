@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "geometry/message.h"
+#include "render/round_half_even.h"
 #include "render/world.h"
 
 namespace world3d::triangle_walk {
@@ -53,8 +54,8 @@ inline uint32_t LowBits32(long double integral) {
 inline uint32_t TruncLow32(long double value) { return LowBits32(std::trunc(value)); }
 
 // Round to nearest, halves to even, kept in long double so that no value is
-// out of range yet.
-inline long double RoundL(float value) { return std::nearbyint(static_cast<long double>(value)); }
+// out of range yet. (A float rounds to the same integer in float.)
+inline long double RoundL(float value) { return RoundHalfEven(value); }
 
 // A height or span width of exactly 0 has no reciprocal; 0.001 stands in, so
 // that part or row simply covers no pixel.
