@@ -5,12 +5,15 @@
 // Per-pixel light only: no specular term, nothing cached or tabulated. The
 // scan converter writes all four bytes of a pixel (byte 3 becomes 0). The row
 // and column walk is shared with Gouraud shading (triangle_walk.h).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
 #include "geometry/color.h"
 #include "geometry/message.h"
+#include "render/phong_pixels.h"
+#include "render/phong_spans.h"
 #include "render/triangle_walk.h"
 #include "render/world.h"
 #include "render/world_items.h"
@@ -68,32 +71,6 @@ struct LightVectors {
   }
 };
 
-// UnitVectorS without its message: the same length, reciprocal and scaling,
-// false where UnitVectorS would report a failure (zero length, or a
-// reciprocal beyond the Single range).
-bool UnitDirection(const TVectorS& v, TVectorS& unit) {
-  const float length = VectorLengthS(v);
-  if (length == 0.0f) return false;
-  const auto reciprocal = static_cast<float>(1.0L / length);
-  if (std::isinf(reciprocal)) return false;
-  unit = ScaleVectorS(v, reciprocal);
-  return true;
-}
-
-// Lightness of one pixel: min(255, Round(diffuse * d + ambient)) for a
-// facing pixel, ambient otherwise (d negative or not a number). A running
-// vector of zero length has no direction; such a pixel gets ambient without a
-// message, the level a zero vector gives through DotProductS. (A message per
-// pixel would bury the user in message boxes.)
-uint8_t LightnessAt(const LightVectors& at, uint8_t diffuse, uint8_t ambient) {
-  TVectorS n, l;
-  if (!UnitDirection(at.normal, n) || !UnitDirection(at.light, l)) return ambient;
-  const float d = DotProductS(n, l);
-  if (!(d >= 0.0f)) return ambient;
-  const long double level = std::nearbyint(static_cast<long double>(diffuse) * d + ambient);
-  return level > 255.0L ? 255 : uint8_t(level);
-}
-
 // Moves both vectors back by the columns cut off left of the frame.
 LightVectors StartOfSpan(const LightVectors& left, const LightVectors& step, const Span& span) {
   if (!span.clipped) return left;
@@ -103,27 +80,82 @@ LightVectors StartOfSpan(const LightVectors& left, const LightVectors& step, con
           Componentwise(left.light, step.light, back)};
 }
 
+void FillSpanPlain(uint8_t* row, const Span& span, const LightVectors& left,
+                   const LightVectors& right, const phong_spans::Light& light) {
+  const LightVectors step = LightVectors::Between(left, right, span.reciprocalWidth);
+  LightVectors at = StartOfSpan(left, step, span);
+  uint8_t* pixel = row + 4 * size_t(span.first);
+  for (int32_t x = span.first; x <= span.last; ++x, pixel += 4) {
+    const uint8_t level = phong_pixels::PlainLightness(at.normal, at.light, light.diffuse,
+                                                       light.ambient);
+    const auto rgb = uint32_t(HSLToRGB({light.hue, level, light.saturation}));
+    pixel[0] = uint8_t(rgb);
+    pixel[1] = uint8_t(rgb >> 8);
+    pixel[2] = uint8_t(rgb >> 16);
+    pixel[3] = 0;
+    at.Add(step);
+  }
+}
+
+// The running vectors are stepped one pixel at a time, exactly as above
+// (each addition rounds, so no closed form gives the same values), into
+// runs that are then shaded eight pixels at a time.
+void FillSpanFast(uint8_t* row, const Span& span, const LightVectors& left,
+                  const LightVectors& right, const phong_spans::Light& light) {
+  const LightVectors step = LightVectors::Between(left, right, span.reciprocalWidth);
+  LightVectors at = StartOfSpan(left, step, span);
+  const phong_pixels::Shade shade{light.hue, light.saturation, light.diffuse, light.ambient};
+  phong_pixels::Run run;
+  uint8_t* pixel = row + 4 * size_t(span.first);
+  for (int64_t remaining = int64_t(span.last) - span.first + 1; remaining > 0;) {
+    const int count = int(std::min<int64_t>(remaining, phong_pixels::Run::Capacity));
+    for (int i = 0; i < count; ++i) {
+      run.normalX[i] = at.normal.X;
+      run.normalY[i] = at.normal.Y;
+      run.normalZ[i] = at.normal.Z;
+      run.lightX[i] = at.light.X;
+      run.lightY[i] = at.light.Y;
+      run.lightZ[i] = at.light.Z;
+      at.Add(step);
+    }
+    // The lanes past the run's end repeat its last pixel, so they hold
+    // finite values; nothing is written for them.
+    for (int i = count; i % 8 != 0; ++i) {
+      run.normalX[i] = run.normalX[count - 1];
+      run.normalY[i] = run.normalY[count - 1];
+      run.normalZ[i] = run.normalZ[count - 1];
+      run.lightX[i] = run.lightX[count - 1];
+      run.lightY[i] = run.lightY[count - 1];
+      run.lightZ[i] = run.lightZ[count - 1];
+    }
+    phong_pixels::ShadeRun(run, count, shade, pixel);
+    pixel += 4 * size_t(count);
+    remaining -= count;
+  }
+}
+
 }  // namespace
+
+void phong_spans::FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
+                               const TScanlines& rows, int32_t rowWidth, const Light& light,
+                               Path path) {
+  const bool fast = path == Path::Fast && phong_pixels::ShadeRunAvailable();
+  auto fillSpan = [&](uint8_t* row, const Span& span, const LightVectors& left,
+                      const LightVectors& right) {
+    if (fast) {
+      FillSpanFast(row, span, left, right, light);
+    } else {
+      FillSpanPlain(row, span, left, right, light);
+    }
+  };
+  triangle_walk::WalkTriangle<LightVectors>(triangle, maxX, maxY, rows, rowWidth, fillSpan);
+}
 
 void T3DWorld::PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
                          uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient) {
   Guarded("Exception in World PhongPoly Method", [&] {
-    auto fillSpan = [&](uint8_t* row, const Span& span, const LightVectors& left,
-                        const LightVectors& right) {
-      const LightVectors step = LightVectors::Between(left, right, span.reciprocalWidth);
-      LightVectors at = StartOfSpan(left, step, span);
-      uint8_t* pixel = row + 4 * size_t(span.first);
-      for (int32_t x = span.first; x <= span.last; ++x, pixel += 4) {
-        const auto rgb = uint32_t(HSLToRGB({AHue, LightnessAt(at, ADiffuse, AAmbient), ASaturation}));
-        pixel[0] = uint8_t(rgb);
-        pixel[1] = uint8_t(rgb >> 8);
-        pixel[2] = uint8_t(rgb >> 16);
-        pixel[3] = 0;
-        at.Add(step);
-      }
-    };
-    triangle_walk::WalkTriangle<LightVectors>(Triangle, MaxX, MaxY, Scanlines,
-                                              DrawingTarget().Width(), fillSpan);
+    phong_spans::FillTriangle(Triangle, MaxX, MaxY, Scanlines, DrawingTarget().Width(),
+                              {AHue, ASaturation, ADiffuse, AAmbient}, phong_spans::Path::Fast);
   });
 }
 

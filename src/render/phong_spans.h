@@ -1,0 +1,30 @@
+// The Phong scan converter's triangle fill in two forms with identical
+// pixels: Path::Plain shades pixel by pixel with the reference light level
+// and is kept as the reference; Path::Fast (the one PhongPoly uses) steps the
+// running vectors exactly as the plain form does and shades runs of them
+// eight pixels at a time (phong_pixels.h), where the processor allows it.
+// Internal to the renderer; the tests compare the two on random triangles.
+#pragma once
+
+#include <cstdint>
+
+#include "render/world.h"
+
+namespace world3d::phong_spans {
+
+enum class Path { Plain, Fast };
+
+struct Light {
+  uint8_t hue = 0;
+  uint8_t saturation = 0;
+  uint8_t diffuse = 0;
+  uint8_t ambient = 0;
+};
+
+// Fills one triangle into `rows` (row width `rowWidth` pixels), clipped to
+// columns 0..maxX and rows 0..maxY. Throws GuardFault where PhongPoly
+// reports a failure.
+void FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
+                  const TScanlines& rows, int32_t rowWidth, const Light& light, Path path);
+
+}  // namespace world3d::phong_spans
