@@ -389,5 +389,52 @@ TEST_F(WorldRender, SupersampledFrameIsReducedIntoTheOutput) {
   EXPECT_TRUE(messages_.Texts().empty());
 }
 
+// The bits of whole flat-shaded frames at every level, pinned: the build
+// at -O0, at -O2 and under the sanitizers must all give these values.
+TEST_F(WorldRender, FlatFramesArePinnedAtEveryLevel) {
+  const std::vector<TVector> apex{{1.3, -7.7, 61.9}};
+  const std::vector<TVector> base{{-9.1, 1.2, 70.4}, {8.7, 0.1, 66.3}, {0.4, 2.9, 52.6}};
+  std::vector<TVector> corners;
+  for (int k = 0; k < 3; ++k) {
+    for (const TVector& p : {apex[0], base[k], base[(k + 1) % 3]}) corners.push_back(p);
+  }
+  for (const TVector& p : base) corners.push_back(p);
+  T3DModel& model = AddModel(corners);
+  for (TFace& face : model.Faces) {
+    const TVector a = model.Vertices[face.Vertices[0]].Position;
+    const TVector b = model.Vertices[face.Vertices[1]].Position;
+    const TVector c = model.Vertices[face.Vertices[2]].Position;
+    face.Normal = UnitVector(CrossProduct(SubVectors(b, a), SubVectors(c, a)));
+    face.Hue = uint8_t(40 * (&face - model.Faces.data()) + 10);
+    face.Saturation = 200;
+  }
+  world_.BackfaceCulling = false;
+  world_.LightPos = {10.5, 40.25, 30};
+  world_.Diffuse = 140;
+  world_.Ambient = 75;
+  world_.SetViewport({0, 0, 24, 20});
+  world_.Camera.FocalLength = 90;  // the pyramid runs off the top and left
+  world_.Camera.SetupFrustum();
+
+  const std::pair<uint8_t, uint64_t> pinned[] = {{0, 13694135902193138758u},
+                                                  {2, 1556759773842268918u},
+                                                  {4, 6867311455192144919u},
+                                                  {6, 8991091670242149800u},
+                                                  {8, 15176042871560552857u}};
+  for (const auto& [level, hash] : pinned) {
+    world_.SetSuperSample(level);
+    for (int32_t y = 0; y < 20; ++y) {
+      for (int32_t x = 0; x < 24; ++x) world_.Bitmap.SetPixelValue(x, y, uint32_t(x * 977 + y * 131));
+    }
+    world_.Render();
+    uint64_t fnv = 14695981039346656037u;
+    for (int32_t y = 0; y < 20; ++y) {
+      for (int32_t k = 0; k < 24 * 4; ++k) fnv = (fnv ^ world_.Bitmap.ScanLine(y)[k]) * 1099511628211u;
+    }
+    EXPECT_EQ(fnv, hash) << "level " << int(level);
+  }
+  EXPECT_TRUE(messages_.Texts().empty());
+}
+
 }  // namespace
 }  // namespace world3d
