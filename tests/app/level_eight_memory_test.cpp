@@ -1,0 +1,84 @@
+// Key 4 (level 8, a 6400 x 6400 frame of 164 MB) on a machine without the
+// memory: the demonstration shows one message that says so and flies on at
+// the level it had, drawing the very frames it would have drawn had the key
+// never been pressed.
+//
+// The shortage is made real in a child process by lowering its address-space
+// limit; under AddressSanitizer that cannot work, so the test is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/demo_form.h"
+#include "support/address_space.h"
+#include "support/message_recorder.h"
+#include "support/sanitizer_build.h"
+
+namespace world3d {
+namespace {
+
+// The demonstration at level 2 after one tick, flying forward.
+void StartAtLevelTwo(TForm1& form) {
+  TFormSetup setup;
+  setup.Seed = 7;
+  form.FormCreate(setup);
+  form.FormKeyDown('1');
+  form.FormMouseDown(TMouseButton::mbLeft);
+  form.Timer1Timer();
+}
+
+// The child's part: prints what it finds on standard error and exits with
+// the number of faults it found.
+void PressFourWithoutTheMemory() {
+  testing::MessageRecorder messages;
+  TForm1 form;
+  TForm1 reference;
+  StartAtLevelTwo(form);
+  StartAtLevelTwo(reference);
+  if (!testing::LimitAddressSpace(std::size_t(64) << 20)) {
+    std::fprintf(stderr, "cannot limit the address space\n");
+    std::exit(100);
+  }
+
+  form.FormKeyDown('4');
+  int faults = 0;
+  const auto check = [&](bool good, const char* what) {
+    if (!good) {
+      std::fprintf(stderr, "fault: %s\n", what);
+      ++faults;
+    }
+  };
+  for (const std::string& text : messages.Texts()) std::fprintf(stderr, "message: %s\n", text.c_str());
+  check(messages.Texts().size() == 1, "exactly one message");
+  check(form.World->SuperLevel == 2, "the level stays 2");
+
+  messages.Clear();
+  for (int tick = 0; tick < 5; ++tick) {
+    form.FormMouseMove(3, -2);
+    reference.FormMouseMove(3, -2);
+    form.Timer1Timer();
+    reference.Timer1Timer();
+  }
+  check(messages.Texts().empty(), "the next ticks run without a message");
+  const TBitmap& frame = form.World->Bitmap;
+  const TBitmap& expected = reference.World->Bitmap;
+  bool same = frame.Width() == expected.Width() && frame.Height() == expected.Height();
+  for (int32_t y = 0; same && y < frame.Height(); ++y) {
+    for (int32_t x = 0; same && x < frame.Width(); ++x) same = frame.Pixel(x, y) == expected.Pixel(x, y);
+  }
+  check(same, "the next frames are those of level 2");
+  std::exit(faults);
+}
+
+TEST(DemoLevelEight, WithoutTheMemoryTheDemoFliesOnAtTheLevelItHad) {
+  if (WORLD3D_ADDRESS_SANITIZER) {
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit a lowered address-space limit";
+  }
+  // The message must say what went wrong, not only that something did.
+  EXPECT_EXIT(PressFourWithoutTheMemory(), ::testing::ExitedWithCode(0), "message: [^\n]*memory");
+}
+
+}  // namespace
+}  // namespace world3d

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# world3d-render given malformed arguments or an output it cannot write:
+# every case must end with exit status 2 (bad arguments) or 1 (the picture
+# could not be written), one message on standard error that names what is
+# wrong, and no file left behind: neither the picture nor a temporary one.
+# The cases of the command-line test (render_cli_test.sh: a plain run, an
+# unknown option, a folder or a file in the way) are not repeated here;
+# these are the hostile ones: numbers out of range, broken events, a missing
+# folder and a disk that fills up halfway through the picture.
+#
+# Usage: render_arguments_test.sh PATH/TO/world3d-render WORK_FOLDER
+set -u
+
+program=$1
+work=$2
+rm -rf "${work}"
+mkdir -p "${work}/out" "${work}/logs"
+out=${work}/out
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Files left in the output folder, one per line.
+leftovers() {
+  find "${out}" -mindepth 1 -print
+}
+
+# refused STATUS PATTERN ARGS...: the program run with ARGS must exit with
+# STATUS, print one line matching PATTERN (grep -E) on standard error and
+# leave the output folder empty.
+refused() {
+  local status=$1 pattern=$2
+  shift 2
+  "${program}" "$@" >"${work}/logs/stdout" 2>"${work}/logs/stderr"
+  local got=$?
+  local case="world3d-render $*"
+  [ "${got}" -eq "${status}" ] || fail "${case}: exit status ${got}, expected ${status}"
+  if ! grep -Eq -- "${pattern}" "${work}/logs/stderr"; then
+    fail "${case}: standard error does not match '${pattern}':"
+    sed 's/^/    /' "${work}/logs/stderr"
+  fi
+  if [ "$(grep -c '' "${work}/logs/stderr")" -ne 1 ]; then
+    fail "${case}: expected one line on standard error:"
+    sed 's/^/    /' "${work}/logs/stderr"
+  fi
+  if [ -n "$(leftovers)" ]; then
+    fail "${case}: left behind: $(leftovers | tr '\n' ' ')"
+    rm -rf "${out:?}"/*
+  fi
+}
+
+quick=(--no-help --seed 1)
+picture=${out}/frame.png
+
+# Bad arguments: exit 2, nothing drawn, nothing written.
+refused 2 "unknown argument '-f'" -f 1 --out "${picture}"
+refused 2 "unknown argument 'frame.png'" "${quick[@]}" frame.png
+refused 2 "--out needs a value" "${quick[@]}" --out
+refused 2 "--events needs a value" --out "${picture}" --events
+refused 2 "--frames: '-3'" --frames -3 --out "${picture}"
+refused 2 "--frames: '2147483648'" --frames 2147483648 --out "${picture}"
+refused 2 "--frames: '99999999999999999999'" --frames 99999999999999999999 --out "${picture}"
+refused 2 "--frames: '12abc'" --frames 12abc --out "${picture}"
+refused 2 "--frames: ''" --frames "" --out "${picture}"
+refused 2 "--frames is given more than once" --frames 1 --frames 2 --out "${picture}"
+refused 2 "--seed: '-1'" --seed -1 --out "${picture}"
+refused 2 "--seed: '4294967296'" --seed 4294967296 --out "${picture}"
+refused 2 "--out: the file name is empty" "${quick[@]}" --out ""
+refused 2 "bad event '1:jump:W'" --events "1:jump:W" --out "${picture}"
+refused 2 "bad event '0:down:W'" --events "0:down:W" --out "${picture}"
+refused 2 "bad event '1:down:F1'" --events "1:down:F1" --out "${picture}"
+refused 2 "bad event '1:down'" --events "1:down" --out "${picture}"
+refused 2 "bad event '1:press:thumb'" --events "1:press:thumb" --out "${picture}"
+refused 2 "bad event '1:move:5'" --events "1:move:5" --out "${picture}"
+refused 2 "bad event '1:move:5:4294967296'" --events "1:move:5:4294967296" --out "${picture}"
+refused 2 "bad event ''" --events "1:down:W;;2:up:W" --frames 3 --out "${picture}"
+refused 2 "tick 3 lies beyond the last tick 2" --frames 2 --events "3:down:W" --out "${picture}"
+
+# An output that cannot be written: exit 1, nothing left behind.
+refused 1 "cannot write ${out}/missing/frame.png" "${quick[@]}" --out "${out}/missing/frame.png"
+# The disk fills up halfway through the picture: a file-size limit of 1 KiB
+# makes the writes fail (the signal that would end the program is ignored).
+(
+  trap '' XFSZ
+  ulimit -f 1
+  exec "${program}" "${quick[@]}" --out "${picture}"
+) >"${work}/logs/stdout" 2>"${work}/logs/stderr"
+status=$?
+[ "${status}" -eq 1 ] || fail "a full disk: exit status ${status}, expected 1"
+grep -q "cannot write ${picture}" "${work}/logs/stderr" || fail "a full disk: no message"
+[ -z "$(leftovers)" ] || fail "a full disk: left behind: $(leftovers | tr '\n' ' ')"
+
+if [ "${failures}" -ne 0 ]; then
+  echo "${failures} case(s) failed"
+  exit 1
+fi
+echo "every malformed argument and unwritable output was refused cleanly"
