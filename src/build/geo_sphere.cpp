@@ -24,10 +24,13 @@ using build_support::FaceColorOf;
 using build_support::Paint;
 using build_support::Require;
 
-// The largest sphere built has 2^22 = 4,194,304 faces (about 700 MB of faces
-// and vertices, more while the arrays grow): the tetrahedron reaches it at
-// level 10, the octahedron stops at level 9 and the icosahedron at level 8.
-// Each further level would need four times the memory.
+// The largest sphere built has 2^22 = 4,194,304 faces, about 700 MB at its
+// peak (some 165 bytes per face for faces, vertices and growing arrays): the
+// tetrahedron reaches it at level 10, the octahedron stops at level 9 and the
+// icosahedron at level 8. Each further level needs four times the memory.
+// Time is not bounded as tightly: the split-edge list holds about a third of
+// a level's parent faces, so each level's searches cost time quadratic in its
+// face count (icosahedron level 5: a few milliseconds, level 7: seconds).
 constexpr size_t kMostFaces = size_t{1} << 22;
 
 // An edge one face of the current level has split, in that face's direction,

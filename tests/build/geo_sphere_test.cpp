@@ -16,6 +16,7 @@ namespace {
 
 using testing::Bits;
 using testing::ExpectClosedAndConsistentlyWound;
+using testing::ExpectEdgesAreFaceEdgesOnce;
 using testing::ExpectNormalsOutward;
 using testing::ExpectSameBits;
 using testing::ExpectSameModel;
@@ -48,6 +49,7 @@ TEST(GeoSphere, EveryLevelIsAClosedOutwardSphere) {
     EXPECT_EQ(model.Vertices.size(), level.vertices);
     EXPECT_EQ(model.Faces.size(), level.faces);
     EXPECT_EQ(model.Edges.size(), level.vertices + level.faces - 2);
+    ExpectEdgesAreFaceEdgesOnce(model);
     ExpectClosedAndConsistentlyWound(model);
     ExpectNormalsOutward(model);
     for (const TVertex& vertex : model.Vertices) {
