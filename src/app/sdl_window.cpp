@@ -18,6 +18,13 @@ bool TDemoWindow::Open(int32_t AWidth, int32_t AHeight, std::string& AError) {
     return false;
   }
   videoStarted_ = true;
+  // Without a display SDL falls back to drivers that draw into memory: the
+  // window would run unseen and could never be closed.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver == "offscreen" || driver == "dummy") {
+    AError = "cannot open a display (SDL offers only its '" + driver + "' video driver)";
+    return false;
+  }
   width_ = AWidth;
   height_ = AHeight;
   window_.reset(SDL_CreateWindow("world3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AWidth,

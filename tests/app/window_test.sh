@@ -2,7 +2,7 @@
 # Real-window test of world3d under a private Xvfb display: the title at
 # start and after P, W, F, G; the scene drawn in the 400 x 400 area; the
 # relative mouse turning the view; Esc ending the program at once with
-# status 0.
+# status 0. Before all that: without a display it must say so and end.
 #
 # Usage: window_test.sh PATH/TO/world3d
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -15,6 +15,16 @@ for tool in Xvfb xdotool import convert; do
     exit 77
   fi
 done
+
+# Without a display the program must say so and end, not run unseen.
+no_display_err=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$program" 2>&1 >/dev/null)
+no_display_status=$?
+if ((no_display_status == 0 || no_display_status == 124)) ||
+  ! grep -q "cannot open a display" <<<"$no_display_err"; then
+  echo "FAILED: without a display world3d ended with status $no_display_status: $no_display_err"
+  exit 1
+fi
+echo "ok: without a display: $(grep "cannot open a display" <<<"$no_display_err")"
 
 work=$(mktemp -d)
 xvfb_pid=""
