@@ -22,7 +22,6 @@
 // A row whose edge positions have overflowed to infinity is not drawn.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -120,16 +119,25 @@ struct Span {
 };
 
 // The span of a row from the left and right edge positions; false when it
-// covers no column of the frame.
+// covers no column of the frame. Worked in float and double, whose integer
+// conversions need no change of the x87 control word: Round of a float is a
+// float, exact in double, and every comparison below is exact in double
+// (xr - 1 may round only beyond 2^53, far from any column).
 inline bool SpanOf(float xl, float xr, int32_t maxX, Span& span) {
   if (!std::isfinite(xl) || !std::isfinite(xr)) return false;
+  const float roundLeft = RoundHalfEven(xl);
   span.clipped = xl < 0.0f;
-  span.cutColumn = span.clipped ? RoundL(xl) : 0.0L;
-  const long double first = span.clipped ? 0.0L : RoundL(xl);
-  // Equals min(Round(xr) - 1, maxX), so last <= maxX.
-  const long double last =
-      static_cast<long double>(xr) - 1.0L > maxX ? maxX : RoundL(xr) - 1.0L;
-  if (first > last) return false;
+  span.cutColumn = span.clipped ? roundLeft : 0.0L;
+  // last = min(Round(xr) - 1, maxX), so last <= maxX; a last column left of
+  // 0 covers nothing, whatever the first.
+  int64_t last = maxX;
+  if (!(double(xr) - 1.0 > maxX)) {
+    const double roundRight = RoundHalfEven(xr);
+    if (roundRight < 1.0) return false;
+    last = int64_t(roundRight) - 1;  // roundRight <= maxX + 1 here
+  }
+  const double first = span.clipped ? 0.0 : double(roundLeft);
+  if (first > double(last)) return false;
   span.first = int32_t(first);
   span.last = int32_t(last);
   const float width = NonZero(static_cast<float>(static_cast<long double>(xr) - xl + 1.0L));
@@ -145,11 +153,14 @@ bool WalkRows(Edge<Carried>& left, Edge<Carried>& right, long double first, long
   if (first > last) return true;
   long double row = first;
   if (row < 0.0L) {
-    const long double visible = std::min(last + 1.0L, 0.0L);
+    // Decided by sign, not by last + 1: beyond 2^64 a long double no longer
+    // tells neighbouring rows apart.
+    const bool wholePartAbove = last < 0.0L;
+    const long double visible = wholePartAbove ? last + 1.0L : 0.0L;
     left.PassRows(row, visible);
     right.PassRows(row, visible);
-    row = visible;
-    if (row > last) return true;
+    if (wholePartAbove) return true;
+    row = 0.0L;
   }
   if (row > maxY) return false;
   for (auto y = int64_t(row); y <= last; ++y) {
