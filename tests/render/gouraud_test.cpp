@@ -277,6 +277,7 @@ TEST(GouraudPoly, FarCornersEndQuicklyAndWriteOnlyInsideTheClip) {
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();
   const TGouraudTriangle cases[] = {
       Triangle(10.0f, -1e30f, 30.0f, 20.0f, 5.0f, 30.0f),
+      Triangle(10.0f, -1e25f, -4e24f, -5e24f, 5.0f, 30.0f),  // upper part wholly above
       Triangle(-3e38f, -3e38f, 3e38f, 1.0f, 5.0f, 3e38f),
       Triangle(1e9f, 5.0f, -1e9f, 6.0f, 10.0f, 1e9f),
       Triangle(-1e12f, -2e7f, 40.0f, 10.0f, 2.0f, 2e7f),

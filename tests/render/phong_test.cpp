@@ -150,7 +150,8 @@ TEST(PhongPoly, FarCornersEndQuicklyAndWriteOnlyInsideTheClip) {
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();
   const TVectorS n{0, 0.3f, -1}, l{1, 2, -20};
   const float corners[][6] = {
-      {10, -1e30f, 30, 20, 5, 30},         {-3e38f, -3e38f, 3e38f, 1, 5, 3e38f},
+      {10, -1e30f, 30, 20, 5, 30},         {10, -1e25f, -4e24f, -5e24f, 5, 30},
+      {-3e38f, -3e38f, 3e38f, 1, 5, 3e38f},
       {1e9f, 5, -1e9f, 6, 10, 1e9f},       {-1e12f, -2e7f, 40, 10, 2, 2e7f},
       {inf, 1, 5, 20, 30, 25},             {nan, 1, 5, 20, 30, 25},
       {65536.5f, 65536.5f, -65536.5f, 65536.5f, 0, -65536.5f},
