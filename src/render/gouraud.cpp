@@ -22,7 +22,7 @@ namespace {
 
 using triangle_walk::LowBits32;
 using triangle_walk::Span;
-using triangle_walk::TruncLow32;
+using triangle_walk::TruncProductLow32;
 
 // Blue, green and red of an edge (or steps per row), index = pixel byte.
 // Fixed point with 23 fraction bits: 255 is 2139095040, still a positive
@@ -36,7 +36,7 @@ struct Channels {
   }
 
   // Trunc((lower - upper) * r): the difference of two values in 0..255 x 2^23
-  // is an exact int32; the product is formed in long double.
+  // is an exact int32; the product is exact (TruncProductLow32).
   static Channels PerRow(const TGouraudVertex& upper, const TGouraudVertex& lower, float r) {
     return Between(At(upper), At(lower), r);
   }
@@ -47,7 +47,7 @@ struct Channels {
     Channels step;
     for (int i = 0; i < 3; ++i) {
       const auto difference = int32_t(to.value[i] - from.value[i]);
-      step.value[i] = TruncLow32(static_cast<long double>(difference) * r);
+      step.value[i] = TruncProductLow32(difference, r);
     }
     return step;
   }

@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "geometry/message.h"
@@ -51,6 +52,28 @@ inline uint32_t LowBits32(long double integral) {
 
 // Trunc towards zero, keeping the low 32 bits of the integer.
 inline uint32_t TruncLow32(long double value) { return LowBits32(std::trunc(value)); }
+
+// TruncLow32(difference * r) with the product formed in long double, where
+// it is exact (32 x 24 significant bits), computed in integers instead: r is
+// +-m x 2^e with a 24-bit integer m, so the product is +-(difference x m) x
+// 2^e with difference x m exact in 64 bits; a left shift keeps the low 32
+// bits of the integer (two's complement, as LowBits32 does), a right shift
+// of the magnitude truncates toward zero. A product that is not a number or
+// infinite gives 0, as in LowBits32.
+inline uint32_t TruncProductLow32(int32_t difference, float r) {
+  if (!std::isfinite(r)) return 0;
+  uint32_t bits;
+  std::memcpy(&bits, &r, 4);
+  const int32_t biased = int32_t((bits >> 23) & 0xFFu);
+  const int64_t m = int64_t(bits & 0x7FFFFFu) | (biased != 0 ? int64_t(1) << 23 : 0);
+  const int32_t e = (biased != 0 ? biased : 1) - 127 - 23;
+  int64_t product = int64_t(difference) * m;  // |product| < 2^55
+  if (bits >> 31) product = -product;
+  if (e >= 0) return e >= 32 ? 0u : uint32_t(uint64_t(product) << e);
+  if (e <= -63) return 0u;
+  const uint64_t magnitude = (product < 0 ? uint64_t(-product) : uint64_t(product)) >> -e;
+  return product < 0 ? uint32_t(0u - magnitude) : uint32_t(magnitude);
+}
 
 // Round to nearest, halves to even, kept in long double so that no value is
 // out of range yet. (A float rounds to the same integer in float.)
