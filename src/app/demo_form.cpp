@@ -10,6 +10,7 @@ namespace world3d {
 
 namespace {
 
+// Taken in long double, so the angle is formed there and rounded once.
 constexpr long double RadiansPerPixel = 0.003L;
 constexpr double StepPerFrame = 60.0;  // world units the camera moves per tick
 constexpr uint32_t TransparentBlack = 0;

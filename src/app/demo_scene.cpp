@@ -1,6 +1,7 @@
 // The demonstration scene: set-up and per-frame animation.
 #include "app/demo_scene.h"
 
+#include <iterator>
 #include <memory>
 
 #include "build/builders.h"
