@@ -7,6 +7,7 @@
 #include "geometry/color.h"
 #include "geometry/message.h"
 #include "render/canvas.h"
+#include "render/round_half_even.h"
 #include "render/world.h"
 #include "render/world_items.h"
 
@@ -86,7 +87,7 @@ std::vector<TPoint> PolygonPoints(T3DWorld& world, T3DModel& model, const TFace&
   std::vector<TPoint> points;
   points.reserve(corners.size());
   for (const Corner& c : corners) {
-    points.push_back({int32_t(std::nearbyint(c.x)), int32_t(std::nearbyint(c.y))});
+    points.push_back({int32_t(RoundHalfEven(c.x)), int32_t(RoundHalfEven(c.y))});
   }
   return points;
 }

@@ -12,6 +12,7 @@
 
 #include "geometry/message.h"
 #include "render/canvas.h"
+#include "render/round_half_even.h"
 #include "render/world.h"
 #include "render/world_items.h"
 
@@ -26,7 +27,9 @@ constexpr long double kEndPointBand = 65536.0L;
 // Round(screen) shl shift as a pixel of the drawing target; false when the
 // position is not a finite number or lies outside the band.
 bool EndPoint(float screen, uint8_t shift, int32_t& pixel) {
-  const long double scaled = std::ldexp(std::nearbyint(static_cast<long double>(screen)), shift);
+  // Exact either way: a rounded float times a power of two.
+  const long double rounded = RoundHalfEven(screen);
+  const long double scaled = shift < 32 ? rounded * (1u << shift) : std::ldexp(rounded, shift);
   if (!(std::fabs(scaled) <= kEndPointBand)) return false;
   pixel = int32_t(scaled);
   return true;

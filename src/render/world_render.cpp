@@ -7,6 +7,7 @@
 
 #include "geometry/message.h"
 #include "render/canvas.h"
+#include "render/round_half_even.h"
 #include "render/world.h"
 #include "render/world_items.h"
 
@@ -57,7 +58,7 @@ TVisibleIndexArray VisibleFaces(T3DWorld& world) {
 // any conversion, so an infinite or huge f never reaches an integer type.
 uint8_t VertexIntensity(double f, uint8_t diffuse, uint8_t ambient) {
   if (!(f >= 0.0)) return ambient;
-  const long double lit = std::nearbyint(static_cast<long double>(diffuse) * f);
+  const long double lit = RoundHalfEven(static_cast<long double>(diffuse) * f);
   if (lit >= 255.0L) return 255;
   const int64_t level = int64_t(lit) + ambient;
   return uint8_t(level < 255 ? level : 255);
