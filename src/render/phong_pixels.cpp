@@ -154,8 +154,14 @@ __attribute__((target("avx2"))) void ShadeRunAvx2(const Run& run, int count, con
                                                   uint8_t* pixels) {
   for (int first = 0; first < count; first += 8) {
     const Ints words = RgbOf(LevelsAt(run, first, count, shade), shade.hue, shade.saturation);
-    const int n = count - first < 8 ? count - first : 8;
-    std::memcpy(pixels + 4 * first, &words, size_t(4 * n));  // little-endian words
+    uint8_t* at = pixels + 4 * first;  // little-endian words
+    if (count - first >= 8) {
+      std::memcpy(at, &words, sizeof words);
+    } else {
+      const Ints lane = {0, 1, 2, 3, 4, 5, 6, 7};
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(at), __m256i(lane < count - first),
+                             __m256i(words));
+    }
   }
 }
 
