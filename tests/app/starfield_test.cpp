@@ -13,7 +13,7 @@
 namespace world3d {
 namespace {
 
-TEST(Random, ScalesA32BitDrawToTheRange) {
+TEST(StarRandom, ScalesA32BitDrawToTheRange) {
   // mt19937 seeded with 1 draws 1791095845, 4282876139, 3093770124 first.
   TRandom random(1);
   EXPECT_EQ(91, random.Random(220));   // 1791095845 * 220 >> 32
