@@ -15,6 +15,7 @@
 // row; B <= 2^33, so all steps fit in 64 bits). Only rows of the target are
 // visited, so far-away corners cost nothing extra.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "render/canvas.h"
@@ -67,8 +68,12 @@ bool MakeEdgeWalk(TPoint a, TPoint b, int64_t height, EdgeWalk& walk) {
   return true;
 }
 
+// The pixel's four bytes as one word, stored column after column: the
+// compiler writes several columns per instruction.
 void FillSpan(uint8_t* row, int64_t from, int64_t to, const canvas_detail::PixelBytes& pixel) {
-  for (int64_t x = from; x < to; ++x) canvas_detail::PutPixel(row + 4 * x, pixel);
+  uint32_t word;
+  std::memcpy(&word, pixel.data(), 4);
+  for (int64_t x = from; x < to; ++x) std::memcpy(row + 4 * x, &word, 4);
 }
 
 void FillEvenOdd(TBitmap& target, std::span<const TPoint> points,
