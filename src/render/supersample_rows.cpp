@@ -16,27 +16,34 @@ namespace world3d::supersample_rows {
 namespace {
 
 // sums[i] = sum over the rows of rows[r][i], for i < bytes. The source rows
-// are read one pair at a time from start to end, the order the memory
-// prefetchers serve best, into sums that stay in the cache. Plain loops the
-// compiler turns into 16- or 32-byte steps; the target clones pick AVX2 at
-// run time where the processor has it, and every clone computes the same
-// integers.
+// are read four at a time from start to end, the order the memory
+// prefetchers serve best, into sums that stay in the cache (fewer passes
+// over the sums than one or two rows at a time). Plain loops the compiler
+// turns into 16- or 32-byte steps; the target clones pick AVX2 at run time
+// where the processor has it, and every clone computes the same integers.
 #if defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void SumColumns(const uint8_t* const* rows, int32_t factor, int64_t bytes, uint16_t* sums) {
-  int32_t r = 0;
-  if (factor % 2 == 1) {
-    for (int64_t i = 0; i < bytes; ++i) sums[i] = rows[0][i];
-    r = 1;
+  const uint8_t* const* at = rows;
+  const uint8_t* const* end = rows + factor;
+  if (end - at >= 4) {
+    for (int64_t i = 0; i < bytes; ++i) sums[i] = uint16_t(at[0][i] + at[1][i] + at[2][i] + at[3][i]);
+    at += 4;
+  } else if (end - at >= 2) {
+    for (int64_t i = 0; i < bytes; ++i) sums[i] = uint16_t(at[0][i] + at[1][i]);
+    at += 2;
   } else {
-    for (int64_t i = 0; i < bytes; ++i) sums[i] = uint16_t(rows[0][i] + rows[1][i]);
-    r = 2;
+    for (int64_t i = 0; i < bytes; ++i) sums[i] = at[0][i];
+    at += 1;
   }
-  for (; r + 1 < factor; r += 2) {
-    const uint8_t* first = rows[r];
-    const uint8_t* second = rows[r + 1];
-    for (int64_t i = 0; i < bytes; ++i) sums[i] = uint16_t(sums[i] + first[i] + second[i]);
+  for (; end - at >= 4; at += 4) {
+    const uint8_t *a = at[0], *b = at[1], *c = at[2], *d = at[3];
+    for (int64_t i = 0; i < bytes; ++i) sums[i] = uint16_t(sums[i] + a[i] + b[i] + c[i] + d[i]);
+  }
+  for (; end - at >= 1; ++at) {
+    const uint8_t* a = at[0];
+    for (int64_t i = 0; i < bytes; ++i) sums[i] = uint16_t(sums[i] + a[i]);
   }
 }
 
