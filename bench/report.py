@@ -114,13 +114,25 @@ def targets(cases, rows):
 def markdown(cases, contexts, rows):
     single = single_thread_family(cases)
     lines = ["# world3d against llvmpipe", "",
-             "Made by `bench/report.py` from the JSON output of `world3d-bench`"
-             " (see `bench/run.sh` for the exact commands). Times are wall-clock"
-             " milliseconds per frame, averaged over whole 48-tick animation cycles;"
-             " *ours* is a whole demo tick (starfield, `Render`, help line), *llvmpipe*"
-             " only its GL work (clear, the same faces, `glFinish`). Key k renders at"
-             " 400·2^k square; the floor is one memset and one summing read of that frame.",
-             ""]
+             "Made by `bench/report.py` from the JSON output of `world3d-bench`. Times are"
+             " wall-clock milliseconds per frame, averaged over whole 48-tick animation"
+             " cycles of the demo with its start camera. *Ours* is a whole demo tick of the"
+             " headless core (starfield scroll, `Render`, help line); *llvmpipe* is Mesa's"
+             " llvmpipe through OSMesa drawing, for each of the same ticks, the faces our"
+             " visibility pass kept, far to near, without depth test, at the same size, with"
+             " the same shading model (flat colour, our vertex colours, a per-pixel light"
+             " shader with our formula, smooth blended 1-pixel lines), into client memory,"
+             " `glFinish` included; only its GL work is timed. Key k renders at 400·2^k"
+             " pixels square; the floor is one memset and one summing read of a frame that"
+             " size.", "",
+             "How it was made (Release build; the machine should be otherwise idle):", "",
+             "    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j2",
+             "    bench/run.sh", "",
+             "`bench/run.sh` runs `build/bin/world3d-bench --benchmark_out=... "
+             "--benchmark_out_format=json`, then the llvmpipe cases again with"
+             " `LP_NUM_THREADS=1` (llvmpipe reads it once per process, so the single-thread"
+             " figures need their own run), and then this script on both JSON files.", "",
+             "Runs:", ""]
     for path, context in contexts:
         load = ", ".join(f"{x:.2f}" for x in context.get("load_avg", []))
         lines.append(f"- `{Path(path).name}`: {context.get('date', '?')}, "
