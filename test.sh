@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice:
-# an optimised build in build/ and a debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build/sanitize/. Both must pass.
+# Installs what is missing, then builds and runs the whole test suite three
+# times: an optimised build in build/, a debug build with AddressSanitizer
+# and UndefinedBehaviorSanitizer in build/sanitize/, and a clang build in
+# build/fuzz/ that adds the libFuzzer targets, each run for a bounded time
+# from its seed corpus. All three must pass.
 set -uo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -18,3 +20,11 @@ step "configure build/sanitize (debug, ASan+UBSan)" \
   cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DWORLD3D_SANITIZE=ON -DWORLD3D_BENCH=OFF
 step "build build/sanitize" cmake --build build/sanitize -j "${JOBS}"
 step "test build/sanitize" ctest --test-dir build/sanitize --output-on-failure -j "${JOBS}"
+
+# clang, so that libFuzzer is at hand; its regular tests show that the code
+# also builds and passes with a second compiler.
+step "configure build/fuzz (clang, libFuzzer)" \
+  env CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release \
+  -DWORLD3D_FUZZ=ON -DWORLD3D_BENCH=OFF
+step "build build/fuzz" cmake --build build/fuzz -j "${JOBS}"
+step "test build/fuzz" ctest --test-dir build/fuzz --output-on-failure -j "${JOBS}"

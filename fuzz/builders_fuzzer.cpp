@@ -5,10 +5,13 @@
 // drawn in every mode on a small frame. Builders refuse or report what they
 // cannot build; nothing may crash, leak or hang.
 //
-// Counts are kept to a few hundred faces per model so that one input runs
-// in milliseconds: large meshes are a matter of time, not of soundness.
+// Counts are kept to at most about a thousand faces per model so that one
+// input runs in milliseconds: large meshes are a matter of time, not of
+// soundness.
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "build/builders.h"
@@ -26,8 +29,14 @@ TFloatArray Reals(FuzzInput& in, int32_t count, double span) {
   return values;
 }
 
+// A small count, or one the builder must refuse. Counts in between (say a
+// hundred million segments) are valid and would build a model of gigabytes,
+// which costs memory and time but is no fault.
 int32_t Segments(FuzzInput& in) {
-  if (in.IntInRange(0, 9) == 0) return in.AnyInt(4);
+  static constexpr std::array<int32_t, 6> refused{std::numeric_limits<int32_t>::min(), -1, 0, 2,
+                                                  std::numeric_limits<int32_t>::max() - 1,
+                                                  std::numeric_limits<int32_t>::max()};
+  if (in.IntInRange(0, 9) == 0) return in.Pick(refused);
   return in.IntInRange(-2, 48);
 }
 

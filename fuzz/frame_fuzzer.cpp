@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   SilenceMessages();
   FuzzInput in(data, size);
   T3DWorld world;
-  SetupSmallFrame(world, in, 160, 400 * 400);
+  SetupSmallFrame(world, in, 160, 320 * 320);
   BuildScene(world);
   PoseCamera(world, in);
   PlaceLight(world, in);

@@ -57,12 +57,12 @@ class FuzzInput {
   // A colour with all 32 bits chosen.
   int32_t Color() { return provider_.ConsumeIntegral<int32_t>(); }
 
- private:
   template <class T, std::size_t N>
   T Pick(const std::array<T, N>& table) {
     return table[provider_.ConsumeIntegralInRange<std::size_t>(0, N - 1)];
   }
 
+ private:
   static constexpr std::array<int32_t, 10> kIntExtremes{
       std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min() + 1,
       std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max() - 1,
