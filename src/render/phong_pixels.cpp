@@ -147,7 +147,9 @@ __attribute__((target("avx2"))) Ints LevelsAt(const Run& run, int first, int cou
                                     shade.diffuse, shade.ambient);
     }
   }
-  return levels;
+  // Lanes past the run's end were not given a level; keeping every lane in
+  // 0..255 (no change to the others) keeps the colour arithmetic in range.
+  return levels & 0xFF;
 }
 
 __attribute__((target("avx2"))) void ShadeRunAvx2(const Run& run, int count, const Shade& shade,
