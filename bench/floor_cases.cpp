@@ -38,6 +38,8 @@ void MemoryFloor(benchmark::State& state, int32_t key) {
 void RegisterFloorCases() {
   for (int32_t key = 0; key < SuperKeys; ++key) {
     benchmark::RegisterBenchmark(("floor/ss" + std::to_string(key)).c_str(), MemoryFloor, key)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -2,7 +2,8 @@
 // llvmpipe drawing the same faces of the same frames.
 //
 // Both run whole 48-tick animation cycles, so every frame of the animation
-// counts once; the first cycle is run untimed (it pays the first touch of
+// counts once (the median of three runs is reported); the first cycle is run
+// untimed (it pays the first touch of
 // the frames and llvmpipe's shader compilation).
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,10 @@
 namespace world3d::bench {
 
 namespace {
+
+// Each case is run this many times and reported by its median, which a
+// passing disturbance on the machine does not move.
+constexpr int Repetitions = 3;
 
 // Whole cycles per case: more at the cheap keys, one at the costly ones.
 int64_t TimedTicks(int32_t key) { return int64_t(CycleTicks) * (key < 3 ? 8 >> key : 1); }
@@ -74,6 +79,8 @@ void RegisterFrameCases() {
     for (int32_t key = 0; key < SuperKeys; ++key) {
       benchmark::RegisterBenchmark(CaseName("frame", mode, key).c_str(), OurTick, mode, key)
           ->Iterations(TimedTicks(key))
+          ->Repetitions(Repetitions)
+          ->ReportAggregatesOnly(true)
           ->Unit(benchmark::kMillisecond);
     }
   }
@@ -84,6 +91,8 @@ void RegisterPeerCases(const std::string& peerFamily) {
     for (int32_t key = 0; key < SuperKeys; ++key) {
       benchmark::RegisterBenchmark(CaseName(peerFamily, mode, key).c_str(), PeerTick, mode, key)
           ->Iterations(TimedTicks(key))
+          ->Repetitions(Repetitions)
+          ->ReportAggregatesOnly(true)
           ->Unit(benchmark::kMillisecond);
     }
   }

@@ -35,10 +35,17 @@ def load_runs(paths):
         data = json.loads(Path(path).read_text())
         contexts.append((path, data["context"]))
         for case in data["benchmarks"]:
-            if case.get("run_type", "iteration") != "iteration" or case.get("error_occurred"):
+            if case.get("error_occurred"):
                 continue
+            if case.get("run_type", "iteration") == "aggregate":
+                # Repeated cases are reported by their median.
+                if case.get("aggregate_name") != "median":
+                    continue
+                name = case["run_name"]
+            else:
+                name = case["name"]
             case["ms"] = case["real_time"] * TO_MS[case.get("time_unit", "ns")]
-            cases[base_name(case["name"])] = case
+            cases[base_name(name)] = case
     return cases, contexts
 
 
@@ -116,7 +123,8 @@ def markdown(cases, contexts, rows):
     lines = ["# world3d against llvmpipe", "",
              "Made by `bench/report.py` from the JSON output of `world3d-bench`. Times are"
              " wall-clock milliseconds per frame, averaged over whole 48-tick animation"
-             " cycles of the demo with its start camera. *Ours* is a whole demo tick of the"
+             " cycles of the demo with its start camera (frames and floor: the median of"
+             " three runs). *Ours* is a whole demo tick of the"
              " headless core (starfield scroll, `Render`, help line); *llvmpipe* is Mesa's"
              " llvmpipe through OSMesa drawing, for each of the same ticks, the faces our"
              " visibility pass kept, far to near, without depth test, at the same size, with"
