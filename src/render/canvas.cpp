@@ -4,13 +4,8 @@
 // 64-bit arithmetic, and then touches only the pixels it writes. Lines and
 // polygons have their own units.
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "render/canvas.h"
 #include "render/canvas_pixels.h"
@@ -34,33 +29,6 @@ uint8_t* PixelAt(TBitmap& bitmap, int64_t x, int64_t y) {
 }
 const uint8_t* PixelAt(const TBitmap& bitmap, int64_t x, int64_t y) {
   return bitmap.ScanLine(int32_t(y)) + 4 * x;
-}
-
-// Copies `bytes` bytes that will not be read again soon. On x86-64 the
-// aligned middle goes out with non-temporal stores, which skip reading the
-// destination lines into the cache first: the enlarged frame of the highest
-// level is far larger than any cache, so this saves a third of the memory
-// traffic. Elsewhere it is memcpy. The bytes written are the same either way.
-void StreamCopy(uint8_t* to, const uint8_t* from, std::size_t bytes) {
-#if defined(__SSE2__)
-  const std::size_t head = std::min(bytes, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
-  std::memcpy(to, from, head);
-  std::size_t i = head;
-  for (; i + 16 <= bytes; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), chunk);
-  }
-  std::memcpy(to + i, from + i, bytes - i);
-#else
-  std::memcpy(to, from, bytes);
-#endif
-}
-
-// Orders the non-temporal stores before anything that follows.
-void FinishStreaming() {
-#if defined(__SSE2__)
-  _mm_sfence();
-#endif
 }
 
 }  // namespace
@@ -95,10 +63,9 @@ void StretchCopy(TBitmap& target, const TBitmap& source, int32_t factor) {
       for (int64_t k = 0; k < factor && x + k < cols; ++k, out += 4) std::memcpy(out, in, 4);
     }
     for (int64_t r = y; r < std::min<int64_t>(y + factor, rows); ++r) {
-      StreamCopy(target.ScanLine(int32_t(r)), enlarged.data(), enlarged.size());
+      std::memcpy(target.ScanLine(int32_t(r)), enlarged.data(), enlarged.size());
     }
   }
-  FinishStreaming();
 }
 
 // Rectangles of different sizes are not scaled: the copy covers the smaller

@@ -1,6 +1,6 @@
-// StretchCopy, whose rows go out through non-temporal stores, against the
-// plain per-pixel definition on random frames: widths whose rows start off
-// a 16-byte boundary, targets smaller and larger than the enlarged source.
+// StretchCopy, which enlarges each source row once and copies it into the
+// rows of its block, against the plain per-pixel definition on random
+// frames: odd widths, targets smaller and larger than the enlarged source.
 #include <gtest/gtest.h>
 
 #include <random>
