@@ -29,6 +29,7 @@
 // reference. Fallbacks are rare: about one pixel in five hundred.
 #include "render/phong_pixels.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -140,12 +141,13 @@ __attribute__((target("avx2"))) Ints LevelsAt(const Run& run, int first, int cou
 
   const Ints rounded = (Ints)_mm256_cvttps_epi32(nearest);
   Ints levels = away ? Ints{} + shade.ambient : (rounded > 255 ? Ints{} + 255 : rounded);
-  const int unsettled = _mm256_movemask_ps((__m256)(~settled));
-  for (int lane = 0; lane < 8 && first + lane < count; ++lane) {
-    if ((unsettled >> lane) & 1) {
-      levels[lane] = PlainLightness(run.Normal(first + lane), run.Light(first + lane),
-                                    shade.diffuse, shade.ambient);
-    }
+  // Lanes of the run (below `count`) the bound does not settle, one bit each.
+  const int inRun = count - first >= 8 ? 0xFF : (1 << (count - first)) - 1;
+  for (int unsettled = _mm256_movemask_ps((__m256)(~settled)) & inRun; unsettled != 0;
+       unsettled &= unsettled - 1) {
+    const int lane = std::countr_zero(unsigned(unsettled));
+    levels[lane] = PlainLightness(run.Normal(first + lane), run.Light(first + lane),
+                                  shade.diffuse, shade.ambient);
   }
   // Lanes past the run's end were not given a level; keeping every lane in
   // 0..255 (no change to the others) keeps the colour arithmetic in range.
