@@ -42,9 +42,11 @@ int main(int argc, char** argv) {
   using namespace world3d::bench;
   TrapMessages();
   const char* threads = std::getenv("LP_NUM_THREADS");
+  // The floor first, right before our frames: the two are compared, and a
+  // machine's memory speed drifts with whatever else runs on it.
+  RegisterFloorCases();
   RegisterFrameCases();
   RegisterPeerCases(threads != nullptr ? std::string("llvmpipe_threads_") + threads : "llvmpipe");
-  RegisterFloorCases();
   RegisterMicroCases();
   RegisterMemoryCases();
   benchmark::Initialize(&argc, argv);
