@@ -6,11 +6,12 @@
 # with LP_NUM_THREADS=1. Run it on a quiet machine: the ratios are only as
 # good as the machine is idle. The JSON files stay in build/benchmark/.
 #
-# usage: bench/run.sh        (WORLD3D_BENCH names another world3d-bench)
+# usage: bench/run.sh        (WORLD3D_BENCH names another world3d-bench,
+#                             WORLD3D_BENCH_OUT another folder for the JSON)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench=${WORLD3D_BENCH:-build/bin/world3d-bench}
-out=build/benchmark
+out=${WORLD3D_BENCH_OUT:-build/benchmark}
 mkdir -p "${out}"
 "${bench}" --benchmark_out="${out}/default.json" --benchmark_out_format=json
 LP_NUM_THREADS=1 "${bench}" --benchmark_filter='^llvmpipe' \
