@@ -100,10 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   world.Camera.FocalLength = in.Bool() ? 60 : in.AnyInt(60);
   world.Camera.SetupFrustum();
   world.LightPos = AnyPoint(in, 500.0);
-  // Not 0 for now: 0 times an infinite cosine (a normal with an infinite
-  // component) still reaches an integer conversion as NaN in the vertex and
-  // flat-face light levels; widen this to any byte once that is mended.
-  world.Diffuse = uint8_t(in.IntInRange(1, 255));
+  world.Diffuse = in.Byte();
   world.Ambient = in.Byte();
   world.BackfaceCulling = in.Bool();
   world.Models.push_back(std::move(model));

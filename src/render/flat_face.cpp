@@ -20,6 +20,7 @@ namespace {
 uint8_t FaceLightness(double d, uint8_t diffuse, uint8_t ambient) {
   if (!(d >= 0.0)) d = 0.0;
   const long double lit = static_cast<long double>(diffuse) * d;
+  if (std::isnan(lit)) return ambient;  // Diffuse 0 times an infinite d adds no light
   if (lit >= 256.0L) return 255;
   const int64_t level = int64_t(lit) + ambient;
   return uint8_t(level < 255 ? level : 255);

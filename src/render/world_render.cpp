@@ -59,6 +59,7 @@ TVisibleIndexArray VisibleFaces(T3DWorld& world) {
 uint8_t VertexIntensity(double f, uint8_t diffuse, uint8_t ambient) {
   if (!(f >= 0.0)) return ambient;
   const long double lit = RoundHalfEven(static_cast<long double>(diffuse) * f);
+  if (std::isnan(lit)) return ambient;  // Diffuse 0 times an infinite f adds no light
   if (lit >= 255.0L) return 255;
   const int64_t level = int64_t(lit) + ambient;
   return uint8_t(level < 255 ? level : 255);

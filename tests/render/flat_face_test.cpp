@@ -91,6 +91,7 @@ TEST_F(FlatFaceTest, LightnessIsTruncatedAndSaturated) {
       {140, 0, 139.99 / 140, 139},  // truncated, not rounded
       {200, 100, 1.0, 255},  {255, 255, 1e300, 255},
       {140, 75, std::numeric_limits<double>::quiet_NaN(), 75},
+      {0, 75, std::numeric_limits<double>::infinity(), 75},  // 0 x inf: no light, no UB
   };
   SetCorners({{1, 1}, {5, 1}, {1, 5}});
   for (const Case& c : cases) {

@@ -278,6 +278,7 @@ TEST_F(WorldRender, VertexLightLevelsRoundHalvesToEven) {
       {140, 0, 139.4 / 140, 139},    // 139.4
       {255, 10, 1e300, 255},         // saturates, no overflow
       {140, 75, std::numeric_limits<double>::quiet_NaN(), 75},
+      {0, 75, std::numeric_limits<double>::infinity(), 75},  // 0 x inf: no light, no UB
   };
   world_.LightPos = {0, 0, 36};
   T3DModel& model = AddModel({{0, 0, 100}, {8, 0, 100}, {0, 8, 100}});
