@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/demo_form.h"
+#include "app/message_once.h"
 #include "app/sdl_help_text.h"
 #include "app/sdl_input.h"
 #include "app/sdl_window.h"
@@ -110,7 +111,14 @@ int main(int, char**) {
     std::cerr << ProgramName << ": " << error << '\n';
     return 1;
   }
-  SetMessageHandler([&window](const std::string& text) { window.ShowModalMessage(text); });
+  TMessageOnce messages;
+  SetMessageHandler([&window, &messages](const std::string& text) {
+    if (messages.FirstTime(text)) {
+      window.ShowModalMessage(text);
+    } else {
+      std::cerr << "message: " << text << '\n';
+    }
+  });
   try {
     return RunDemo(window);
   } catch (const std::exception& failure) {
