@@ -142,7 +142,6 @@ void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
   Guarded("Exception in World GouraudFace Method", [&] {
     T3DModel& model = world_items::ModelAt(*this, ModelIndex);
     TFace& face = world_items::FaceAt(model, FaceIndex);
-    const size_t count = face.Vertices.size();
 
     // The corner's lightness passes through the face's Lightness byte, which
     // is thus left at the last vertex's Intensity.
@@ -154,17 +153,11 @@ void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
       slot.Y = static_cast<float>(static_cast<long double>(SuperFactor) * vertex.ScreenY);
     };
 
-    // A fan around vertex 0: (0, 1, 2), (0, 2, 3), ... refilling one slot each.
-    TGouraudTriangle slots{};
-    if (count >= 1) fill(slots[0], 0);
-    if (count >= 2) fill(slots[1], 1);
-    if (count < 3) return;
-    const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, SuperShift);
-    const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, SuperShift);
-    for (size_t j = 0; j + 3 <= count; ++j) {
-      fill(slots[j % 2 == 0 ? 2 : 1], j + 2);
-      GouraudPoly(maxX, maxY, slots);
-    }
+    triangle_walk::ForEachFanTriangle<TGouraudTriangle>(
+        face.Vertices.size(), fill, [&](const TGouraudTriangle& slots) {
+          GouraudPoly(triangle_walk::LastIndex(Viewport.Right, SuperShift),
+                      triangle_walk::LastIndex(Viewport.Bottom, SuperShift), slots);
+        });
   });
 }
 

@@ -163,7 +163,6 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
   Guarded("Exception in World PhongFace Method", [&] {
     T3DModel& model = world_items::ModelAt(*this, ModelIndex);
     const TFace& face = world_items::FaceAt(model, FaceIndex);
-    const size_t count = face.Vertices.size();
 
     auto fill = [&](TPhongVertex& slot, size_t position) {
       const TVertex& vertex = world_items::VertexAt(model, face.Vertices[position]);
@@ -174,16 +173,12 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
     };
 
     // The same fan as Gouraud shading: (0, 1, 2), (0, 2, 3), ...
-    TPhongTriangle slots{};
-    if (count >= 1) fill(slots[0], 0);
-    if (count >= 2) fill(slots[1], 1);
-    if (count < 3) return;
-    const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, SuperShift);
-    const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, SuperShift);
-    for (size_t j = 0; j + 3 <= count; ++j) {
-      fill(slots[j % 2 == 0 ? 2 : 1], j + 2);
-      PhongPoly(maxX, maxY, slots, face.Hue, face.Saturation, Diffuse, Ambient);
-    }
+    triangle_walk::ForEachFanTriangle<TPhongTriangle>(
+        face.Vertices.size(), fill, [&](const TPhongTriangle& slots) {
+          PhongPoly(triangle_walk::LastIndex(Viewport.Right, SuperShift),
+                    triangle_walk::LastIndex(Viewport.Bottom, SuperShift), slots, face.Hue,
+                    face.Saturation, Diffuse, Ambient);
+        });
   });
 }
 

@@ -255,4 +255,21 @@ inline int32_t LastIndex(int32_t size, uint8_t shift) {
   return int32_t(last);
 }
 
+// Cuts a face of `count` corners into the fan (0, 1, 2), (0, 2, 3), ... by
+// position in its vertex list and hands each triangle to `draw`. Slots 0 and
+// 1 are filled from corners 0 and 1 (as far as the face has them); each
+// triangle then refills one slot, 2 and 1 in turn, so every corner is filled
+// once and no position beyond the list is read. Fewer than three corners
+// draw nothing.
+template <class Triangle, class Fill, class Draw>
+void ForEachFanTriangle(size_t count, Fill&& fill, Draw&& draw) {
+  Triangle slots{};
+  if (count >= 1) fill(slots[0], 0);
+  if (count >= 2) fill(slots[1], 1);
+  for (size_t j = 0; j + 3 <= count; ++j) {
+    fill(slots[j % 2 == 0 ? 2 : 1], j + 2);
+    draw(slots);
+  }
+}
+
 }  // namespace world3d::triangle_walk
