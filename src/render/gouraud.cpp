@@ -125,16 +125,16 @@ void FillSpanFast(uint8_t* row, const Span& span, const Channels& left, const Ch
 
 }  // namespace
 
-void gouraud_spans::FillTriangle(const TGouraudTriangle& triangle, int32_t maxX, int32_t maxY,
-                                 const TScanlines& rows, int32_t rowWidth, Path path) {
-  triangle_walk::WalkTriangle<Channels>(triangle, maxX, maxY, rows, rowWidth,
-                                        path == Path::Fast ? FillSpanFast : FillSpanPlain);
+PixelBox gouraud_spans::FillTriangle(const TGouraudTriangle& triangle, int32_t maxX, int32_t maxY,
+                                     const TScanlines& rows, int32_t rowWidth, Path path) {
+  return triangle_walk::WalkTriangle<Channels>(triangle, maxX, maxY, rows, rowWidth,
+                                               path == Path::Fast ? FillSpanFast : FillSpanPlain);
 }
 
 void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle) {
   Guarded("Exception in GouraudPoly Method", [&] {
-    gouraud_spans::FillTriangle(Triangle, MaxX, MaxY, Scanlines, DrawingTarget().Width(),
-                                gouraud_spans::Path::Fast);
+    drawnBlocks_.Mark(gouraud_spans::FillTriangle(
+        Triangle, MaxX, MaxY, Scanlines, DrawingTarget().Width(), gouraud_spans::Path::Fast));
   });
 }
 

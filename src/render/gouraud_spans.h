@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "render/drawn_blocks.h"
 #include "render/world.h"
 
 namespace world3d::gouraud_spans {
@@ -15,8 +16,8 @@ enum class Path { Plain, Fast };
 
 // Fills one triangle into `rows` (row width `rowWidth` pixels), clipped to
 // columns 0..maxX and rows 0..maxY. Throws GuardFault where GouraudPoly
-// reports a failure.
-void FillTriangle(const TGouraudTriangle& triangle, int32_t maxX, int32_t maxY,
-                  const TScanlines& rows, int32_t rowWidth, Path path);
+// reports a failure. Returns the smallest box holding every pixel written.
+PixelBox FillTriangle(const TGouraudTriangle& triangle, int32_t maxX, int32_t maxY,
+                      const TScanlines& rows, int32_t rowWidth, Path path);
 
 }  // namespace world3d::gouraud_spans

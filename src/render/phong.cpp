@@ -32,9 +32,8 @@ TVectorS Componentwise(const TVectorS& a, const TVectorS& b, Combine combine) {
 
 // (lower - upper) * r per component; r is the reciprocal of the distance.
 TVectorS StepBetween(const TVectorS& from, const TVectorS& to, float r) {
-  return Componentwise(from, to, [r](float f, float t) {
-    return (static_cast<long double>(t) - f) * r;
-  });
+  return Componentwise(from, to,
+                       [r](float f, float t) { return (static_cast<long double>(t) - f) * r; });
 }
 
 // What a Phong edge carries: the interpolated normal and light vector.
@@ -86,8 +85,8 @@ void FillSpanPlain(uint8_t* row, const Span& span, const LightVectors& left,
   LightVectors at = StartOfSpan(left, step, span);
   uint8_t* pixel = row + 4 * size_t(span.first);
   for (int32_t x = span.first; x <= span.last; ++x, pixel += 4) {
-    const uint8_t level = phong_pixels::PlainLightness(at.normal, at.light, light.diffuse,
-                                                       light.ambient);
+    const uint8_t level =
+        phong_pixels::PlainLightness(at.normal, at.light, light.diffuse, light.ambient);
     const auto rgb = uint32_t(HSLToRGB({light.hue, level, light.saturation}));
     pixel[0] = uint8_t(rgb);
     pixel[1] = uint8_t(rgb >> 8);
@@ -136,9 +135,9 @@ void FillSpanFast(uint8_t* row, const Span& span, const LightVectors& left,
 
 }  // namespace
 
-void phong_spans::FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
-                               const TScanlines& rows, int32_t rowWidth, const Light& light,
-                               Path path) {
+PixelBox phong_spans::FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
+                                   const TScanlines& rows, int32_t rowWidth, const Light& light,
+                                   Path path) {
   const bool fast = path == Path::Fast && phong_pixels::ShadeRunAvailable();
   auto fillSpan = [&](uint8_t* row, const Span& span, const LightVectors& left,
                       const LightVectors& right) {
@@ -148,14 +147,15 @@ void phong_spans::FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int
       FillSpanPlain(row, span, left, right, light);
     }
   };
-  triangle_walk::WalkTriangle<LightVectors>(triangle, maxX, maxY, rows, rowWidth, fillSpan);
+  return triangle_walk::WalkTriangle<LightVectors>(triangle, maxX, maxY, rows, rowWidth, fillSpan);
 }
 
 void T3DWorld::PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
                          uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient) {
   Guarded("Exception in World PhongPoly Method", [&] {
-    phong_spans::FillTriangle(Triangle, MaxX, MaxY, Scanlines, DrawingTarget().Width(),
-                              {AHue, ASaturation, ADiffuse, AAmbient}, phong_spans::Path::Fast);
+    drawnBlocks_.Mark(phong_spans::FillTriangle(
+        Triangle, MaxX, MaxY, Scanlines, DrawingTarget().Width(),
+        {AHue, ASaturation, ADiffuse, AAmbient}, phong_spans::Path::Fast));
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "render/drawn_blocks.h"
 #include "render/world.h"
 
 namespace world3d::phong_spans {
@@ -23,8 +24,8 @@ struct Light {
 
 // Fills one triangle into `rows` (row width `rowWidth` pixels), clipped to
 // columns 0..maxX and rows 0..maxY. Throws GuardFault where PhongPoly
-// reports a failure.
-void FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
-                  const TScanlines& rows, int32_t rowWidth, const Light& light, Path path);
+// reports a failure. Returns the smallest box holding every pixel written.
+PixelBox FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
+                      const TScanlines& rows, int32_t rowWidth, const Light& light, Path path);
 
 }  // namespace world3d::phong_spans

@@ -12,7 +12,11 @@
 
 namespace world3d {
 
-void T3DWorld::SuperSampleBitmap() {
+void T3DWorld::SuperSampleBitmap() { ReduceBlocks(DrawnBlocks()); }
+
+// Reduces the blocks `blocks` counts as drawn; the others already hold
+// copies of their output pixel (see DrawnBlocks).
+void T3DWorld::ReduceBlocks(const DrawnBlocks& blocks) {
   Guarded("Exception in World SuperSampleBitmap method", [&] {
     const int64_t factor = SuperFactor;
     const int64_t width = Bitmap.Width();
@@ -27,9 +31,14 @@ void T3DWorld::SuperSampleBitmap() {
     std::vector<const uint8_t*> sources(std::size_t(factor), nullptr);
     std::vector<uint16_t> columnSums;
     for (int64_t j = 0; j < height; ++j) {
-      for (int64_t r = 0; r < factor; ++r) sources[std::size_t(r)] = Scanlines[j * factor + r];
-      supersample_rows::ReduceRow(sources.data(), int32_t(factor), int32_t(width), SuperLevel,
-                                  ViewScanlines[j], columnSums);
+      blocks.ForEachRun(int32_t(j), int32_t(width), [&](int32_t from, int32_t to) {
+        const int64_t offset = 4 * int64_t(from) * factor;
+        for (int64_t r = 0; r < factor; ++r) {
+          sources[std::size_t(r)] = Scanlines[j * factor + r] + offset;
+        }
+        supersample_rows::ReduceRow(sources.data(), int32_t(factor), to - from, SuperLevel,
+                                    ViewScanlines[j] + 4 * int64_t(from), columnSums);
+      });
     }
   });
 }

@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "geometry/message.h"
+#include "render/drawn_blocks.h"
 #include "render/round_half_even.h"
 #include "render/world.h"
 
@@ -169,10 +170,12 @@ inline bool SpanOf(float xl, float xr, int32_t maxX, Span& span) {
 }
 
 // Rows first..last of one part; false once a row beyond maxY ends the
-// triangle. Both edges stand at row `first` on entry.
+// triangle. Both edges stand at row `first` on entry. Every span drawn is
+// added to `written`.
 template <class Carried, class DrawSpan>
 bool WalkRows(Edge<Carried>& left, Edge<Carried>& right, long double first, long double last,
-              int32_t maxX, int32_t maxY, const TScanlines& rows, DrawSpan& drawSpan) {
+              int32_t maxX, int32_t maxY, const TScanlines& rows, DrawSpan& drawSpan,
+              PixelBox& written) {
   if (first > last) return true;
   long double row = first;
   if (row < 0.0L) {
@@ -190,7 +193,10 @@ bool WalkRows(Edge<Carried>& left, Edge<Carried>& right, long double first, long
     if (y > maxY) return false;
     if (uint64_t(y) >= rows.size()) throw GuardFault("row outside the row table");
     Span span;
-    if (SpanOf(left.x, right.x, maxX, span)) drawSpan(rows[size_t(y)], span, left.values, right.values);
+    if (SpanOf(left.x, right.x, maxX, span)) {
+      drawSpan(rows[size_t(y)], span, left.values, right.values);
+      written.AddRow(y, span.first, span.last);
+    }
     left.Advance();
     right.Advance();
   }
@@ -207,12 +213,14 @@ bool WalkRows(Edge<Carried>& left, Edge<Carried>& right, long double first, long
 //                                                        n steps in closed form
 // and drawSpan(uint8_t* row, const Span&, const Carried& left, const Carried& right)
 // writes the pixels of one span. `rowWidth` is the pixel count of a row.
+// Returns the smallest box holding every pixel written.
 template <class Carried, class Corner, class DrawSpan>
-void WalkTriangle(std::array<Corner, 3> corners, int32_t maxX, int32_t maxY,
-                  const TScanlines& rows, int32_t rowWidth, DrawSpan&& drawSpan) {
+PixelBox WalkTriangle(std::array<Corner, 3> corners, int32_t maxX, int32_t maxY,
+                      const TScanlines& rows, int32_t rowWidth, DrawSpan&& drawSpan) {
   if (maxX >= rowWidth) throw GuardFault("last column outside the row");
+  PixelBox written;
   for (const Corner& corner : corners) {
-    if (!std::isfinite(corner.X) || !std::isfinite(corner.Y)) return;
+    if (!std::isfinite(corner.X) || !std::isfinite(corner.Y)) return written;
   }
 
   // Top corner first, then the middle one; a tie keeps neither order.
@@ -241,11 +249,14 @@ void WalkTriangle(std::array<Corner, 3> corners, int32_t maxX, int32_t maxY,
   const long double rowA = RoundL(a.Y);
   const long double rowB = RoundL(b.Y);
   const long double rowC = RoundL(c.Y);
-  if (!WalkRows(left, right, rowA, rowB - 1.0L, maxX, maxY, rows, drawSpan)) return;
+  if (!WalkRows(left, right, rowA, rowB - 1.0L, maxX, maxY, rows, drawSpan, written)) {
+    return written;
+  }
 
   const float hBC = NonZero(static_cast<float>(static_cast<long double>(c.Y) - b.Y));
   shortEdge = EdgeBetween<Carried>(b, c, Reciprocal(hBC));
-  WalkRows(left, right, rowB, rowC - 1.0L, maxX, maxY, rows, drawSpan);
+  WalkRows(left, right, rowB, rowC - 1.0L, maxX, maxY, rows, drawSpan, written);
+  return written;
 }
 
 // Last column or row index of the drawing target: (size shl shift) - 1.

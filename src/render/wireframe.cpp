@@ -89,6 +89,11 @@ void T3DWorld::DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int3
                         int32_t AHeight, uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
   const int64_t dx = std::llabs(int64_t(AX2) - AX1);
   const int64_t dy = std::llabs(int64_t(AY2) - AY1);
+  // Every pixel lies within the end points' box or one row (column) past it.
+  PixelBox box;
+  box.AddPoint(AX1, AY1);
+  box.AddPoint(AX2, AY2);
+  drawnBlocks_.Mark(box.Widened(1));
   if (dx == 0 || dy == 0) {
     const TColor pen = ABlue * 65536 + AGreen * 256 + ARed;
     DrawLine(DrawingTarget(), {AX1, AY1}, {AX2, AY2}, pen);

@@ -14,6 +14,7 @@
 #include "camera/camera.h"
 #include "geometry/model.h"
 #include "render/bitmap.h"
+#include "render/drawn_blocks.h"
 
 namespace world3d {
 
@@ -100,6 +101,12 @@ class T3DWorld {
 
   // The bitmap drawn on: SuperBitmap while supersampling, else Bitmap.
   TBitmap& DrawingTarget() { return SuperLevel > 0 ? *SuperBitmap : Bitmap; }
+
+ private:
+  // The blocks of SuperBitmap drawn into during the current Render; outside
+  // Render every block counts as drawn.
+  DrawnBlocks drawnBlocks_;
+  void ReduceBlocks(const DrawnBlocks& blocks);
 };
 
 }  // namespace world3d

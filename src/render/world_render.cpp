@@ -88,11 +88,20 @@ void PrepareVertex(T3DWorld& world, TVertex& vertex) {
 
 void T3DWorld::Render() {
   Guarded("Exception in World Render Method", [&] {
+    // The drawing routines record the blocks they draw into from here on;
+    // recording ends however this frame ends.
+    struct Recording {
+      DrawnBlocks& blocks;
+      ~Recording() { blocks.Stop(); }
+    } recording{drawnBlocks_};
     Camera.UpdateFrustum();
-    if (SuperLevel > 0) StretchCopy(*SuperBitmap, Bitmap, SuperFactor);
+    if (SuperLevel > 0) {
+      StretchCopy(*SuperBitmap, Bitmap, SuperFactor);
+      drawnBlocks_.Start(Bitmap.Width(), Bitmap.Height(), SuperShift);
+    }
     if (Wireframe) {
       RenderWireframe();
-      if (SuperLevel > 0) SuperSampleBitmap();
+      if (SuperLevel > 0) ReduceBlocks(drawnBlocks_);
       return;
     }
 
@@ -123,7 +132,7 @@ void T3DWorld::Render() {
         GouraudFace(entry->ModelIndex, entry->ItemIndex);
       }
     }
-    if (SuperLevel > 0) SuperSampleBitmap();
+    if (SuperLevel > 0) ReduceBlocks(drawnBlocks_);
   });
 }
 
