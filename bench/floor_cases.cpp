@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "cases.h"
 #include "demo_run.h"
+#include "render/bitmap.h"
 
 namespace world3d::bench {
 
@@ -19,14 +19,22 @@ namespace {
 void MemoryFloor(benchmark::State& state, int32_t key) {
   const std::size_t side = std::size_t(ClientWidth) * FactorOfKey(key);
   const std::size_t bytes = side * side * 4;
-  // Value-initialised: every page is touched before timing starts.
-  std::vector<uint64_t> frame(bytes / sizeof(uint64_t));
+  // The same storage as the renderer's frames (and so the same kind of
+  // pages); every page is touched before timing starts.
+  TBitmap frame;
+  frame.SetSize(int32_t(side), int32_t(side));
+  uint8_t* const begin = frame.ScanLine(0);
+  std::memset(begin, 0, bytes);
   uint8_t fill = 0;
   for (auto _ : state) {
-    std::memset(frame.data(), ++fill, bytes);
+    std::memset(begin, ++fill, bytes);
     benchmark::ClobberMemory();
     uint64_t sum = 0;
-    for (uint64_t word : frame) sum += word;
+    for (std::size_t i = 0; i < bytes; i += sizeof(uint64_t)) {
+      uint64_t word;
+      std::memcpy(&word, begin + i, sizeof word);
+      sum += word;
+    }
     benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes) * 2);

@@ -4,11 +4,37 @@
 // pixels; drawing lives in the canvas unit.
 #include "render/bitmap.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace world3d {
+namespace {
+
+// Frames of several megabytes ask the kernel for huge pages. The enlarged
+// frame of the highest level spans 40,000 small pages, far more than the
+// address cache holds, so every pass over it (the stretch, the spans, the
+// reduction) would otherwise walk the page tables again and again. It is
+// advice only: where it is refused the frame works exactly the same.
+void AdviseHugePages([[maybe_unused]] uint8_t* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (bytes < kHugePage || pageSize <= 0) return;
+  const auto page = std::uintptr_t(pageSize);
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) / page * page;
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
 
 void TBitmap::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
 
@@ -27,6 +53,7 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
   if (bytes != 0) {
     block.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
     if (!block) throw std::bad_alloc();
+    AdviseHugePages(block.get(), bytes);
   }
   pixels_ = std::move(block);
   width_ = int32_t(w);
