@@ -5,7 +5,6 @@
 // polygons have their own units.
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "render/canvas.h"
 #include "render/canvas_pixels.h"
@@ -31,6 +30,50 @@ const uint8_t* PixelAt(const TBitmap& bitmap, int64_t x, int64_t y) {
   return bitmap.ScanLine(int32_t(y)) + 4 * x;
 }
 
+// Pixel x of `out` (x < cols) becomes pixel x / factor of `in`: each
+// source pixel stored `factor` times over. Stores of a repeated value, made
+// several pixels at a time (the clones add AVX2 where the processor has
+// it), fill a large frame markedly faster than copying a prepared row, as
+// nothing but the few source pixels is read. The common factors get their
+// own forms with the count known.
+template <int64_t kFactor>
+inline void RepeatEach(uint8_t* out, const uint8_t* in, int64_t blocks) {
+  for (int64_t b = 0; b < blocks; ++b, in += 4, out += 4 * kFactor) {
+    uint32_t pixel;
+    std::memcpy(&pixel, in, 4);
+    for (int64_t k = 0; k < kFactor; ++k) std::memcpy(out + 4 * k, &pixel, 4);
+  }
+}
+
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void RepeatPixels(uint8_t* out, const uint8_t* in, int64_t cols, int64_t factor) {
+  const int64_t blocks = cols / factor;
+  switch (factor) {
+    case 16:
+      RepeatEach<16>(out, in, blocks);
+      break;
+    case 8:
+      RepeatEach<8>(out, in, blocks);
+      break;
+    case 4:
+      RepeatEach<4>(out, in, blocks);
+      break;
+    case 2:
+      RepeatEach<2>(out, in, blocks);
+      break;
+    default:
+      for (int64_t x = 0; x < blocks * factor; ++x) {
+        std::memcpy(out + 4 * x, in + 4 * (x / factor), 4);
+      }
+  }
+  // The last, partial block of a target narrower than the stretch.
+  for (int64_t x = blocks * factor; x < cols; ++x) {
+    std::memcpy(out + 4 * x, in + 4 * (x / factor), 4);
+  }
+}
+
 }  // namespace
 
 void SetPixel(TBitmap& target, int32_t x, int32_t y, TColor color) {
@@ -53,18 +96,8 @@ void StretchCopy(TBitmap& target, const TBitmap& source, int32_t factor) {
   const int64_t cols = std::min<int64_t>(target.Width(), int64_t(source.Width()) * factor);
   const int64_t rows = std::min<int64_t>(target.Height(), int64_t(source.Height()) * factor);
   if (cols <= 0 || rows <= 0) return;
-  // One enlarged source row, built once and copied into the factor rows of
-  // its block.
-  std::vector<uint8_t> enlarged(std::size_t(cols) * 4);
-  for (int64_t y = 0; y < rows; y += factor) {
-    const uint8_t* in = source.ScanLine(int32_t(y / factor));
-    uint8_t* out = enlarged.data();
-    for (int64_t x = 0; x < cols; x += factor, in += 4) {
-      for (int64_t k = 0; k < factor && x + k < cols; ++k, out += 4) std::memcpy(out, in, 4);
-    }
-    for (int64_t r = y; r < std::min<int64_t>(y + factor, rows); ++r) {
-      std::memcpy(target.ScanLine(int32_t(r)), enlarged.data(), enlarged.size());
-    }
+  for (int64_t y = 0; y < rows; ++y) {
+    RepeatPixels(target.ScanLine(int32_t(y)), source.ScanLine(int32_t(y / factor)), cols, factor);
   }
 }
 
