@@ -96,41 +96,15 @@ void FillSpanPlain(uint8_t* row, const Span& span, const LightVectors& left,
   }
 }
 
-// The running vectors are stepped one pixel at a time, exactly as above
-// (each addition rounds, so no closed form gives the same values), into
-// runs that are then shaded eight pixels at a time.
+// The same pixels, eight at a time (phong_pixels::ShadeSpan).
 void FillSpanFast(uint8_t* row, const Span& span, const LightVectors& left,
                   const LightVectors& right, const phong_spans::Light& light) {
   const LightVectors step = LightVectors::Between(left, right, span.reciprocalWidth);
-  LightVectors at = StartOfSpan(left, step, span);
-  const phong_pixels::Shade shade{light.hue, light.saturation, light.diffuse, light.ambient};
-  phong_pixels::Run run;
-  uint8_t* pixel = row + 4 * size_t(span.first);
-  for (int64_t remaining = int64_t(span.last) - span.first + 1; remaining > 0;) {
-    const int count = int(std::min<int64_t>(remaining, phong_pixels::Run::Capacity));
-    for (int i = 0; i < count; ++i) {
-      run.normalX[i] = at.normal.X;
-      run.normalY[i] = at.normal.Y;
-      run.normalZ[i] = at.normal.Z;
-      run.lightX[i] = at.light.X;
-      run.lightY[i] = at.light.Y;
-      run.lightZ[i] = at.light.Z;
-      at.Add(step);
-    }
-    // The lanes past the run's end repeat its last pixel, so they hold
-    // finite values; nothing is written for them.
-    for (int i = count; i % 8 != 0; ++i) {
-      run.normalX[i] = run.normalX[count - 1];
-      run.normalY[i] = run.normalY[count - 1];
-      run.normalZ[i] = run.normalZ[count - 1];
-      run.lightX[i] = run.lightX[count - 1];
-      run.lightY[i] = run.lightY[count - 1];
-      run.lightZ[i] = run.lightZ[count - 1];
-    }
-    phong_pixels::ShadeRun(run, count, shade, pixel);
-    pixel += 4 * size_t(count);
-    remaining -= count;
-  }
+  const LightVectors at = StartOfSpan(left, step, span);
+  phong_pixels::ShadeSpan(at.normal, at.light, step.normal, step.light,
+                          int64_t(span.last) - span.first + 1,
+                          {light.hue, light.saturation, light.diffuse, light.ambient},
+                          row + 4 * size_t(span.first));
 }
 
 }  // namespace
@@ -138,7 +112,7 @@ void FillSpanFast(uint8_t* row, const Span& span, const LightVectors& left,
 PixelBox phong_spans::FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
                                    const TScanlines& rows, int32_t rowWidth, const Light& light,
                                    Path path) {
-  const bool fast = path == Path::Fast && phong_pixels::ShadeRunAvailable();
+  const bool fast = path == Path::Fast && phong_pixels::ShadeSpanAvailable();
   auto fillSpan = [&](uint8_t* row, const Span& span, const LightVectors& left,
                       const LightVectors& right) {
     if (fast) {

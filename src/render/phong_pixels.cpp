@@ -79,12 +79,6 @@ constexpr float kMostSquare = 0x1p60f;
 constexpr float kLevelMargin = 1e-3f;  // > 2.9e-4, the largest |T_fast - T_ref|
 constexpr float kFacingMargin = 1e-5f;  // > 15.6u, the largest |d_fast - d_ref|
 
-__attribute__((target("avx2"))) inline Floats Load(const float* at) {
-  Floats v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-
 // One channel of HSLToRGB at the hue position x, for eight lightness values
 // with their m1, m2 and ramp: the same integer formula, with the branch on x
 // (fixed for a face) taken once.
@@ -116,17 +110,18 @@ __attribute__((target("avx2"))) inline Ints RgbOf(const Ints& l, int32_t hue, in
   return blue | (green << 8) | (red << 16);
 }
 
-// Light levels of pixels first..first+7 of the run, with the reference for
-// every pixel the bound does not settle (only those below `count`).
-__attribute__((target("avx2"))) Ints LevelsAt(const Run& run, int first, int count,
-                                              const Shade& shade) {
-  const Floats vx = Load(run.normalX + first), vy = Load(run.normalY + first),
-               vz = Load(run.normalZ + first);
-  const Floats wx = Load(run.lightX + first), wy = Load(run.lightY + first),
-               wz = Load(run.lightZ + first);
-  const Floats a = vx * wx + vy * wy + vz * wz;
-  const Floats squareV = vx * vx + vy * vy + vz * vz;
-  const Floats squareW = wx * wx + wy * wy + wz * wz;
+// The running vectors of eight consecutive pixels, one component each.
+struct Columns {
+  Floats vx, vy, vz;  // normal
+  Floats wx, wy, wz;  // light vector
+};
+
+// Light levels of eight pixels, with the reference for every pixel among
+// the first `lanes` that the bound does not settle.
+__attribute__((target("avx2"))) Ints LevelsOf(const Columns& c, int lanes, const Shade& shade) {
+  const Floats a = c.vx * c.wx + c.vy * c.wy + c.vz * c.wz;
+  const Floats squareV = c.vx * c.vx + c.vy * c.vy + c.vz * c.vz;
+  const Floats squareW = c.wx * c.wx + c.wy * c.wy + c.wz * c.wz;
   const Floats d = a / Floats(_mm256_sqrt_ps(squareV * squareW));
   const Floats level = float(shade.diffuse) * d + float(shade.ambient);
   const Floats nearest = _mm256_round_ps(level, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
@@ -141,58 +136,102 @@ __attribute__((target("avx2"))) Ints LevelsAt(const Run& run, int first, int cou
 
   const Ints rounded = (Ints)_mm256_cvttps_epi32(nearest);
   Ints levels = away ? Ints{} + shade.ambient : (rounded > 255 ? Ints{} + 255 : rounded);
-  // Lanes of the run (below `count`) the bound does not settle, one bit each.
-  const int inRun = count - first >= 8 ? 0xFF : (1 << (count - first)) - 1;
-  for (int unsettled = _mm256_movemask_ps((__m256)(~settled)) & inRun; unsettled != 0;
+  // Lanes among the first `lanes` the bound does not settle, one bit each.
+  const int inSpan = lanes >= 8 ? 0xFF : (1 << lanes) - 1;
+  for (int unsettled = _mm256_movemask_ps((__m256)(~settled)) & inSpan; unsettled != 0;
        unsettled &= unsettled - 1) {
     const int lane = std::countr_zero(unsigned(unsettled));
-    levels[lane] = PlainLightness(run.Normal(first + lane), run.Light(first + lane),
-                                  shade.diffuse, shade.ambient);
+    levels[lane] = PlainLightness({c.vx[lane], c.vy[lane], c.vz[lane]},
+                                  {c.wx[lane], c.wy[lane], c.wz[lane]}, shade.diffuse,
+                                  shade.ambient);
   }
-  // Lanes past the run's end were not given a level; keeping every lane in
+  // Lanes past the span's end were not given a level; keeping every lane in
   // 0..255 (no change to the others) keeps the colour arithmetic in range.
   return levels & 0xFF;
 }
 
-__attribute__((target("avx2"))) void ShadeRunAvx2(const Run& run, int count, const Shade& shade,
-                                                  uint8_t* pixels) {
-  for (int first = 0; first < count; first += 8) {
-    const Ints words = RgbOf(LevelsAt(run, first, count, shade), shade.hue, shade.saturation);
-    uint8_t* at = pixels + 4 * first;  // little-endian words
-    if (count - first >= 8) {
-      std::memcpy(at, &words, sizeof words);
-    } else {
-      const Ints lane = {0, 1, 2, 3, 4, 5, 6, 7};
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(at), __m256i(lane < count - first),
-                             __m256i(words));
+// Writes the pixel words of the first `lanes` (1..8) lanes at `at`.
+__attribute__((target("avx2"))) inline void StoreWords(const Ints& words, int lanes, uint8_t* at) {
+  if (lanes >= 8) {
+    std::memcpy(at, &words, sizeof words);  // little-endian words
+  } else {
+    const Ints lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(at), __m256i(lane < lanes), __m256i(words));
+  }
+}
+
+// The span: both vectors held side by side in one register, (normal x, y,
+// z, light x, y, z, 0, 0), stepped by one vector addition per pixel (lane
+// by lane the same Single additions as one component at a time), eight
+// pixels turned into columns and shaded. The stepping is one long chain of
+// dependent additions; the shading of each eight pixels does not wait for
+// it, so the processor overlaps the two.
+__attribute__((target("avx2"))) void ShadeSpanAvx2(const TVectorS& normal, const TVectorS& light,
+                                                   const TVectorS& normalStep,
+                                                   const TVectorS& lightStep, int64_t count,
+                                                   const Shade& shade, uint8_t* pixels) {
+  Floats at = {normal.X, normal.Y, normal.Z, light.X, light.Y, light.Z, 0.0f, 0.0f};
+  const Floats step = {normalStep.X, normalStep.Y, normalStep.Z,
+                       lightStep.X,  lightStep.Y,  lightStep.Z,  0.0f, 0.0f};
+  for (int64_t first = 0; first < count; first += 8, pixels += 32) {
+    const int lanes = count - first >= 8 ? 8 : int(count - first);
+    // Rows: pixel k of the eight; past the span's end the last pixel is
+    // repeated, so every lane holds values of the span.
+    __m256 p[8];
+    for (int k = 0; k < 8; ++k) {
+      p[k] = __m256(at);
+      if (k + 1 < lanes || lanes == 8) at += step;
     }
+    // 8 x 8 transpose; only the six component columns are kept.
+    const __m256 t0 = _mm256_unpacklo_ps(p[0], p[1]), t1 = _mm256_unpackhi_ps(p[0], p[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(p[2], p[3]), t3 = _mm256_unpackhi_ps(p[2], p[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(p[4], p[5]), t5 = _mm256_unpackhi_ps(p[4], p[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(p[6], p[7]), t7 = _mm256_unpackhi_ps(p[6], p[7]);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    // u0 holds component 0 of pixels 0-3 and component 4 of the same
+    // pixels in its upper half; u4 the same of pixels 4-7; and so on.
+    const Columns columns{Floats(_mm256_permute2f128_ps(u0, u4, 0x20)),
+                          Floats(_mm256_permute2f128_ps(u1, u5, 0x20)),
+                          Floats(_mm256_permute2f128_ps(u2, u6, 0x20)),
+                          Floats(_mm256_permute2f128_ps(u3, u7, 0x20)),
+                          Floats(_mm256_permute2f128_ps(u0, u4, 0x31)),
+                          Floats(_mm256_permute2f128_ps(u1, u5, 0x31))};
+    StoreWords(RgbOf(LevelsOf(columns, lanes, shade), shade.hue, shade.saturation), lanes,
+               pixels);
   }
 }
 
 }  // namespace
 
-bool ShadeRunAvailable() {
+bool ShadeSpanAvailable() {
   static const bool available = __builtin_cpu_supports("avx2");
   return available;
 }
 
-void ShadeRun(const Run& run, int count, const Shade& shade, uint8_t* pixels) {
-  ShadeRunAvx2(run, count, shade, pixels);
+void ShadeSpan(const TVectorS& normal, const TVectorS& light, const TVectorS& normalStep,
+               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels) {
+  ShadeSpanAvx2(normal, light, normalStep, lightStep, count, shade, pixels);
 }
 
 #else
 
-bool ShadeRunAvailable() { return false; }
+bool ShadeSpanAvailable() { return false; }
 
-void ShadeRun(const Run& run, int count, const Shade& shade, uint8_t* pixels) {
-  for (int i = 0; i < count; ++i, pixels += 4) {
-    const uint8_t level =
-        PlainLightness(run.Normal(i), run.Light(i), shade.diffuse, shade.ambient);
+void ShadeSpan(const TVectorS& normal, const TVectorS& light, const TVectorS& normalStep,
+               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels) {
+  TVectorS n = normal, l = light;
+  for (int64_t i = 0; i < count; ++i, pixels += 4) {
+    const uint8_t level = PlainLightness(n, l, shade.diffuse, shade.ambient);
     const auto rgb = uint32_t(HSLToRGB({shade.hue, level, shade.saturation}));
     pixels[0] = uint8_t(rgb);
     pixels[1] = uint8_t(rgb >> 8);
     pixels[2] = uint8_t(rgb >> 16);
     pixels[3] = 0;
+    n = {n.X + normalStep.X, n.Y + normalStep.Y, n.Z + normalStep.Z};
+    l = {l.X + lightStep.X, l.Y + lightStep.Y, l.Z + lightStep.Z};
   }
 }
 

@@ -4,14 +4,14 @@
 // normal and light vector (UnitVectorS's arithmetic), takes their dot
 // product (DotProductS) and rounds Ambient + Diffuse x d, halves to even.
 //
-// ShadeRun is the fast form for a run of consecutive pixels of a span: it
-// computes the same light level eight pixels at a time in single precision
+// ShadeSpan is the fast form for the pixels of a span: it computes the
+// same light level eight pixels at a time in single precision
 // by an algebraically equal formula, n.l = (v.w) / sqrt(|v|^2 |w|^2), whose
 // result differs from the reference's by a bounded amount (see the .cpp);
 // wherever that bound cannot settle the rounded level (a level within the
 // bound of a half, a dot product within it of 0, vectors outside the range
 // the bound assumes), it asks PlainLightness for that pixel. It needs AVX2;
-// ShadeRunAvailable says whether this processor has it. Internal to the
+// ShadeSpanAvailable says whether this processor has it. Internal to the
 // renderer.
 #pragma once
 
@@ -27,22 +27,6 @@ namespace world3d::phong_pixels {
 uint8_t PlainLightness(const TVectorS& normal, const TVectorS& light, uint8_t diffuse,
                        uint8_t ambient);
 
-// The running vectors of up to Capacity consecutive pixels, component by
-// component (pixel i at index i). Entries from the run's length up to the
-// next multiple of 8 must hold finite values too (ShadeRun reads them).
-struct Run {
-  static constexpr int Capacity = 64;
-  alignas(32) float normalX[Capacity];
-  alignas(32) float normalY[Capacity];
-  alignas(32) float normalZ[Capacity];
-  alignas(32) float lightX[Capacity];
-  alignas(32) float lightY[Capacity];
-  alignas(32) float lightZ[Capacity];
-
-  TVectorS Normal(int i) const { return {normalX[i], normalY[i], normalZ[i]}; }
-  TVectorS Light(int i) const { return {lightX[i], lightY[i], lightZ[i]}; }
-};
-
 struct Shade {
   uint8_t hue = 0;
   uint8_t saturation = 0;
@@ -50,10 +34,13 @@ struct Shade {
   uint8_t ambient = 0;
 };
 
-bool ShadeRunAvailable();
+bool ShadeSpanAvailable();
 
-// Writes `count` pixels (1..Capacity) at `pixels`: HSLToRGB of (hue, the
-// pixel's lightness, saturation) in bytes 0-2 and 0 in byte 3.
-void ShadeRun(const Run& run, int count, const Shade& shade, uint8_t* pixels);
+// Writes the `count` pixels of a span at `pixels`: HSLToRGB of (hue, the
+// pixel's lightness, saturation) in bytes 0-2 and 0 in byte 3. The running
+// vectors start at `normal` and `light` and move on by the steps, one Single
+// addition per component and pixel, as the plain fill steps them.
+void ShadeSpan(const TVectorS& normal, const TVectorS& light, const TVectorS& normalStep,
+               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels);
 
 }  // namespace world3d::phong_pixels

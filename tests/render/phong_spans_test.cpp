@@ -1,7 +1,7 @@
 // Phong's fast path against the plain one, bit for bit: random triangles
 // with random normals and light vectors (lengths from tiny to huge, some
-// zero, light levels that land on halves), and runs of pixels built to sit
-// right at the edges the fast form has to hand back to the reference.
+// zero, light levels that land on halves), and spans built to sit right at
+// the edges the fast form has to hand back to the reference.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,42 +51,45 @@ TEST(PhongSpans, FastPathEqualsPlainPathOnRandomTriangles) {
   }
 }
 
-// Pixels whose exact level is a half (Diffuse x d + Ambient = k + 0.5 for
-// the exact cosine d), a hair either side of it, and at the facing limit:
-// the fast form must hand them to the reference and agree with it.
-TEST(PhongSpans, ShadedRunsAgreeAtHalvesAndAtTheFacingLimit) {
-  if (!phong_pixels::ShadeRunAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+// Spans starting at pixels whose exact level is a half (Diffuse x d +
+// Ambient = k + 0.5 for the exact cosine d), a hair either side of it, or at
+// the facing limit, and moving on by tiny steps, so that most of their
+// pixels stay that close: the fast form must hand them to the reference and
+// agree with it, pixel by pixel.
+TEST(PhongSpans, ShadedSpansAgreeAtHalvesAndAtTheFacingLimit) {
+  if (!phong_pixels::ShadeSpanAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
   std::mt19937 random(41);
-  phong_pixels::Run run;
-  for (int trial = 0; trial < 4000; ++trial) {
+  for (int trial = 0; trial < 20000; ++trial) {
     const phong_pixels::Shade shade{uint8_t(random()), uint8_t(random()), 140, 75};
-    for (int i = 0; i < phong_pixels::Run::Capacity; ++i) {
-      // Cosine on a half step of the level, or just off it, or about 0.
-      const int k = int(random() % 141);
-      double cosine = (k + 0.5) / 140.0;
-      if (i % 3 == 1) cosine += (int(random() % 5) - 2) * 1e-7;
-      if (i % 3 == 2) cosine = (int(random() % 9) - 4) * 1e-7;
-      const double angle = std::acos(std::fmin(1.0, std::fmax(-1.0, cosine)));
-      const double turn = std::uniform_real_distribution<double>(0, 6.283)(random);
-      run.normalX[i] = float(std::cos(turn));
-      run.normalY[i] = float(std::sin(turn));
-      run.normalZ[i] = 0.0f;
-      const float length = float(1 + random() % 1000);
-      run.lightX[i] = float(std::cos(turn + angle)) * length;
-      run.lightY[i] = float(std::sin(turn + angle)) * length;
-      run.lightZ[i] = 0.0f;
-    }
-    uint8_t fast[4 * phong_pixels::Run::Capacity];
-    const int count = 1 + int(random() % phong_pixels::Run::Capacity);
-    phong_pixels::ShadeRun(run, count, shade, fast);
+    // Cosine on a half step of the level, or just off it, or about 0.
+    const int k = int(random() % 141);
+    double cosine = (k + 0.5) / 140.0;
+    if (trial % 3 == 1) cosine += (int(random() % 5) - 2) * 1e-7;
+    if (trial % 3 == 2) cosine = (int(random() % 9) - 4) * 1e-7;
+    const double angle = std::acos(std::fmin(1.0, std::fmax(-1.0, cosine)));
+    const double turn = std::uniform_real_distribution<double>(0, 6.283)(random);
+    const float length = float(1 + random() % 1000);
+    TVectorS normal{float(std::cos(turn)), float(std::sin(turn)), 0.0f};
+    TVectorS light{float(std::cos(turn + angle)) * length, float(std::sin(turn + angle)) * length,
+                   0.0f};
+    std::normal_distribution<float> tiny(0.0f, 1e-7f);
+    const TVectorS normalStep{tiny(random), tiny(random), tiny(random)};
+    const TVectorS lightStep = ScaleVectorS({tiny(random), tiny(random), tiny(random)}, length);
+
+    constexpr int kLongest = 40;
+    const int count = 1 + int(random() % kLongest);
+    uint8_t fast[4 * kLongest];
+    phong_pixels::ShadeSpan(normal, light, normalStep, lightStep, count, shade, fast);
     for (int i = 0; i < count; ++i) {
-      const uint8_t level = phong_pixels::PlainLightness(run.Normal(i), run.Light(i), shade.diffuse,
-                                                         shade.ambient);
+      const uint8_t level =
+          phong_pixels::PlainLightness(normal, light, shade.diffuse, shade.ambient);
       const auto rgb = uint32_t(HSLToRGB({shade.hue, level, shade.saturation}));
       const uint32_t plain = rgb & 0xFFFFFFu;
       const uint32_t got = uint32_t(fast[4 * i]) | uint32_t(fast[4 * i + 1]) << 8 |
                            uint32_t(fast[4 * i + 2]) << 16 | uint32_t(fast[4 * i + 3]) << 24;
       ASSERT_EQ(got, plain) << "trial " << trial << ", pixel " << i;
+      normal = {normal.X + normalStep.X, normal.Y + normalStep.Y, normal.Z + normalStep.Z};
+      light = {light.X + lightStep.X, light.Y + lightStep.Y, light.Z + lightStep.Z};
     }
   }
 }
