@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "geometry/color.h"
 #include "geometry/message.h"
 #include "render/gouraud_spans.h"
@@ -112,14 +116,57 @@ void FillWords(uint8_t* pixel, int32_t count, uint32_t blue, uint32_t green, uin
   }
 }
 
-void FillSpanFast(uint8_t* row, const Span& span, const Channels& left, const Channels& right) {
+#if defined(__x86_64__)
+// Sixteen pixels per pass with AVX-512: bytes 0-2 of each pixel are stored
+// under a byte mask and byte 3 is not touched at all, so the frame is never
+// read (a read of a row far from the cache stalls the fill; a store does
+// not). The channels are the same wrapping 32-bit inductions, lane k
+// starting k steps on.
+using Lanes = uint32_t __attribute__((vector_size(64)));
+
+__attribute__((target("avx512f,avx512bw"))) void FillWordsMasked(uint8_t* pixel, int32_t count,
+                                                                 uint32_t blue, uint32_t green,
+                                                                 uint32_t red, uint32_t stepBlue,
+                                                                 uint32_t stepGreen,
+                                                                 uint32_t stepRed) {
+  const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  Lanes b = blue + lane * stepBlue;
+  Lanes g = green + lane * stepGreen;
+  Lanes r = red + lane * stepRed;
+  for (int32_t i = 0; i < count; i += 16, pixel += 64) {
+    const Lanes words = ((b >> 23) & 0xFFu) | ((g >> 23) & 0xFFu) << 8 | ((r >> 23) & 0xFFu) << 16;
+    const int32_t left = count - i;
+    const uint64_t pixels = left >= 16 ? ~uint64_t(0) : (uint64_t(1) << (4 * left)) - 1;
+    _mm512_mask_storeu_epi8(pixel, __mmask64(pixels & 0x7777777777777777u), __m512i(words));
+    b += 16u * stepBlue;
+    g += 16u * stepGreen;
+    r += 16u * stepRed;
+  }
+}
+
+bool MaskedStoresAvailable() {
+  static const bool available = __builtin_cpu_supports("avx512bw");
+  return available;
+}
+#else
+bool MaskedStoresAvailable() { return false; }
+void FillWordsMasked(uint8_t* pixel, int32_t count, uint32_t blue, uint32_t green, uint32_t red,
+                     uint32_t stepBlue, uint32_t stepGreen, uint32_t stepRed) {
+  FillWords(pixel, count, blue, green, red, stepBlue, stepGreen, stepRed);
+}
+#endif
+
+// The whole-word forms: `masked` picks the AVX-512 one.
+template <bool masked>
+void FillSpanWords(uint8_t* row, const Span& span, const Channels& left, const Channels& right) {
   if constexpr (std::endian::native != std::endian::little) {
     FillSpanPlain(row, span, left, right);
   } else {
     const Channels step = Channels::Between(left, right, span.reciprocalWidth);
     const Channels start = SpanStart(span, left, step);
-    FillWords(row + 4 * size_t(span.first), span.last - span.first + 1, start.value[0],
-              start.value[1], start.value[2], step.value[0], step.value[1], step.value[2]);
+    (masked ? FillWordsMasked : FillWords)(row + 4 * size_t(span.first), span.last - span.first + 1,
+                                           start.value[0], start.value[1], start.value[2],
+                                           step.value[0], step.value[1], step.value[2]);
   }
 }
 
@@ -127,8 +174,11 @@ void FillSpanFast(uint8_t* row, const Span& span, const Channels& left, const Ch
 
 PixelBox gouraud_spans::FillTriangle(const TGouraudTriangle& triangle, int32_t maxX, int32_t maxY,
                                      const TScanlines& rows, int32_t rowWidth, Path path) {
-  return triangle_walk::WalkTriangle<Channels>(triangle, maxX, maxY, rows, rowWidth,
-                                               path == Path::Fast ? FillSpanFast : FillSpanPlain);
+  auto fill = FillSpanPlain;
+  if (path == Path::Words) fill = FillSpanWords<false>;
+  if (path == Path::Fast)
+    fill = MaskedStoresAvailable() ? FillSpanWords<true> : FillSpanWords<false>;
+  return triangle_walk::WalkTriangle<Channels>(triangle, maxX, maxY, rows, rowWidth, fill);
 }
 
 void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle) {
