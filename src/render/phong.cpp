@@ -5,7 +5,6 @@
 // Per-pixel light only: no specular term, nothing cached or tabulated. The
 // scan converter writes all four bytes of a pixel (byte 3 becomes 0). The row
 // and column walk is shared with Gouraud shading (triangle_walk.h).
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
