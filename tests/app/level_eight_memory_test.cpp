@@ -7,13 +7,12 @@
 // limit; under AddressSanitizer that cannot work, so the test is skipped.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <cstddef>
 
 #include "app/demo_form.h"
-#include "support/address_space.h"
+#include "support/child_checks.h"
 #include "support/message_recorder.h"
+#include "support/same_frames.h"
 #include "support/sanitizer_build.h"
 
 namespace world3d {
@@ -37,20 +36,11 @@ void PressFourWithoutTheMemory() {
   TForm1 reference;
   StartAtLevelTwo(form);
   StartAtLevelTwo(reference);
-  if (!testing::LimitAddressSpace(std::size_t(64) << 20)) {
-    std::fprintf(stderr, "cannot limit the address space\n");
-    std::exit(100);
-  }
+  testing::ChildChecks child(std::size_t(64) << 20);
+  const auto check = [&](bool good, const char* what) { child.Check(good, what); };
 
   form.FormKeyDown('4');
-  int faults = 0;
-  const auto check = [&](bool good, const char* what) {
-    if (!good) {
-      std::fprintf(stderr, "fault: %s\n", what);
-      ++faults;
-    }
-  };
-  for (const std::string& text : messages.Texts()) std::fprintf(stderr, "message: %s\n", text.c_str());
+  testing::ChildChecks::Print(messages.Texts());
   check(messages.Texts().size() == 1, "exactly one message");
   check(form.World->SuperLevel == 2, "the level stays 2");
 
@@ -62,14 +52,9 @@ void PressFourWithoutTheMemory() {
     reference.Timer1Timer();
   }
   check(messages.Texts().empty(), "the next ticks run without a message");
-  const TBitmap& frame = form.World->Bitmap;
-  const TBitmap& expected = reference.World->Bitmap;
-  bool same = frame.Width() == expected.Width() && frame.Height() == expected.Height();
-  for (int32_t y = 0; same && y < frame.Height(); ++y) {
-    for (int32_t x = 0; same && x < frame.Width(); ++x) same = frame.Pixel(x, y) == expected.Pixel(x, y);
-  }
-  check(same, "the next frames are those of level 2");
-  std::exit(faults);
+  check(testing::SameFrames(form.World->Bitmap, reference.World->Bitmap),
+        "the next frames are those of level 2");
+  child.Exit();
 }
 
 TEST(DemoLevelEight, WithoutTheMemoryTheDemoFliesOnAtTheLevelItHad) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "render/world.h"
+#include "support/same_frames.h"
 
 namespace world3d::testing {
 
@@ -44,16 +45,6 @@ inline int CountChangedOutside(const TBitmap& frame, int32_t maxX, int32_t maxY)
   int count = 0;
   for (const auto& [x, y] : ChangedPixels(frame)) count += (x > maxX || y > maxY) ? 1 : 0;
   return count;
-}
-
-inline bool SameFrames(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int32_t y = 0; y < a.Height(); ++y) {
-    for (int32_t x = 0; x < a.Width(); ++x) {
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace world3d::testing

@@ -7,15 +7,14 @@
 // limit; under AddressSanitizer that cannot work, so the test is skipped.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstddef>
 #include <memory>
-#include <string>
 
 #include "build/builders.h"
 #include "render/world.h"
-#include "support/address_space.h"
+#include "support/child_checks.h"
 #include "support/message_recorder.h"
+#include "support/same_frames.h"
 #include "support/sanitizer_build.h"
 
 namespace world3d {
@@ -40,16 +39,6 @@ std::unique_ptr<T3DWorld> WorldAtLevelTwo() {
   return world;
 }
 
-bool SameFrame(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int32_t y = 0; y < a.Height(); ++y) {
-    for (int32_t x = 0; x < a.Width(); ++x) {
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-    }
-  }
-  return true;
-}
-
 // The child's part: prints what it finds on standard error and exits with
 // the number of faults it found.
 void AskForLevelEightWithoutTheMemory() {
@@ -57,20 +46,11 @@ void AskForLevelEightWithoutTheMemory() {
   const std::unique_ptr<T3DWorld> world = WorldAtLevelTwo();
   const std::unique_ptr<T3DWorld> reference = WorldAtLevelTwo();
   const uint8_t* const superRow0 = world->SuperBitmap->ScanLine(0);
-  if (!testing::LimitAddressSpace(std::size_t(64) << 20)) {
-    std::fprintf(stderr, "cannot limit the address space\n");
-    std::exit(100);
-  }
+  testing::ChildChecks child(std::size_t(64) << 20);
+  const auto check = [&](bool good, const char* what) { child.Check(good, what); };
 
   world->SetSuperSample(8);
-  int faults = 0;
-  const auto check = [&](bool good, const char* what) {
-    if (!good) {
-      std::fprintf(stderr, "fault: %s\n", what);
-      ++faults;
-    }
-  };
-  for (const std::string& text : messages.Texts()) std::fprintf(stderr, "message: %s\n", text.c_str());
+  testing::ChildChecks::Print(messages.Texts());
   check(messages.Texts().size() == 1, "exactly one message");
   check(world->SuperLevel == 2 && world->SuperShift == 1 && world->SuperFactor == 2,
         "the level stays 2");
@@ -92,8 +72,9 @@ void AskForLevelEightWithoutTheMemory() {
     reference->Render();
   }
   check(messages.Texts().empty(), "the next frames draw without a message");
-  check(SameFrame(world->Bitmap, reference->Bitmap), "the next frames are those of level 2");
-  std::exit(faults);
+  check(testing::SameFrames(world->Bitmap, reference->Bitmap),
+        "the next frames are those of level 2");
+  child.Exit();
 }
 
 TEST(SuperSampleMemory, LevelEightThatCannotBeHadKeepsTheLevelItHad) {
