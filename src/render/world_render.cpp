@@ -36,6 +36,10 @@ bool FaceInsideFrustum(const TCamera& camera, T3DModel& model, const TFace& face
 
 TVisibleIndexArray VisibleFaces(T3DWorld& world) {
   TVisibleIndexArray visible;
+  // The unit direction to the face centre. When it cannot be formed (the
+  // eye exactly at a centre), UnitVector reports it and leaves `toward` as
+  // the face tested before left it: zero only for the first face of a frame.
+  TVector toward = ZeroVector;
   for (int32_t j = 0; j < int32_t(world.Models.size()); ++j) {
     T3DModel& model = ModelAt(world, j);
     const uint8_t sphere = world.Camera.SphereVisibility(model.BoundingSphere);
@@ -44,7 +48,10 @@ TVisibleIndexArray VisibleFaces(T3DWorld& world) {
       const TFace& face = model.Faces[k];
       const TVector toFace = SubVectors(face.Center, world.Camera.Position);
       // Seen exactly edge-on (product 0) the face stays in.
-      if (world.BackfaceCulling && DotProduct(face.Normal, UnitVector(toFace)) > 0.0) continue;
+      if (world.BackfaceCulling) {
+        UnitVector(toFace, toward);
+        if (DotProduct(face.Normal, toward) > 0.0) continue;
+      }
       if (sphere == 2 && !FaceInsideFrustum(world.Camera, model, face)) continue;
       visible.push_back({j, k, DotProduct(toFace, toFace)});
     }

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "build/builders.h"
 #include "render/world.h"
 #include "support/message_recorder.h"
+#include "support/same_frames.h"
 
 namespace world3d {
 namespace {
@@ -335,6 +337,50 @@ TEST_F(WorldRender, FacingCulls) {
     world_.Render();
     EXPECT_EQ(test.Vertices[0].Done, c.listed) << c.normal.X << " " << c.normal.Z;
   }
+}
+
+// The eye exactly at a face centre leaves no direction to that face: the
+// unit-vector message is shown and the face is tested with the direction of
+// the face tested just before it. Here that direction is turned away from
+// the face, so the face is culled: the frame equals one without that face.
+TEST(WorldFacing, EyeAtAFaceCentreKeepsThePreviousDirection) {
+  auto scene = [](bool withTopFace) {
+    auto world = std::make_unique<T3DWorld>();
+    world->SetViewport({0, 0, 64, 64});
+    world->LightPos = {0, -1000, 500};
+    world->Diffuse = 200;
+    world->Ambient = 40;
+    world->Camera.FocalLength = 600;
+    world->Camera.Near = 10;
+    world->Camera.Far = 10000;
+    world->Camera.Position = {0, -100, 0};
+    world->Camera.SetupFrustum();
+    auto small = std::make_unique<T3DModel>();
+    BuildPlatonicSolid(small.get(), 2, 0x0000FF, 20, true);
+    small->Translate({0, -115, 300});
+    auto big = std::make_unique<T3DModel>();
+    BuildPlatonicSolid(big.get(), 2, 0x00FF00, 200, true);
+    if (!withTopFace) {
+      std::erase_if(big->Faces, [&](const TFace& face) {
+        return face.Center.X == 0 && face.Center.Y == -100 && face.Center.Z == 0;
+      });
+    }
+    world->Models.push_back(std::move(small));
+    world->Models.push_back(std::move(big));
+    Fill(world->Bitmap, kBackground);
+    return world;
+  };
+
+  testing::MessageRecorder messages;
+  auto withFace = scene(true);
+  ASSERT_EQ(withFace->Models[1]->Faces.size(), 6u);
+  withFace->Render();
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Exception in UnitVector Method"});
+
+  auto withoutFace = scene(false);
+  ASSERT_EQ(withoutFace->Models[1]->Faces.size(), 5u);
+  withoutFace->Render();
+  EXPECT_TRUE(testing::SameFrames(withFace->Bitmap, withoutFace->Bitmap));
 }
 
 TEST_F(WorldRender, CrossingModelsTestFacesPlaneByPlane) {
