@@ -4,7 +4,7 @@
 //   build/demo_lathe          the demo's lathed solid (142 faces, 300 edges)
 #include <benchmark/benchmark.h>
 
-#include "build/builders.h"
+#include "world3d/builders.h"
 
 namespace world3d::bench {
 

@@ -1,5 +1,5 @@
 // Start-up of the demo core for the benchmark: mode and level chosen through
-// the form's own key handler, and a stand-in help overlay.
+// the demo's own key handler, and a stand-in help overlay.
 #include "demo_run.h"
 
 namespace world3d::bench {
@@ -46,17 +46,17 @@ const char* ModeName(DrawMode mode) {
   return "?";
 }
 
-std::unique_ptr<TForm1> StartDemo(DrawMode mode, int32_t key) {
-  auto form = std::make_unique<TForm1>();
-  form->FormCreate(TFormSetup{.Seed = 1, .Stars = true});
-  FillHelpOverlay(form->HelpBitmap);
-  form->FormKeyDown(ModeKey(mode));
-  form->FormKeyDown(uint16_t('0' + key));
-  return form;
+std::unique_ptr<Demo> StartDemo(DrawMode mode, int32_t key) {
+  auto demo = std::make_unique<Demo>();
+  demo->Start(DemoSetup{.Seed = 1, .Stars = true});
+  FillHelpOverlay(demo->HelpBitmap);
+  demo->KeyDown(ModeKey(mode));
+  demo->KeyDown(uint16_t('0' + key));
+  return demo;
 }
 
-void RunTicks(TForm1& form, int32_t ticks) {
-  for (int32_t i = 0; i < ticks; ++i) form.Timer1Timer();
+void RunTicks(Demo& demo, int32_t ticks) {
+  for (int32_t i = 0; i < ticks; ++i) demo.Tick();
 }
 
 }  // namespace world3d::bench

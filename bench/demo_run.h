@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/demo_form.h"
+#include "app/demo.h"
 
 namespace world3d::bench {
 
@@ -25,12 +25,12 @@ inline constexpr int32_t CycleTicks = 48;
 inline constexpr int32_t SuperKeys = 5;
 inline constexpr int32_t FactorOfKey(int32_t key) { return 1 << key; }
 
-// A demo form after FormCreate, switched to `mode` and supersampling key
+// A demo after Start, switched to `mode` and supersampling key
 // `key` as a user would (key F, G, P or W; digit key), with a help overlay
 // of the real size so every tick stamps it.
-std::unique_ptr<TForm1> StartDemo(DrawMode mode, int32_t key);
+std::unique_ptr<Demo> StartDemo(DrawMode mode, int32_t key);
 
 // Runs `ticks` demo ticks.
-void RunTicks(TForm1& form, int32_t ticks);
+void RunTicks(Demo& demo, int32_t ticks);
 
 }  // namespace world3d::bench

@@ -10,7 +10,7 @@
 
 #include "cases.h"
 #include "demo_run.h"
-#include "render/bitmap.h"
+#include "world3d/bitmap.h"
 
 namespace world3d::bench {
 

@@ -37,9 +37,9 @@ void SetFrameCounters(benchmark::State& state, int32_t key) {
 }
 
 void OurTick(benchmark::State& state, DrawMode mode, int32_t key) {
-  auto form = StartDemo(mode, key);
-  RunTicks(*form, CycleTicks);
-  for (auto _ : state) form->Timer1Timer();
+  auto demo = StartDemo(mode, key);
+  RunTicks(*demo, CycleTicks);
+  for (auto _ : state) demo->Tick();
   SetFrameCounters(state, key);
   if (const std::string messages = TakeMessages(); !messages.empty()) {
     state.SkipWithError(messages.c_str());
@@ -51,13 +51,13 @@ void PeerTick(benchmark::State& state, DrawMode mode, int32_t key) {
   uint8_t diffuse = 0;
   uint8_t ambient = 0;
   {
-    auto form = StartDemo(mode, key);
+    auto demo = StartDemo(mode, key);
     for (int32_t tick = 0; tick < CycleTicks; ++tick) {
-      form->Timer1Timer();
-      frames.push_back(CapturePeerFrame(*form->World));
+      demo->Tick();
+      frames.push_back(CapturePeerFrame(*demo->World));
     }
-    diffuse = form->World->Diffuse;
-    ambient = form->World->Ambient;
+    diffuse = demo->World->Diffuse;
+    ambient = demo->World->Ambient;
   }  // our frames are released before llvmpipe allocates its own
   OSMesaPeer peer(ClientWidth * FactorOfKey(key), diffuse, ambient);
   for (const PeerFrame& frame : frames) peer.Draw(frame);

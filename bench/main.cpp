@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cases.h"
-#include "geometry/message.h"
+#include "world3d/message.h"
 
 namespace world3d::bench {
 

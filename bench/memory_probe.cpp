@@ -10,7 +10,7 @@
 #include <string>
 
 #include "demo_run.h"
-#include "geometry/message.h"
+#include "world3d/message.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     messages = true;
   });
   for (DrawMode mode : AllModes) {
-    auto form = StartDemo(mode, key);
-    RunTicks(*form, TicksPerMode);
+    auto demo = StartDemo(mode, key);
+    RunTicks(*demo, TicksPerMode);
   }
   std::cout << "peak_kB " << PeakResidentKiB() << '\n';
   return messages ? 1 : 0;

@@ -14,7 +14,7 @@
 
 #include "cases.h"
 #include "demo_run.h"
-#include "render/world.h"
+#include "world3d/world.h"
 
 namespace world3d::bench {
 
@@ -28,9 +28,11 @@ std::unique_ptr<T3DWorld> MicroWorld(int32_t key) {
   auto world = std::make_unique<T3DWorld>();
   world->SetViewport(TRect{0, 0, ClientWidth, ClientHeight});
   world->SetSuperSample(uint8_t(2 * key));
-  // Written once, so no page of the target is still an untouched zero page.
-  TBitmap& target = world->DrawingTarget();
-  std::memset(target.ScanLine(0), 0x5A, target.Stride() * std::size_t(target.Height()));
+  // One empty frame stretches the written output frame over the whole
+  // target, so no page of the target is still an untouched zero page.
+  TBitmap& frame = world->Bitmap;
+  std::memset(frame.ScanLine(0), 0x5A, frame.Stride() * std::size_t(frame.Height()));
+  world->Render();
   return world;
 }
 

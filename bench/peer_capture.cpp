@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/color.h"
+#include "world3d/color.h"
 
 namespace world3d::bench {
 
@@ -82,8 +82,8 @@ void SetColor(PeerVertex& corner, int32_t rgb) {
 // target, and colour (flat, Gouraud) or light vectors (Phong).
 PeerVertex FaceCorner(const T3DWorld& world, const TFace& face, const TVertex& vertex) {
   PeerVertex corner;
-  corner.X = float(world.SuperFactor) * vertex.ScreenX;
-  corner.Y = float(world.SuperFactor) * vertex.ScreenY;
+  corner.X = float(world.SuperFactor()) * vertex.ScreenX;
+  corner.Y = float(world.SuperFactor()) * vertex.ScreenY;
   if (!face.Smooth) {
     SetColor(corner, HSLToRGB(THSL{face.Hue, face.Lightness, face.Saturation}));
   } else if (!world.Phong) {
@@ -108,8 +108,8 @@ PeerVertex FaceCorner(const T3DWorld& world, const TFace& face, const TVertex& v
 // pixel centres (our line through integer positions covers those pixels).
 PeerVertex EdgeEnd(const T3DWorld& world, const T3DModel& model, const TVertex& vertex) {
   PeerVertex end;
-  end.X = float(std::nearbyint(vertex.ScreenX)) * float(world.SuperFactor) + 0.5f;
-  end.Y = float(std::nearbyint(vertex.ScreenY)) * float(world.SuperFactor) + 0.5f;
+  end.X = float(std::nearbyint(vertex.ScreenX)) * float(world.SuperFactor()) + 0.5f;
+  end.Y = float(std::nearbyint(vertex.ScreenY)) * float(world.SuperFactor()) + 0.5f;
   SetColor(end, model.Color);
   return end;
 }

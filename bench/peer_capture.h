@@ -11,7 +11,7 @@
 #pragma once
 
 #include "osmesa_peer.h"
-#include "render/world.h"
+#include "world3d/world.h"
 
 namespace world3d::bench {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "render/bitmap.h"
+#include "world3d/bitmap.h"
 
 namespace world3d::fuzz {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "build/builders.h"
 #include "fuzz_input.h"
 #include "small_world.h"
+#include "world3d/builders.h"
 
 using namespace world3d;
 using namespace world3d::fuzz;

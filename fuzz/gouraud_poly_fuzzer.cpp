@@ -1,13 +1,13 @@
 // Fuzz target: the Gouraud scan converter with any three corners (finite,
-// huge, infinite or NaN positions, any colours), on a frame of any size and
-// supersampling level, clipped to a random rectangle inside the frame.
+// huge, infinite or NaN positions, any colours), on a frame of any size up
+// to 256 x 256, clipped to a random rectangle inside the frame.
 // Checks that nothing outside the clip rectangle is written and that the
 // call ends; the sanitizers check the rest.
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_input.h"
 #include "frame_check.h"
+#include "fuzz_input.h"
 #include "small_world.h"
 
 using namespace world3d;
@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   SilenceMessages();
   FuzzInput in(data, size);
   T3DWorld world;
-  SetupSmallFrame(world, in, 48, 256 * 256);
-  TBitmap& target = world.DrawingTarget();
+  SetupPlainFrame(world, in, 256);
+  TBitmap& target = world.Bitmap;
   const int32_t maxX = in.IntInRange(0, target.Width() - 1);
   const int32_t maxY = in.IntInRange(0, target.Height() - 1);
   TGouraudTriangle triangle;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "geometry/message.h"
-#include "render/world.h"
+#include "world3d/message.h"
+#include "world3d/world.h"
 
 namespace world3d::fuzz {
 
@@ -37,6 +37,15 @@ inline void SetupSmallFrame(T3DWorld& world, FuzzInput& in, int32_t maxSide,
   }
   world.SetViewport(TRect{0, 0, width, height});
   world.SetSuperSample(uint8_t(level));
+}
+
+// A world without supersampling whose output frame, the drawing target, is
+// 1..maxSide pixels per side: what the scan converters draw into can then
+// be filled and checked through Bitmap.
+inline void SetupPlainFrame(T3DWorld& world, FuzzInput& in, int32_t maxSide) {
+  const int32_t width = in.IntInRange(1, maxSide);
+  const int32_t height = in.IntInRange(1, maxSide);
+  world.SetViewport(TRect{0, 0, width, height});
 }
 
 }  // namespace world3d::fuzz

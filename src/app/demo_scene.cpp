@@ -4,8 +4,8 @@
 #include <iterator>
 #include <memory>
 
-#include "build/builders.h"
-#include "geometry/color.h"
+#include "world3d/builders.h"
+#include "world3d/color.h"
 
 namespace world3d {
 
@@ -33,12 +33,12 @@ void BuildLathedSolid(T3DModel& model) {
   BuildSolidOfRevolution(&model, heights, radii, colors, 20);
   model.Pivot = MakeVector(0, 440, 0);
   model.Translate(MakeVector(-200, -540, 1400));
-  model.Rotate(0, Pi);
+  model.Rotate(AxisX, Pi);
   model.Color = SwapRB(0xFFFFFF);
 }
 
 void BuildSphere(T3DModel& model) {
-  BuildGeoSphere(&model, 3, 2, 60.0, Lavender, true, true);  // icosahedron, two levels
+  BuildGeoSphere(&model, Icosahedron, 2, 60.0, Lavender, true, true);  // two levels
   model.Translate(MakeVector(0, 0, 1400));
   model.Color = SwapRB(0xFF0000);  // TColor blue
 }
@@ -58,7 +58,7 @@ void BuildFloor(T3DModel& model) {
   BuildSurface(&model, grid, FloorColor, 250.0, 200.0, 0.0);
   model.Pivot = MakeVector(500, 400, 0);
   model.Translate(MakeVector(-500, -400, 0));
-  model.Rotate(0, HalfPi);
+  model.Rotate(AxisX, HalfPi);
   model.Translate(MakeVector(0, 350, 1400));
   model.Color = SwapRB(FloorColor);
 }
@@ -102,7 +102,7 @@ void BuildDemoScene(T3DWorld& AWorld) {
 
   models[6] = std::make_unique<T3DModel>();
   models[6]->Assign(*models[5]);
-  models[6]->Rotate(0, Pi);  // the same sheet, facing down
+  models[6]->Rotate(AxisX, Pi);  // the same sheet, facing down
 }
 
 TBounceHeights BounceHeights(int32_t ATick) {
@@ -115,8 +115,8 @@ int32_t NextTick(int32_t ATick) { return ATick + 1 > 23 ? 0 : ATick + 1; }
 
 void AnimateDemoScene(T3DWorld& AWorld, const TBounceHeights& AHeights) {
   auto& models = AWorld.Models;
-  models[0]->Rotate(0, TurnPerFrame);
-  models[2]->Rotate(0, -TurnPerFrame);
+  models[0]->Rotate(AxisX, TurnPerFrame);
+  models[2]->Rotate(AxisX, -TurnPerFrame);
   PlaceSphere(*models[1], AHeights.H1);
   PlaceSphere(*models[3], AHeights.H3);
   PlaceSphere(*models[4], AHeights.H4);

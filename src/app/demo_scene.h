@@ -2,12 +2,12 @@
 // geodesic spheres bouncing between them, built once into the world's model
 // list and animated once per tick.
 //
-// Not here: the camera, the light and the input (the form sets those up).
+// Not here: the camera, the light and the input (the demo sets those up).
 #pragma once
 
 #include <cstdint>
 
-#include "render/world.h"
+#include "world3d/world.h"
 
 namespace world3d {
 

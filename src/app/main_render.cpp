@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/demo_form.h"
+#include "app/demo.h"
 #include "app/png_writer.h"
 #include "app/render_options.h"
 #include "app/scripted_run.h"
 #include "app/sdl_help_text.h"
-#include "geometry/message.h"
+#include "world3d/message.h"
 
 namespace {
 
@@ -34,25 +34,25 @@ int Run(const world3d::TRenderOptions& options) {
   // What the window would show in a modal box; the run goes on as after OK.
   SetMessageHandler([](const std::string& text) { std::cerr << "message: " << text << '\n'; });
 
-  TForm1 form;
-  form.FormCreate(TFormSetup{options.Seed.value_or(SeedFromClock()), options.Stars});
+  Demo demo;
+  demo.Start(DemoSetup{options.Seed.value_or(SeedFromClock()), options.Stars});
   if (options.Help) {
     std::string error;
-    if (!RenderHelpBitmap(form.HelpBitmap, error)) {
+    if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
       std::cerr << ProgramName << ": " << error << "; drawing without the help line\n";
     }
   }
-  RunScriptedTicks(form, options.Frames, options.Events);
+  RunScriptedTicks(demo, options.Frames, options.Events);
 
   int status = 0;
   if (!options.OutFile.empty()) {
     std::string error;
-    if (!WritePng(options.OutFile, form.World->Bitmap, error)) {
+    if (!WritePng(options.OutFile, demo.World->Bitmap, error)) {
       std::cerr << ProgramName << ": " << error << '\n';
       status = 1;
     }
   }
-  std::cout << "title: " << form.Caption << '\n';
+  std::cout << "title: " << demo.Caption << '\n';
   return status;
 }
 

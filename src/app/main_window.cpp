@@ -1,6 +1,6 @@
 // world3d: the demonstration in a window. One thread: the event loop waits
 // for input until the next 50 ms deadline, hands keys, buttons and relative
-// mouse motion to the form and runs one tick per deadline. A tick that is
+// mouse motion to the demo and runs one tick per deadline. A tick that is
 // late is not made up for: the next deadline is counted from its end.
 //
 // Exit status: 0 when closed (Esc or the window's close button), 1 when no
@@ -10,12 +10,12 @@
 #include <iostream>
 #include <string>
 
-#include "app/demo_form.h"
+#include "app/demo.h"
 #include "app/message_once.h"
 #include "app/sdl_help_text.h"
 #include "app/sdl_input.h"
 #include "app/sdl_window.h"
-#include "geometry/message.h"
+#include "world3d/message.h"
 
 namespace {
 
@@ -40,29 +40,29 @@ void RunHandler(Handler&& handler) {
   }
 }
 
-// Hands one event to the form. Returns false once the program is to end.
-bool HandleEvent(TForm1& form, const SDL_Event& event) {
+// Hands one event to the demo. Returns false once the program is to end.
+bool HandleEvent(Demo& demo, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       return false;
     case SDL_KEYDOWN:
       if (const auto key = VirtualKeyOf(event.key.keysym.sym)) {
-        RunHandler([&] { form.FormKeyDown(*key); });
+        RunHandler([&] { demo.KeyDown(*key); });
       }
-      return !form.Closed;
+      return !demo.Closed;
     case SDL_KEYUP:
       if (const auto key = VirtualKeyOf(event.key.keysym.sym)) {
-        RunHandler([&] { form.FormKeyUp(*key); });
+        RunHandler([&] { demo.KeyUp(*key); });
       }
       return true;
     case SDL_MOUSEBUTTONDOWN:
-      RunHandler([&] { form.FormMouseDown(MouseButtonOf(event.button.button)); });
+      RunHandler([&] { demo.ButtonDown(MouseButtonOf(event.button.button)); });
       return true;
     case SDL_MOUSEBUTTONUP:
-      RunHandler([&] { form.FormMouseUp(MouseButtonOf(event.button.button)); });
+      RunHandler([&] { demo.ButtonUp(MouseButtonOf(event.button.button)); });
       return true;
     case SDL_MOUSEMOTION:
-      form.FormMouseMove(event.motion.xrel, event.motion.yrel);
+      demo.MouseMoved(event.motion.xrel, event.motion.yrel);
       return true;
     default:
       return true;
@@ -70,21 +70,21 @@ bool HandleEvent(TForm1& form, const SDL_Event& event) {
 }
 
 int RunDemo(TDemoWindow& window) {
-  TForm1 form;
-  form.FormCreate(TFormSetup{SeedFromClock(), true});
+  Demo demo;
+  demo.Start(DemoSetup{SeedFromClock(), true});
   std::string error;
-  if (!RenderHelpBitmap(form.HelpBitmap, error)) {
+  if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
     std::cerr << ProgramName << ": " << error << "; running without the help line\n";
   }
-  std::string shownTitle = form.Caption;
+  std::string shownTitle = demo.Caption;
   window.SetTitle(shownTitle);
 
   Uint64 deadline = SDL_GetTicks64() + TickInterval;
   for (;;) {
     const Uint64 now = SDL_GetTicks64();
     if (now >= deadline) {
-      RunHandler([&] { form.Timer1Timer(); });
-      window.Present(form.World->Bitmap);
+      RunHandler([&] { demo.Tick(); });
+      window.Present(demo.World->Bitmap);
       const Uint64 done = SDL_GetTicks64();
       deadline += TickInterval;
       if (deadline <= done) deadline = done + TickInterval;
@@ -93,10 +93,10 @@ int RunDemo(TDemoWindow& window) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, int(deadline - now)) == 0) continue;
     do {
-      if (!HandleEvent(form, event)) return 0;
+      if (!HandleEvent(demo, event)) return 0;
     } while (SDL_PollEvent(&event) != 0);
-    if (form.Caption != shownTitle) {
-      shownTitle = form.Caption;
+    if (demo.Caption != shownTitle) {
+      shownTitle = demo.Caption;
       window.SetTitle(shownTitle);
     }
   }

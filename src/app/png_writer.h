@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "render/bitmap.h"
+#include "world3d/bitmap.h"
 
 namespace world3d {
 

@@ -50,10 +50,10 @@ std::optional<uint16_t> ParseKey(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<TMouseButton> ParseButton(std::string_view name) {
-  if (EqualsIgnoringCase(name, "left")) return TMouseButton::mbLeft;
-  if (EqualsIgnoringCase(name, "right")) return TMouseButton::mbRight;
-  if (EqualsIgnoringCase(name, "middle")) return TMouseButton::mbMiddle;
+std::optional<MouseButton> ParseButton(std::string_view name) {
+  if (EqualsIgnoringCase(name, "left")) return MouseButton::Left;
+  if (EqualsIgnoringCase(name, "right")) return MouseButton::Right;
+  if (EqualsIgnoringCase(name, "middle")) return MouseButton::Middle;
   return std::nullopt;
 }
 
@@ -105,7 +105,7 @@ bool ParseEvent(std::string_view item, TInputEvent& event, std::string& reason) 
     return true;
   }
   if (kind == "press" || kind == "release") {
-    const std::optional<TMouseButton> button =
+    const std::optional<MouseButton> button =
         fields.size() == 3 ? ParseButton(fields[2]) : std::nullopt;
     if (!button) {
       reason = "the button must be left, right or middle";

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/demo_form.h"
+#include "app/demo.h"
 
 namespace world3d {
 
@@ -26,7 +26,7 @@ struct TInputEvent {
   int32_t Tick = 1;  // delivered just before this tick runs; ticks count from 1
   TInputKind Kind = TInputKind::KeyDown;
   uint16_t Key = 0;                             // KeyDown, KeyUp: virtual-key code
-  TMouseButton Button = TMouseButton::mbLeft;   // ButtonPress, ButtonRelease
+  MouseButton Button = MouseButton::Left;   // ButtonPress, ButtonRelease
   int32_t Right = 0;                            // Move: pixels right
   int32_t Down = 0;                             // Move: pixels down
   bool operator==(const TInputEvent&) const = default;

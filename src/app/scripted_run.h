@@ -1,4 +1,4 @@
-// Drives a TForm1 from a list of timed input events, tick by tick, the way
+// Drives a Demo from a list of timed input events, tick by tick, the way
 // the window's event loop would: the headless driver's whole run.
 //
 // Not here: parsing the events (render_options.h) or saving the frame.
@@ -7,18 +7,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/demo_form.h"
+#include "app/demo.h"
 #include "app/render_options.h"
 
 namespace world3d {
 
-// Hands AEvent to the form's handler for its kind.
-void DeliverEvent(TForm1& AForm, const TInputEvent& AEvent);
+// Hands AEvent to the demo's handler for its kind.
+void DeliverEvent(Demo& ADemo, const TInputEvent& AEvent);
 
 // Runs ticks 1..AFrames. Before tick t, the events for t are delivered in
 // their given order (events of different ticks may be listed in any order).
-// Once Esc has closed the form no further event or tick runs, so the last
+// Once Esc has closed the demo no further event or tick runs, so the last
 // frame drawn is the result. Returns the number of ticks run.
-int32_t RunScriptedTicks(TForm1& AForm, int32_t AFrames, const std::vector<TInputEvent>& AEvents);
+int32_t RunScriptedTicks(Demo& ADemo, int32_t AFrames, const std::vector<TInputEvent>& AEvents);
 
 }  // namespace world3d

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/demo_form.h"
+#include "app/demo.h"
 #include "render/canvas.h"
 
 namespace world3d {

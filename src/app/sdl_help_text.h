@@ -2,13 +2,13 @@
 // SDL2_ttf, without anti-aliasing, white on black, in a font found through
 // fontconfig, and cut to HelpWidth x HelpHeight.
 //
-// Needs no display. It does not stamp the overlay (the form does) and does
+// Needs no display. It does not stamp the overlay (the demo does) and does
 // not decide what to do without it (the front-ends run on without).
 #pragma once
 
 #include <string>
 
-#include "render/bitmap.h"
+#include "world3d/bitmap.h"
 
 namespace world3d {
 

@@ -1,4 +1,4 @@
-// SDL keys and buttons to virtual-key codes and form buttons.
+// SDL keys and buttons to virtual-key codes and mouse buttons.
 #include "app/sdl_input.h"
 
 #include "app/virtual_keys.h"
@@ -26,9 +26,9 @@ std::optional<uint16_t> VirtualKeyOf(SDL_Keycode AKey) {
   return std::nullopt;
 }
 
-TMouseButton MouseButtonOf(Uint8 AButton) {
-  if (AButton == SDL_BUTTON_LEFT) return TMouseButton::mbLeft;
-  return AButton == SDL_BUTTON_MIDDLE ? TMouseButton::mbMiddle : TMouseButton::mbRight;
+MouseButton MouseButtonOf(Uint8 AButton) {
+  if (AButton == SDL_BUTTON_LEFT) return MouseButton::Left;
+  return AButton == SDL_BUTTON_MIDDLE ? MouseButton::Middle : MouseButton::Right;
 }
 
 }  // namespace world3d

@@ -1,4 +1,4 @@
-// Translation of SDL's keys and mouse buttons into what the form expects:
+// Translation of SDL's keys and mouse buttons into what the demo expects:
 // virtual-key codes and the three buttons.
 #pragma once
 
@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/demo_form.h"
+#include "app/demo.h"
 
 namespace world3d {
 
 // The virtual-key code of an SDL key: Esc, the arrows, the digits of the
 // main row and the letters (either case gives the upper-case code). Other
-// keys give nothing, as the form would ignore them.
+// keys give nothing, as the demo would ignore them.
 std::optional<uint16_t> VirtualKeyOf(SDL_Keycode AKey);
 
 // Left is left; right, middle and any extra button count as "other".
-TMouseButton MouseButtonOf(Uint8 AButton);
+MouseButton MouseButtonOf(Uint8 AButton);
 
 }  // namespace world3d

@@ -7,7 +7,7 @@ namespace world3d {
 
 namespace {
 
-// The form's colour outside the frame: the usual button-face grey.
+// The window's colour outside the frame: the usual button-face grey.
 constexpr Uint8 ButtonFace = 240;
 
 }  // namespace

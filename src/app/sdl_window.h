@@ -3,7 +3,7 @@
 // modal message box.
 //
 // Not here: the event loop and the timing (main_window.cpp) or any of the
-// demonstration's logic (the form).
+// demonstration's logic (the demo).
 #pragma once
 
 #include <SDL.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "render/bitmap.h"
+#include "world3d/bitmap.h"
 
 namespace world3d {
 

@@ -1,14 +1,14 @@
 // The starfield behind the scene: drawn once at start from a seeded
 // generator, then copied into every frame rolled by the view's offsets.
 //
-// Not here: where the offsets come from (the form follows the view) and
+// Not here: where the offsets come from (the demo follows the view) and
 // any drawing of the scene itself.
 #pragma once
 
 #include <cstdint>
 #include <random>
 
-#include "render/bitmap.h"
+#include "world3d/bitmap.h"
 
 namespace world3d {
 

@@ -4,7 +4,7 @@
 // Every value goes through the vector operations (long double inside, one
 // rounding per stored component). The camera reports nothing itself and
 // never re-normalises its axes; it allocates nothing.
-#include "camera/camera.h"
+#include "world3d/camera.h"
 
 #include <stdexcept>
 #include <string>
@@ -65,14 +65,14 @@ bool TCamera::InsidePlane(uint8_t plane, const TVector& p) const {
   return DotProduct(WorldPlanes[plane].Normal, p) <= WorldPlanes[plane].Distance;
 }
 
-uint8_t TCamera::SphereVisibility(const TSphere& sphere) const {
-  uint8_t result = 0;
+TSphereVisibility TCamera::SphereVisibility(const TSphere& sphere) const {
+  TSphereVisibility result = SphereInside;
   for (const TPlane& plane : WorldPlanes) {
     // Signed distance of the centre on the inside of the plane.
     const double d = static_cast<double>(static_cast<long double>(plane.Distance) -
                                          DotProduct(plane.Normal, sphere.Center));
-    if (-sphere.Radius > d) return 1;
-    if (d <= sphere.Radius) result = 2;
+    if (-sphere.Radius > d) return SphereOutside;
+    if (d <= sphere.Radius) result = SphereCrossing;
   }
   return result;
 }

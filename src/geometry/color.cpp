@@ -4,7 +4,7 @@
 // never matters; bits 24-31 of every argument are ignored and every packed
 // result has them zero. The HSL arithmetic stays far inside int32_t: the
 // largest product is 510 * 256 in the saturation and 1536 * 255 in the ramp.
-#include "geometry/color.h"
+#include "world3d/color.h"
 
 namespace world3d {
 

@@ -1,6 +1,6 @@
 // Copying a face record. The face owns its index array, so a copy gets an
 // array of its own; nothing else about faces needs code.
-#include "geometry/mesh.h"
+#include "world3d/mesh.h"
 
 namespace world3d {
 

@@ -1,7 +1,7 @@
 // The message sink: one installed handler, standard error when there is none.
 // Single-threaded by design, like everything that shows messages; it neither
 // queues nor logs.
-#include "geometry/message.h"
+#include "world3d/message.h"
 
 #include <iostream>
 #include <utility>

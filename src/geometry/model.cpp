@@ -8,13 +8,13 @@
 // corners than are read, a reciprocal of zero) are detected here and thrown.
 // This unit does not draw or allocate per frame: Translate and Rotate only
 // rewrite values in place.
-#include "geometry/model.h"
+#include "world3d/model.h"
 
 #include <cmath>
 #include <string>
 #include <utility>
 
-#include "geometry/message.h"
+#include "world3d/message.h"
 
 namespace world3d {
 

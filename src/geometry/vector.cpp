@@ -4,11 +4,11 @@
 // to double (float for the S forms) exactly once, when it is stored: a product
 // of two doubles is held to 64 bits, a sum of such products likewise, and only
 // the finished expression is narrowed. Nothing here allocates or keeps state.
-#include "geometry/vector.h"
+#include "world3d/vector.h"
 
 #include <cmath>
 
-#include "geometry/message.h"
+#include "world3d/message.h"
 
 namespace world3d {
 

@@ -2,7 +2,7 @@
 // no page until something is drawn into it (the 6400 x 6400 frame of the
 // highest supersampling level is 164 MB). This unit only owns and addresses
 // pixels; drawing lives in the canvas unit.
-#include "render/bitmap.h"
+#include "world3d/bitmap.h"
 
 #include <cstdint>
 #include <cstdlib>

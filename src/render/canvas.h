@@ -8,8 +8,8 @@
 
 #include <span>
 
-#include "geometry/mesh.h"
-#include "render/bitmap.h"
+#include "world3d/bitmap.h"
+#include "world3d/mesh.h"
 
 namespace world3d {
 

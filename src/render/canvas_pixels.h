@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "geometry/mesh.h"
+#include "world3d/mesh.h"
 
 namespace world3d::canvas_detail {
 

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/color.h"
-#include "geometry/message.h"
 #include "render/canvas.h"
+#include "render/drawn_blocks.h"
 #include "render/round_half_even.h"
-#include "render/world.h"
 #include "render/world_items.h"
+#include "world3d/color.h"
+#include "world3d/message.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -73,8 +74,8 @@ std::vector<TPoint> PolygonPoints(T3DWorld& world, T3DModel& model, const TFace&
   bool farOut = false;
   for (int32_t index : face.Vertices) {
     const TVertex& vertex = world_items::VertexAt(model, index);
-    const Corner c{static_cast<long double>(world.SuperFactor) * vertex.ScreenX,
-                   static_cast<long double>(world.SuperFactor) * vertex.ScreenY};
+    const Corner c{static_cast<long double>(world.SuperFactor()) * vertex.ScreenX,
+                   static_cast<long double>(world.SuperFactor()) * vertex.ScreenY};
     if (!std::isfinite(c.x) || !std::isfinite(c.y)) return {};
     farOut = farOut || std::fabs(c.x) > kGuardBand || std::fabs(c.y) > kGuardBand;
     corners.push_back(c);
@@ -108,8 +109,8 @@ void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
     // Fill and outline stay within the points' box; one pixel more to spare.
     PixelBox box;
     for (const TPoint& point : points) box.AddPoint(point.X, point.Y);
-    drawnBlocks_.Mark(box.Widened(1));
-    DrawPolygon(DrawingTarget(), points, color);
+    drawnBlocks_->Mark(box.Widened(1));
+    DrawPolygon(WritableTarget(), points, color);
   });
 }
 

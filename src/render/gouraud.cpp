@@ -14,12 +14,13 @@
 #include <immintrin.h>
 #endif
 
-#include "geometry/color.h"
-#include "geometry/message.h"
+#include "render/drawn_blocks.h"
 #include "render/gouraud_spans.h"
 #include "render/triangle_walk.h"
-#include "render/world.h"
 #include "render/world_items.h"
+#include "world3d/color.h"
+#include "world3d/message.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -183,8 +184,8 @@ PixelBox gouraud_spans::FillTriangle(const TGouraudTriangle& triangle, int32_t m
 
 void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle) {
   Guarded("Exception in GouraudPoly Method", [&] {
-    drawnBlocks_.Mark(gouraud_spans::FillTriangle(
-        Triangle, MaxX, MaxY, Scanlines, DrawingTarget().Width(), gouraud_spans::Path::Fast));
+    drawnBlocks_->Mark(gouraud_spans::FillTriangle(
+        Triangle, MaxX, MaxY, scanlines_, WritableTarget().Width(), gouraud_spans::Path::Fast));
   });
 }
 
@@ -199,14 +200,14 @@ void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
       const TVertex& vertex = world_items::VertexAt(model, face.Vertices[position]);
       face.Lightness = vertex.Intensity;
       slot.Color = HSLToRGB({face.Hue, face.Lightness, face.Saturation});
-      slot.X = static_cast<float>(static_cast<long double>(SuperFactor) * vertex.ScreenX);
-      slot.Y = static_cast<float>(static_cast<long double>(SuperFactor) * vertex.ScreenY);
+      slot.X = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenX);
+      slot.Y = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenY);
     };
 
     triangle_walk::ForEachFanTriangle<TGouraudTriangle>(
         face.Vertices.size(), fill, [&](const TGouraudTriangle& slots) {
-          GouraudPoly(triangle_walk::LastIndex(Viewport.Right, SuperShift),
-                      triangle_walk::LastIndex(Viewport.Bottom, SuperShift), slots);
+          GouraudPoly(triangle_walk::LastIndex(Viewport.Right, superShift_),
+                      triangle_walk::LastIndex(Viewport.Bottom, superShift_), slots);
         });
   });
 }

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "render/drawn_blocks.h"
-#include "render/world.h"
+#include "world3d/world.h"
 
 namespace world3d::gouraud_spans {
 

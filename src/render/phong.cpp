@@ -9,13 +9,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "geometry/color.h"
-#include "geometry/message.h"
+#include "render/drawn_blocks.h"
 #include "render/phong_pixels.h"
 #include "render/phong_spans.h"
 #include "render/triangle_walk.h"
-#include "render/world.h"
 #include "render/world_items.h"
+#include "world3d/color.h"
+#include "world3d/message.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -126,8 +127,8 @@ PixelBox phong_spans::FillTriangle(const TPhongTriangle& triangle, int32_t maxX,
 void T3DWorld::PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
                          uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient) {
   Guarded("Exception in World PhongPoly Method", [&] {
-    drawnBlocks_.Mark(phong_spans::FillTriangle(
-        Triangle, MaxX, MaxY, Scanlines, DrawingTarget().Width(),
+    drawnBlocks_->Mark(phong_spans::FillTriangle(
+        Triangle, MaxX, MaxY, scanlines_, WritableTarget().Width(),
         {AHue, ASaturation, ADiffuse, AAmbient}, phong_spans::Path::Fast));
   });
 }
@@ -139,8 +140,8 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
 
     auto fill = [&](TPhongVertex& slot, size_t position) {
       const TVertex& vertex = world_items::VertexAt(model, face.Vertices[position]);
-      slot.X = static_cast<float>(static_cast<long double>(SuperFactor) * vertex.ScreenX);
-      slot.Y = static_cast<float>(static_cast<long double>(SuperFactor) * vertex.ScreenY);
+      slot.X = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenX);
+      slot.Y = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenY);
       slot.Normal = VectorToSingle(vertex.Normal);
       slot.Light = VectorToSingle(SubVectors(LightPos, vertex.Position));
     };
@@ -148,8 +149,8 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
     // The same fan as Gouraud shading: (0, 1, 2), (0, 2, 3), ...
     triangle_walk::ForEachFanTriangle<TPhongTriangle>(
         face.Vertices.size(), fill, [&](const TPhongTriangle& slots) {
-          PhongPoly(triangle_walk::LastIndex(Viewport.Right, SuperShift),
-                    triangle_walk::LastIndex(Viewport.Bottom, SuperShift), slots, face.Hue,
+          PhongPoly(triangle_walk::LastIndex(Viewport.Right, superShift_),
+                    triangle_walk::LastIndex(Viewport.Bottom, superShift_), slots, face.Hue,
                     face.Saturation, Diffuse, Ambient);
         });
   });

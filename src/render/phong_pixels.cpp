@@ -33,8 +33,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "geometry/color.h"
 #include "render/round_half_even.h"
+#include "world3d/color.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

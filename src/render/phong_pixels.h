@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "geometry/vector.h"
+#include "world3d/vector.h"
 
 namespace world3d::phong_pixels {
 

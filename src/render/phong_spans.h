@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "render/drawn_blocks.h"
-#include "render/world.h"
+#include "world3d/world.h"
 
 namespace world3d::phong_spans {
 

@@ -1,14 +1,15 @@
 // SuperSampleBitmap: reduces the enlarged frame into the output frame by an
 // exact box filter. Every output channel is the sum of its F x F samples
-// shifted right by SuperLevel (= log2(F * F)), i.e. the mean rounded down;
+// shifted right by superLevel_ (= log2(F * F)), i.e. the mean rounded down;
 // the largest sum, 256 x 255 = 65280, fits easily in 32 bits. Byte 3 of the
 // output is neither read nor written. This unit does no scaling of any other
 // kind and draws nothing else; the row arithmetic is in supersample_rows.
 #include <vector>
 
-#include "geometry/message.h"
+#include "render/drawn_blocks.h"
 #include "render/supersample_rows.h"
-#include "render/world.h"
+#include "world3d/message.h"
+#include "world3d/world.h"
 
 namespace world3d {
 
@@ -18,13 +19,13 @@ void T3DWorld::SuperSampleBitmap() { ReduceBlocks(DrawnBlocks()); }
 // copies of their output pixel (see DrawnBlocks).
 void T3DWorld::ReduceBlocks(const DrawnBlocks& blocks) {
   Guarded("Exception in World SuperSampleBitmap method", [&] {
-    const int64_t factor = SuperFactor;
+    const int64_t factor = superFactor_;
     const int64_t width = Bitmap.Width();
     const int64_t height = Bitmap.Height();
     // The tables must describe an enlarged frame of this factor; anything
     // else would read or write outside a frame.
-    if (SuperLevel == 0 || !SuperBitmap || SuperBitmap->Width() < width * factor ||
-        int64_t(Scanlines.size()) < height * factor || int64_t(ViewScanlines.size()) < height) {
+    if (superLevel_ == 0 || !superBitmap_ || superBitmap_->Width() < width * factor ||
+        int64_t(scanlines_.size()) < height * factor || int64_t(viewScanlines_.size()) < height) {
       throw GuardFault("no enlarged frame to reduce");
     }
 
@@ -34,10 +35,10 @@ void T3DWorld::ReduceBlocks(const DrawnBlocks& blocks) {
       blocks.ForEachRun(int32_t(j), int32_t(width), [&](int32_t from, int32_t to) {
         const int64_t offset = 4 * int64_t(from) * factor;
         for (int64_t r = 0; r < factor; ++r) {
-          sources[std::size_t(r)] = Scanlines[j * factor + r] + offset;
+          sources[std::size_t(r)] = scanlines_[j * factor + r] + offset;
         }
-        supersample_rows::ReduceRow(sources.data(), int32_t(factor), to - from, SuperLevel,
-                                    ViewScanlines[j] + 4 * int64_t(from), columnSums);
+        supersample_rows::ReduceRow(sources.data(), int32_t(factor), to - from, superLevel_,
+                                    viewScanlines_[j] + 4 * int64_t(from), columnSums);
       });
     }
   });

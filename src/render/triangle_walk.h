@@ -28,10 +28,10 @@
 #include <cstring>
 #include <utility>
 
-#include "geometry/message.h"
 #include "render/drawn_blocks.h"
 #include "render/round_half_even.h"
-#include "render/world.h"
+#include "world3d/message.h"
+#include "world3d/world.h"
 
 namespace world3d::triangle_walk {
 

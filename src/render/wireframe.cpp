@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "geometry/message.h"
 #include "render/canvas.h"
+#include "render/drawn_blocks.h"
 #include "render/round_half_even.h"
-#include "render/world.h"
 #include "render/world_items.h"
+#include "world3d/message.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -93,13 +94,13 @@ void T3DWorld::DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int3
   PixelBox box;
   box.AddPoint(AX1, AY1);
   box.AddPoint(AX2, AY2);
-  drawnBlocks_.Mark(box.Widened(1));
+  drawnBlocks_->Mark(box.Widened(1));
   if (dx == 0 || dy == 0) {
     const TColor pen = ABlue * 65536 + AGreen * 256 + ARed;
-    DrawLine(DrawingTarget(), {AX1, AY1}, {AX2, AY2}, pen);
+    DrawLine(WritableTarget(), {AX1, AY1}, {AX2, AY2}, pen);
     return;
   }
-  if (AWidth > DrawingTarget().Width() || int64_t(AHeight) > int64_t(Scanlines.size())) {
+  if (AWidth > WritableTarget().Width() || int64_t(AHeight) > int64_t(scanlines_.size())) {
     throw GuardFault("edge target larger than the drawing target");
   }
   const LineColour colour{ABlue, AGreen, ARed};
@@ -116,8 +117,8 @@ void T3DWorld::DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int3
     Walk({xs, std::min(xe, lastColumn), ys * 65536, ye > ys ? k : -k},
          [&](int64_t x, int64_t row, uint32_t fraction) {
            if (row < 0 || row > lastRow - 1) return;
-           BlendPixel(Scanlines[size_t(row)] + 4 * x, colour, 65536 - fraction);
-           BlendPixel(Scanlines[size_t(row) + 1] + 4 * x, colour, fraction);
+           BlendPixel(scanlines_[size_t(row)] + 4 * x, colour, 65536 - fraction);
+           BlendPixel(scanlines_[size_t(row) + 1] + 4 * x, colour, fraction);
          });
   } else {
     // Steep (the diagonal included): one row at a time, upper end point
@@ -129,7 +130,7 @@ void T3DWorld::DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int3
     Walk({ys, std::min(ye, lastRow), xs * 65536, xe > xs ? k : -k},
          [&](int64_t y, int64_t column, uint32_t fraction) {
            if (column < 0 || column > lastColumn - 1) return;
-           uint8_t* pixel = Scanlines[size_t(y)] + 4 * column;
+           uint8_t* pixel = scanlines_[size_t(y)] + 4 * column;
            BlendPixel(pixel, colour, 65536 - fraction);
            BlendPixel(pixel + 4, colour, fraction);
          });
@@ -141,8 +142,8 @@ void T3DWorld::RenderWireframe() {
     TVisibleIndexArray list;
     for (size_t j = 0; j < Models.size(); ++j) {
       T3DModel& model = world_items::ModelAt(*this, int32_t(j));
-      const uint8_t visibility = Camera.SphereVisibility(model.BoundingSphere);
-      if (visibility == 1) continue;
+      const TSphereVisibility visibility = Camera.SphereVisibility(model.BoundingSphere);
+      if (visibility == SphereOutside) continue;
       for (TVertex& vertex : model.Vertices) {
         vertex.ViewPos = SubVectors(vertex.Position, Camera.Position);
         Camera.ToCameraSpace(vertex.ViewPos);
@@ -154,7 +155,7 @@ void T3DWorld::RenderWireframe() {
       for (size_t e = 0; e < model.Edges.size(); ++e) {
         const TVertex& v1 = world_items::VertexAt(model, model.Edges[e].V1);
         const TVertex& v2 = world_items::VertexAt(model, model.Edges[e].V2);
-        if (visibility == 2 && !EdgeInsideFrustum(Camera, v1.Position, v2.Position)) continue;
+        if (visibility == SphereCrossing && !EdgeInsideFrustum(Camera, v1.Position, v2.Position)) continue;
         const TVector middle = MidPoint(v1.ViewPos, v2.ViewPos);
         list.push_back({int32_t(j), int32_t(e), DotProduct(middle, middle)});
       }
@@ -162,16 +163,16 @@ void T3DWorld::RenderWireframe() {
     if (list.empty()) return;
     SortVisible(list, 0, int32_t(list.size()) - 1);
 
-    const int32_t width = int32_t(uint32_t(Viewport.Right) << SuperShift);
-    const int32_t height = int32_t(uint32_t(Viewport.Bottom) << SuperShift);
+    const int32_t width = int32_t(uint32_t(Viewport.Right) << superShift_);
+    const int32_t height = int32_t(uint32_t(Viewport.Bottom) << superShift_);
     for (size_t i = list.size(); i-- > 0;) {
       T3DModel& model = world_items::ModelAt(*this, list[i].ModelIndex);
       const TEdge& edge = model.Edges[size_t(list[i].ItemIndex)];
       const TVertex& v1 = world_items::VertexAt(model, edge.V1);
       const TVertex& v2 = world_items::VertexAt(model, edge.V2);
       int32_t x1, y1, x2, y2;
-      if (!EndPoint(v1.ScreenX, SuperShift, x1) || !EndPoint(v1.ScreenY, SuperShift, y1) ||
-          !EndPoint(v2.ScreenX, SuperShift, x2) || !EndPoint(v2.ScreenY, SuperShift, y2)) {
+      if (!EndPoint(v1.ScreenX, superShift_, x1) || !EndPoint(v1.ScreenY, superShift_, y1) ||
+          !EndPoint(v2.ScreenX, superShift_, x2) || !EndPoint(v2.ScreenY, superShift_, y2)) {
         continue;
       }
       const auto colour = uint32_t(model.Color);

@@ -12,8 +12,9 @@
 #include <string>
 #include <utility>
 
-#include "geometry/message.h"
-#include "render/world.h"
+#include "render/drawn_blocks.h"
+#include "world3d/message.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -32,6 +33,9 @@ std::string NoMemoryText(int level, int64_t width, int64_t height, int keptLevel
 
 }  // namespace
 
+T3DWorld::T3DWorld() : drawnBlocks_(std::make_unique<DrawnBlocks>()) {}
+T3DWorld::~T3DWorld() = default;
+
 void T3DWorld::SetViewport(const TRect& ARect) {
   // The new output frame and its row table are made first: if either cannot
   // be had, the error reaches the caller with the world untouched.
@@ -46,18 +50,18 @@ void T3DWorld::SetViewport(const TRect& ARect) {
   // Every table of the old size is dropped with it: the world is at level 0
   // for the new size until the level it had is built again.
   Bitmap = std::move(frame);
-  const uint8_t level = SuperLevel;
-  SuperBitmap.reset();
-  ViewScanlines.clear();
-  Scanlines = std::move(rows);
-  SuperLevel = 0;
-  SuperShift = 0;
-  SuperFactor = 1;
+  const uint8_t level = superLevel_;
+  superBitmap_.reset();
+  viewScanlines_.clear();
+  scanlines_ = std::move(rows);
+  superLevel_ = 0;
+  superShift_ = 0;
+  superFactor_ = 1;
   if (level > 0) SetSuperSample(level);
 }
 
 void T3DWorld::SetSuperSample(uint8_t ALevel) {
-  // 1 << 15 >> 1 = 128 is the largest factor that fits SuperFactor's byte.
+  // 1 << 15 >> 1 = 128 is the largest factor that fits superFactor_'s byte.
   if (ALevel > 15) {
     throw std::out_of_range("supersampling level " + std::to_string(ALevel) + " is not 0 to 15");
   }
@@ -66,14 +70,14 @@ void T3DWorld::SetSuperSample(uint8_t ALevel) {
 
   if (level == 0) {
     TScanlines rows = RowsOf(Bitmap);
-    SuperLevel = 0;
-    SuperShift = 0;
-    SuperFactor = 1;
-    Scanlines = std::move(rows);
+    superLevel_ = 0;
+    superShift_ = 0;
+    superFactor_ = 1;
+    scanlines_ = std::move(rows);
     // Nothing reads the output frame's table at level 0; emptying it means no
     // table ever points into a released frame.
-    ViewScanlines.clear();
-    SuperBitmap.reset();
+    viewScanlines_.clear();
+    superBitmap_.reset();
     return;
   }
 
@@ -90,24 +94,24 @@ void T3DWorld::SetSuperSample(uint8_t ALevel) {
   TScanlines superRows;
   TScanlines viewRows;
   try {
-    // The enlarged size must fit the int32 fields of SuperRect.
+    // The enlarged size must fit the int32 fields of superRect_.
     constexpr int64_t largest = std::numeric_limits<int32_t>::max();
     if (width > largest || height > largest) throw std::bad_alloc();
     frame->SetSize(int32_t(width), int32_t(height));
     superRows = RowsOf(*frame);
     viewRows = RowsOf(Bitmap);
   } catch (const std::bad_alloc&) {
-    ShowMessage(NoMemoryText(level, width, height, SuperLevel));
+    ShowMessage(NoMemoryText(level, width, height, superLevel_));
     return;
   }
 
-  SuperLevel = level;
-  SuperShift = shift;
-  SuperFactor = uint8_t(1u << shift);
-  SuperRect = {0, 0, int32_t(width), int32_t(height)};
-  SuperBitmap = std::move(frame);
-  ViewScanlines = std::move(viewRows);
-  Scanlines = std::move(superRows);
+  superLevel_ = level;
+  superShift_ = shift;
+  superFactor_ = uint8_t(1u << shift);
+  superRect_ = {0, 0, int32_t(width), int32_t(height)};
+  superBitmap_ = std::move(frame);
+  viewScanlines_ = std::move(viewRows);
+  scanlines_ = std::move(superRows);
 }
 
 }  // namespace world3d

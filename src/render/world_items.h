@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/message.h"
-#include "render/world.h"
+#include "world3d/message.h"
+#include "world3d/world.h"
 
 namespace world3d::world_items {
 

@@ -5,11 +5,12 @@
 #include <cmath>
 #include <utility>
 
-#include "geometry/message.h"
 #include "render/canvas.h"
+#include "render/drawn_blocks.h"
 #include "render/round_half_even.h"
-#include "render/world.h"
 #include "render/world_items.h"
+#include "world3d/message.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -42,8 +43,8 @@ TVisibleIndexArray VisibleFaces(T3DWorld& world) {
   TVector toward = ZeroVector;
   for (int32_t j = 0; j < int32_t(world.Models.size()); ++j) {
     T3DModel& model = ModelAt(world, j);
-    const uint8_t sphere = world.Camera.SphereVisibility(model.BoundingSphere);
-    if (sphere == 1) continue;
+    const TSphereVisibility sphere = world.Camera.SphereVisibility(model.BoundingSphere);
+    if (sphere == SphereOutside) continue;
     for (int32_t k = 0; k < int32_t(model.Faces.size()); ++k) {
       const TFace& face = model.Faces[k];
       const TVector toFace = SubVectors(face.Center, world.Camera.Position);
@@ -52,7 +53,7 @@ TVisibleIndexArray VisibleFaces(T3DWorld& world) {
         UnitVector(toFace, toward);
         if (DotProduct(face.Normal, toward) > 0.0) continue;
       }
-      if (sphere == 2 && !FaceInsideFrustum(world.Camera, model, face)) continue;
+      if (sphere == SphereCrossing && !FaceInsideFrustum(world.Camera, model, face)) continue;
       visible.push_back({j, k, DotProduct(toFace, toFace)});
     }
   }
@@ -100,15 +101,15 @@ void T3DWorld::Render() {
     struct Recording {
       DrawnBlocks& blocks;
       ~Recording() { blocks.Stop(); }
-    } recording{drawnBlocks_};
+    } recording{*drawnBlocks_};
     Camera.UpdateFrustum();
-    if (SuperLevel > 0) {
-      StretchCopy(*SuperBitmap, Bitmap, SuperFactor);
-      drawnBlocks_.Start(Bitmap.Width(), Bitmap.Height(), SuperShift);
+    if (superLevel_ > 0) {
+      StretchCopy(*superBitmap_, Bitmap, superFactor_);
+      drawnBlocks_->Start(Bitmap.Width(), Bitmap.Height(), superShift_);
     }
     if (Wireframe) {
       RenderWireframe();
-      if (SuperLevel > 0) ReduceBlocks(drawnBlocks_);
+      if (superLevel_ > 0) ReduceBlocks(*drawnBlocks_);
       return;
     }
 
@@ -139,7 +140,7 @@ void T3DWorld::Render() {
         GouraudFace(entry->ModelIndex, entry->ItemIndex);
       }
     }
-    if (SuperLevel > 0) ReduceBlocks(drawnBlocks_);
+    if (superLevel_ > 0) ReduceBlocks(*drawnBlocks_);
   });
 }
 

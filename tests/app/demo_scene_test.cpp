@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "geometry/color.h"
 #include "support/message_recorder.h"
+#include "world3d/color.h"
 
 namespace world3d {
 namespace {

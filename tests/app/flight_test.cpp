@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo_form.h"
+#include "app/demo.h"
 #include "app/demo_scene.h"
 #include "app/virtual_keys.h"
 #include "support/message_recorder.h"
@@ -95,8 +95,8 @@ std::vector<FlightLeg> SpokeLegs(int32_t spokes) {
 // What the flight has shown so far about where the camera went.
 class FlightLog {
  public:
-  void Note(const TForm1& form) {
-    const T3DWorld& world = *form.World;
+  void Note(const Demo& demo) {
+    const T3DWorld& world = *demo.World;
     const TVector eye = world.Camera.Position;
     for (std::size_t i = 0; i < world.Models.size(); ++i) {
       const TSphere& bounds = world.Models[i]->BoundingSphere;
@@ -107,7 +107,7 @@ class FlightLog {
     if (eye.Y > 350 && eye.X > -500 && eye.X < 500 && eye.Z > 1000 && eye.Z < 1800) {
       underFloor_ = true;
     }
-    levels_[world.SuperLevel & 15] = true;
+    levels_[world.SuperLevel() & 15] = true;
     modes_[ModeOf(world)] = true;
   }
   bool InsideModel(std::size_t i) const { return insideModel_[i]; }
@@ -132,11 +132,11 @@ class FlightLog {
 
 TEST(DemoFlight, EveryTickEndsWithoutAMessageAnywhereInTheScene) {
   testing::MessageRecorder messages;
-  TForm1 form;
-  TFormSetup setup;
+  Demo demo;
+  DemoSetup setup;
   setup.Seed = 1234;
-  form.FormCreate(setup);
-  ASSERT_EQ(form.World->Models.size(), std::size_t(SceneModelCount));
+  demo.Start(setup);
+  ASSERT_EQ(demo.World->Models.size(), std::size_t(SceneModelCount));
 
   std::vector<FlightLeg> legs = ApproachLegs();
   const std::vector<FlightLeg> spokes = SpokeLegs(48);
@@ -148,28 +148,28 @@ TEST(DemoFlight, EveryTickEndsWithoutAMessageAnywhereInTheScene) {
   int32_t tick = 0;
   for (const FlightLeg& leg : legs) {
     for (const char key : leg.keys) {
-      form.FormKeyDown(uint16_t(key));
-      form.FormKeyUp(uint16_t(key));
+      demo.KeyDown(uint16_t(key));
+      demo.KeyUp(uint16_t(key));
     }
-    if (leg.arrow != 0) form.FormKeyDown(leg.arrow);
-    if (leg.forward) form.FormMouseDown(TMouseButton::mbLeft);
-    if (leg.back) form.FormMouseDown(TMouseButton::mbRight);
+    if (leg.arrow != 0) demo.KeyDown(leg.arrow);
+    if (leg.forward) demo.ButtonDown(MouseButton::Left);
+    if (leg.back) demo.ButtonDown(MouseButton::Right);
     for (int32_t i = 0; i < leg.ticks; ++i) {
-      form.FormMouseMove(leg.right, leg.down);
-      form.Timer1Timer();
+      demo.MouseMoved(leg.right, leg.down);
+      demo.Tick();
       ++tick;
-      log.Note(form);
+      log.Note(demo);
       for (const std::string& text : messages.Texts()) {
         if (++messageCount <= 5) shown += "tick " + std::to_string(tick) + ": " + text + "\n";
       }
       messages.Clear();
     }
-    if (leg.arrow != 0) form.FormKeyUp(leg.arrow);
-    if (leg.forward || leg.back) form.FormMouseUp(TMouseButton::mbLeft);
+    if (leg.arrow != 0) demo.KeyUp(leg.arrow);
+    if (leg.forward || leg.back) demo.ButtonUp(MouseButton::Left);
   }
 
   EXPECT_EQ(messageCount, 0) << "the first messages:\n" << shown;
-  EXPECT_FALSE(form.Closed);
+  EXPECT_FALSE(demo.Closed);
   EXPECT_GE(tick, 2000);
   for (std::size_t i = 0; i < std::size_t(SceneModelCount); ++i) {
     EXPECT_TRUE(log.InsideModel(i)) << "the flight never entered model " << i;

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "app/demo_form.h"
+#include "app/demo.h"
 #include "support/child_checks.h"
 #include "support/message_recorder.h"
 #include "support/same_frames.h"
@@ -19,40 +19,40 @@ namespace world3d {
 namespace {
 
 // The demonstration at level 2 after one tick, flying forward.
-void StartAtLevelTwo(TForm1& form) {
-  TFormSetup setup;
+void StartAtLevelTwo(Demo& demo) {
+  DemoSetup setup;
   setup.Seed = 7;
-  form.FormCreate(setup);
-  form.FormKeyDown('1');
-  form.FormMouseDown(TMouseButton::mbLeft);
-  form.Timer1Timer();
+  demo.Start(setup);
+  demo.KeyDown('1');
+  demo.ButtonDown(MouseButton::Left);
+  demo.Tick();
 }
 
 // The child's part: prints what it finds on standard error and exits with
 // the number of faults it found.
 void PressFourWithoutTheMemory() {
   testing::MessageRecorder messages;
-  TForm1 form;
-  TForm1 reference;
-  StartAtLevelTwo(form);
+  Demo demo;
+  Demo reference;
+  StartAtLevelTwo(demo);
   StartAtLevelTwo(reference);
   testing::ChildChecks child(std::size_t(64) << 20);
   const auto check = [&](bool good, const char* what) { child.Check(good, what); };
 
-  form.FormKeyDown('4');
+  demo.KeyDown('4');
   testing::ChildChecks::Print(messages.Texts());
   check(messages.Texts().size() == 1, "exactly one message");
-  check(form.World->SuperLevel == 2, "the level stays 2");
+  check(demo.World->SuperLevel() == 2, "the level stays 2");
 
   messages.Clear();
   for (int tick = 0; tick < 5; ++tick) {
-    form.FormMouseMove(3, -2);
-    reference.FormMouseMove(3, -2);
-    form.Timer1Timer();
-    reference.Timer1Timer();
+    demo.MouseMoved(3, -2);
+    reference.MouseMoved(3, -2);
+    demo.Tick();
+    reference.Tick();
   }
   check(messages.Texts().empty(), "the next ticks run without a message");
-  check(testing::SameFrames(form.World->Bitmap, reference.World->Bitmap),
+  check(testing::SameFrames(demo.World->Bitmap, reference.World->Bitmap),
         "the next frames are those of level 2");
   child.Exit();
 }

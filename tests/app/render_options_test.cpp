@@ -55,11 +55,11 @@ TEST(RenderOptions, ReadsTheEventList) {
       {1, K::KeyDown, 'P'},
       {3, K::KeyDown, '7'},
       {3, K::KeyUp, VkDown},
-      {4, K::ButtonPress, 0, TMouseButton::mbLeft},
-      {4, K::ButtonRelease, 0, TMouseButton::mbMiddle},
-      {5, K::ButtonPress, 0, TMouseButton::mbRight},
-      {5, K::Move, 0, TMouseButton::mbLeft, -5, 12},
-      {5, K::Move, 0, TMouseButton::mbLeft, 2147483647, -2147483647 - 1},
+      {4, K::ButtonPress, 0, MouseButton::Left},
+      {4, K::ButtonRelease, 0, MouseButton::Middle},
+      {5, K::ButtonPress, 0, MouseButton::Right},
+      {5, K::Move, 0, MouseButton::Left, -5, 12},
+      {5, K::Move, 0, MouseButton::Left, 2147483647, -2147483647 - 1},
   };
   EXPECT_EQ(expected, options.Events);
 }

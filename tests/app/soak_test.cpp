@@ -3,7 +3,7 @@
 // and enormous mouse motion) must end without a leak and with the memory in
 // use as large after the last tick as after tick 1,000.
 //
-// The form runs on a 100 x 100 window at levels 0 and 2 so that the soak
+// The demo runs on a 100 x 100 window at levels 0 and 2 so that the soak
 // stays quick under the sanitizers; the full window and higher levels are
 // the flight test's. Memory is measured as the heap in use (the allocator's
 // own count, which a leak or a growing cache raises and nothing else does)
@@ -19,7 +19,7 @@
 #include <random>
 #include <string>
 
-#include "app/demo_form.h"
+#include "app/demo.h"
 #include "app/virtual_keys.h"
 #include "support/message_recorder.h"
 #include "support/sanitizer_build.h"
@@ -68,35 +68,35 @@ class RandomUser {
  public:
   explicit RandomUser(uint32_t seed) : random_(seed) {}
 
-  void Act(TForm1& form) {
-    for (uint32_t events = 1 + Below(3); events > 0; --events) Event(form);
+  void Act(Demo& demo) {
+    for (uint32_t events = 1 + Below(3); events > 0; --events) Event(demo);
   }
 
  private:
   uint32_t Below(uint32_t n) { return random_() % n; }
 
-  void Event(TForm1& form) {
+  void Event(Demo& demo) {
     static constexpr uint16_t arrows[] = {VkLeft, VkUp, VkRight, VkDown};
     static constexpr uint16_t modeKeys[] = {'G', 'P', 'F', 'W', 'g', 'p'};
     switch (Below(20)) {
-      case 0: form.FormKeyDown(arrows[Below(4)]); break;
+      case 0: demo.KeyDown(arrows[Below(4)]); break;
       case 1:
-      case 8: form.FormKeyUp(arrows[Below(4)]); break;
-      case 2: form.FormKeyDown(modeKeys[Below(6)]); break;
+      case 8: demo.KeyUp(arrows[Below(4)]); break;
+      case 2: demo.KeyDown(modeKeys[Below(6)]); break;
       // Levels 0 and 2; level 0 four times as often, so most frames are cheap.
-      case 3: form.FormKeyDown(Below(5) == 0 ? '1' : '0'); break;
-      case 4: form.FormMouseDown(TMouseButton(Below(3))); break;
+      case 3: demo.KeyDown(Below(5) == 0 ? '1' : '0'); break;
+      case 4: demo.ButtonDown(MouseButton(Below(3))); break;
       case 5:
-      case 9: form.FormMouseUp(TMouseButton(Below(3))); break;
+      case 9: demo.ButtonUp(MouseButton(Below(3))); break;
       case 6: {
         const auto key = uint16_t(random_());
-        if (key != VkEscape) form.FormKeyDown(key);
+        if (key != VkEscape) demo.KeyDown(key);
         break;
       }
       case 7:
-        if (Below(4) == 0) form.FormMouseMove(int32_t(random_()), int32_t(random_()));
+        if (Below(4) == 0) demo.MouseMoved(int32_t(random_()), int32_t(random_()));
         break;
-      default: form.FormMouseMove(int32_t(Below(41)) - 20, int32_t(Below(41)) - 20); break;
+      default: demo.MouseMoved(int32_t(Below(41)) - 20, int32_t(Below(41)) - 20); break;
     }
   }
 
@@ -105,27 +105,27 @@ class RandomUser {
 
 TEST(DemoSoak, TenThousandRandomTicksLeakNothingAndKeepMemoryFlat) {
   testing::MessageRecorder messages;
-  TForm1 form;
-  TFormSetup setup;
+  Demo demo;
+  DemoSetup setup;
   setup.Seed = 99;
-  form.FormCreate(setup);
-  form.World->SetViewport(TRect{0, 0, SoakWindow, SoakWindow});
-  form.World->Camera.SetupFrustum();
-  const TCamera start = form.World->Camera;
+  demo.Start(setup);
+  demo.World->SetViewport(TRect{0, 0, SoakWindow, SoakWindow});
+  demo.World->Camera.SetupFrustum();
+  const TCamera start = demo.World->Camera;
 
   RandomUser user(20240601);
   std::size_t heapAtCheckpoint = 0;
   std::size_t residentAtCheckpoint = 0;
   for (int32_t tick = 1; tick <= SoakTicks; ++tick) {
-    if (tick % HomeEvery == 0) form.World->Camera = start;
+    if (tick % HomeEvery == 0) demo.World->Camera = start;
     const bool checkpoint = tick == FirstCheckpoint || tick == SoakTicks;
     if (checkpoint) {
       // The same level at both checkpoints, so the same frames exist.
-      form.FormKeyDown('0');
+      demo.KeyDown('0');
     } else {
-      user.Act(form);
+      user.Act(demo);
     }
-    form.Timer1Timer();
+    demo.Tick();
     if (tick == FirstCheckpoint) {
       heapAtCheckpoint = HeapInUse();
       residentAtCheckpoint = ResidentBytes();

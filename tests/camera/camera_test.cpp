@@ -1,6 +1,6 @@
 // The camera: initial values, the frustum of a 400 x 400 frame with focal
 // length 600, the plane queries in it, and turning and moving.
-#include "camera/camera.h"
+#include "world3d/camera.h"
 
 #include <gtest/gtest.h>
 

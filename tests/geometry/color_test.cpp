@@ -1,6 +1,6 @@
 // Colour conversions: the worked table of conversions both ways, the limits
 // at 255 and 256, the wrap of negative hues, and the byte swaps.
-#include "geometry/color.h"
+#include "world3d/color.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // CopyFace: every field copied, and the index array never shared.
-#include "geometry/mesh.h"
+#include "world3d/mesh.h"
 
 #include <gtest/gtest.h>
 

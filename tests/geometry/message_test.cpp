@@ -1,5 +1,5 @@
 // The message sink and the guard that feeds it.
-#include "geometry/message.h"
+#include "world3d/message.h"
 
 #include <gtest/gtest.h>
 

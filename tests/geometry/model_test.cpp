@@ -1,7 +1,7 @@
 // Model operations: moving and turning keep every derived point and
 // direction with the vertices; the derivations give the worked values; a
 // fault stops an operation with its own message and keeps what is unwritten.
-#include "geometry/model.h"
+#include "world3d/model.h"
 
 #include <gtest/gtest.h>
 

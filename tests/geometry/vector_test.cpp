@@ -1,7 +1,7 @@
 // Vector operations: worked values, the single rounding of every component
 // (cases where plain double arithmetic gives other bits), in-place aliasing
 // and the failure paths of the normalisations.
-#include "geometry/vector.h"
+#include "world3d/vector.h"
 
 #include <gtest/gtest.h>
 

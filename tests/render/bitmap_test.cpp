@@ -5,7 +5,7 @@
 #include <climits>
 #include <new>
 
-#include "render/bitmap.h"
+#include "world3d/bitmap.h"
 
 namespace world3d {
 namespace {

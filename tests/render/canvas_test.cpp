@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "render/bitmap.h"
 #include "render/canvas.h"
+#include "world3d/bitmap.h"
 
 namespace world3d {
 namespace {

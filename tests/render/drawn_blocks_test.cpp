@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/demo_scene.h"
-#include "render/world.h"
 #include "support/message_recorder.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {

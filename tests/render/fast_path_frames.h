@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "render/world.h"
+#include "world3d/world.h"
 
 namespace world3d::testing {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/color.h"
 #include "render/canvas.h"
-#include "render/world.h"
 #include "support/message_recorder.h"
+#include "world3d/color.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -64,11 +64,12 @@ class FlatFaceTest : public ::testing::Test {
     }
   }
 
-  // The frame DrawPolygon makes of `points` in the face's colour.
-  TBitmap Expected(const std::vector<TPoint>& points) {
+  // The frame DrawPolygon makes of `points` in the face's colour over
+  // `background`.
+  TBitmap Expected(const std::vector<TPoint>& points, uint32_t background = kBackground) {
     TBitmap frame;
     frame.SetSize(world_.DrawingTarget().Width(), world_.DrawingTarget().Height());
-    Fill(frame, kBackground);
+    Fill(frame, background);
     const THSL hsl{face_->Hue, face_->Lightness, face_->Saturation};
     DrawPolygon(frame, points, RGBToColor(HSLToRGB(hsl)));
     return frame;
@@ -124,12 +125,11 @@ TEST_F(FlatFaceTest, CornersAreRoundedHalvesToEven) {
 }
 
 TEST_F(FlatFaceTest, SupersampledCornersUseTheFactorAndTheEnlargedFrame) {
-  world_.SetSuperSample(4);
-  Fill(*world_.SuperBitmap, kBackground);
+  world_.SetSuperSample(4);  // a new enlarged frame is all zero
   world_.Diffuse = 100;
   SetCorners({{10.3f, 1}, {14.9f, 12.125f}, {0.1f, 6}});  // 41.2, 59.6; 48.5; 0.4
   world_.FlatFace(0, 0);
-  EXPECT_TRUE(SameFrames(*world_.SuperBitmap, Expected({{41, 4}, {60, 48}, {0, 24}})));
+  EXPECT_TRUE(SameFrames(*world_.SuperBitmap(), Expected({{41, 4}, {60, 48}, {0, 24}}, 0)));
 }
 
 TEST_F(FlatFaceTest, FarCornerWithinTheBandIsExact) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/color.h"
-#include "render/world.h"
 #include "render/scan_frame.h"
 #include "support/message_recorder.h"
+#include "world3d/color.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -386,17 +386,15 @@ TEST_F(GouraudFaceTest, DrawsTheFanOfNMinusTwoTrianglesAndLeavesTheLastLightness
 
 TEST_F(GouraudFaceTest, SupersamplingScalesTheCornersOntoTheEnlargedFrame) {
   world.SetSuperSample(2);
-  testing::FillBackground(world.DrawingTarget());
   world.GouraudFace(0, 0);
 
   T3DWorld expected;
   expected.SetViewport(TRect{0, 0, 40, 40});
   expected.SetSuperSample(2);
-  testing::FillBackground(expected.DrawingTarget());
   expected.GouraudPoly(79, 79, {Corner(0, 2), Corner(1, 2), Corner(2, 2)});
   expected.GouraudPoly(79, 79, {Corner(0, 2), Corner(3, 2), Corner(2, 2)});
   expected.GouraudPoly(79, 79, {Corner(0, 2), Corner(3, 2), Corner(4, 2)});
-  EXPECT_TRUE(SameFrames(*world.SuperBitmap, *expected.SuperBitmap));
+  EXPECT_TRUE(SameFrames(*world.SuperBitmap(), *expected.SuperBitmap()));
 }
 
 TEST_F(GouraudFaceTest, FewerThanThreeVerticesDrawNothing) {

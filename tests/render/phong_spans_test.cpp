@@ -8,9 +8,9 @@
 #include <random>
 
 #include "fast_path_frames.h"
-#include "geometry/color.h"
 #include "render/phong_pixels.h"
 #include "render/phong_spans.h"
+#include "world3d/color.h"
 
 namespace world3d::phong_spans {
 namespace {

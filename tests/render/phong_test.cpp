@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/color.h"
 #include "render/scan_frame.h"
-#include "render/world.h"
 #include "support/message_recorder.h"
+#include "world3d/color.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -173,7 +173,6 @@ class PhongFaceTest : public ::testing::Test {
   void SetUp() override {
     SetUpFrame(world, 24, 24);
     world.SetSuperSample(2);
-    testing::FillBackground(world.DrawingTarget());
     world.LightPos = {5, -3, -40};
     world.Diffuse = 140;
     world.Ambient = 75;
@@ -211,11 +210,10 @@ TEST_F(PhongFaceTest, DrawsTheFanOnTheEnlargedFrame) {
   T3DWorld expected;
   SetUpFrame(expected, 24, 24);
   expected.SetSuperSample(2);
-  testing::FillBackground(expected.DrawingTarget());
   expected.PhongPoly(47, 47, {CornerOf(0), CornerOf(1), CornerOf(2)}, kHue, kSaturation, 140, 75);
   expected.PhongPoly(47, 47, {CornerOf(0), CornerOf(3), CornerOf(2)}, kHue, kSaturation, 140, 75);
-  EXPECT_TRUE(SameFrames(*world.SuperBitmap, *expected.SuperBitmap));
-  EXPECT_GT(ChangedPixels(*world.SuperBitmap).size(), 1000u);
+  EXPECT_TRUE(SameFrames(*world.SuperBitmap(), *expected.SuperBitmap()));
+  EXPECT_GT(ChangedPixels(*world.SuperBitmap(), 0).size(), 1000u);  // a new enlarged frame is all zero
   EXPECT_EQ(world.Models[0]->Faces[0].Lightness, 9);  // neither read nor written
 }
 

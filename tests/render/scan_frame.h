@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "render/world.h"
 #include "support/same_frames.h"
+#include "world3d/world.h"
 
 namespace world3d::testing {
 
@@ -25,7 +25,7 @@ inline void FillBackground(TBitmap& frame, uint32_t value = kBackground) {
 // A world drawing into a width x height frame (level 0) on the background.
 inline void SetUpFrame(T3DWorld& world, int32_t width, int32_t height) {
   world.SetViewport(TRect{0, 0, width, height});
-  FillBackground(world.DrawingTarget());
+  FillBackground(world.Bitmap);
 }
 
 using PixelSet = std::set<std::pair<int32_t, int32_t>>;  // (x, y)

@@ -10,12 +10,12 @@
 #include <cstddef>
 #include <memory>
 
-#include "build/builders.h"
-#include "render/world.h"
 #include "support/child_checks.h"
 #include "support/message_recorder.h"
 #include "support/same_frames.h"
 #include "support/sanitizer_build.h"
+#include "world3d/builders.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -45,24 +45,18 @@ void AskForLevelEightWithoutTheMemory() {
   testing::MessageRecorder messages;
   const std::unique_ptr<T3DWorld> world = WorldAtLevelTwo();
   const std::unique_ptr<T3DWorld> reference = WorldAtLevelTwo();
-  const uint8_t* const superRow0 = world->SuperBitmap->ScanLine(0);
+  const uint8_t* const superRow0 = world->SuperBitmap()->ScanLine(0);
   testing::ChildChecks child(std::size_t(64) << 20);
   const auto check = [&](bool good, const char* what) { child.Check(good, what); };
 
   world->SetSuperSample(8);
   testing::ChildChecks::Print(messages.Texts());
   check(messages.Texts().size() == 1, "exactly one message");
-  check(world->SuperLevel == 2 && world->SuperShift == 1 && world->SuperFactor == 2,
-        "the level stays 2");
-  check(world->SuperBitmap != nullptr && world->SuperBitmap->Width() == 800 &&
-            world->SuperBitmap->Height() == 800 && world->SuperBitmap->ScanLine(0) == superRow0,
+  check(world->SuperLevel() == 2 && world->SuperFactor() == 2, "the level stays 2");
+  check(world->SuperBitmap() != nullptr && world->SuperBitmap()->Width() == 800 &&
+            world->SuperBitmap()->Height() == 800 && world->SuperBitmap()->ScanLine(0) == superRow0,
         "the 800 x 800 frame stays");
-  check(world->SuperRect == (TRect{0, 0, 800, 800}), "SuperRect stays");
-  check(world->Scanlines.size() == 800 && world->Scanlines[0] == superRow0 &&
-            world->Scanlines[799] == world->SuperBitmap->ScanLine(799),
-        "Scanlines still address the enlarged frame");
-  check(world->ViewScanlines.size() == 400 && world->ViewScanlines[0] == world->Bitmap.ScanLine(0),
-        "ViewScanlines still address the output frame");
+  check(&world->DrawingTarget() == world->SuperBitmap(), "drawing still goes to the enlarged frame");
 
   messages.Clear();
   for (int frame = 0; frame < 2; ++frame) {

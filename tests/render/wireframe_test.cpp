@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/message.h"
 #include "render/scan_frame.h"
-#include "render/world.h"
 #include "support/message_recorder.h"
+#include "world3d/message.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -32,7 +32,7 @@ constexpr uint32_t kBlack = 0xAB000000u;  // byte 3 marks what the blend must ke
 
 void SetUpBlackFrame(T3DWorld& world, int32_t width, int32_t height) {
   world.SetViewport(TRect{0, 0, width, height});
-  FillBackground(world.DrawingTarget(), kBlack);
+  FillBackground(world.Bitmap, kBlack);
 }
 
 void White(T3DWorld& world, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -236,8 +236,7 @@ class WireframeTest : public ::testing::Test {
   void ExpectEdges(const std::vector<std::array<int32_t, 4>>& edges, const std::vector<int32_t>& colors) {
     T3DWorld expected;
     SetUpBlackFrame(expected, 32, 32);
-    expected.SetSuperSample(world.SuperLevel);
-    FillBackground(expected.DrawingTarget(), kBlack);
+    expected.SetSuperSample(world.SuperLevel());  // a new enlarged frame is all zero
     const TBitmap& target = expected.DrawingTarget();
     for (size_t i = 0; i < edges.size(); ++i) {
       const auto& e = edges[i];
@@ -252,9 +251,8 @@ class WireframeTest : public ::testing::Test {
 };
 
 TEST_F(WireframeTest, EndPointsAreRoundedThenEnlarged) {
-  // Screen (10.4, 20.6) rounds to (10, 21), which is (40, 84) at SuperShift 2.
+  // Screen (10.4, 20.6) rounds to (10, 21), which is (40, 84) at factor 4.
   world.SetSuperSample(4);
-  FillBackground(world.DrawingTarget(), kBlack);
   AddModel({{-5.6, 4.6, 100}, {4.0, 9.0, 100}}, {{0, 1}}, 0x00FF8040);
   world.RenderWireframe();
   ExpectEdges({{40, 84, 80, 100}}, {0x00FF8040});

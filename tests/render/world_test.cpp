@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "build/builders.h"
-#include "render/world.h"
 #include "support/message_recorder.h"
 #include "support/same_frames.h"
+#include "world3d/builders.h"
+#include "world3d/world.h"
 
 namespace world3d {
 namespace {
@@ -27,23 +27,33 @@ void Fill(TBitmap& frame, uint32_t value) {
   }
 }
 
-// Every table entry is the start of the matching row of `frame`.
-void ExpectRowsOf(const TScanlines& rows, TBitmap& frame) {
-  ASSERT_EQ(rows.size(), std::size_t(frame.Height()));
-  for (int32_t y = 0; y < frame.Height(); ++y) EXPECT_EQ(rows[y], frame.ScanLine(y)) << "row " << y;
+// The frames are wired as the level says: the drawing target is `target`,
+// drawing reaches its first and last rows and columns, and while
+// supersampling the reduction reaches the output frame. (Draws into both.)
+void ExpectDrawingReaches(T3DWorld& world, const TBitmap& target) {
+  ASSERT_EQ(&world.DrawingTarget(), &target);
+  const int32_t w = target.Width();
+  const int32_t h = target.Height();
+  constexpr int32_t colour = 0x123456;
+  world.GouraudPoly(w - 1, h - 1,
+                    {{{0, 0, colour}, {float(2 * w + 2), 0, colour}, {0, float(2 * h + 2), colour}}});
+  EXPECT_EQ(target.Pixel(0, h - 1) & 0xFFFFFFu, uint32_t(colour));
+  EXPECT_EQ(target.Pixel(w - 1, 0) & 0xFFFFFFu, uint32_t(colour));
+  if (world.SuperLevel() > 0) {
+    world.SuperSampleBitmap();
+    EXPECT_EQ(world.Bitmap.Pixel(0, world.Bitmap.Height() - 1) & 0xFFFFFFu, uint32_t(colour));
+  }
 }
 
-TEST(WorldSetUp, ViewportSetsCentreFrameAndRowTable) {
+TEST(WorldSetUp, ViewportSetsCentreAndFrame) {
   T3DWorld world;
   world.SetViewport({0, 0, 400, 400});
   EXPECT_EQ(world.Camera.CenterX, 200);
   EXPECT_EQ(world.Camera.CenterY, 200);
   EXPECT_EQ(world.Bitmap.Width(), 400);
   EXPECT_EQ(world.Bitmap.Height(), 400);
-  ASSERT_EQ(world.Scanlines.size(), 400u);
-  EXPECT_EQ(world.Scanlines[1] - world.Scanlines[0], 1600);
-  ExpectRowsOf(world.Scanlines, world.Bitmap);
-  EXPECT_EQ(world.SuperFactor, 1);
+  ExpectDrawingReaches(world, world.Bitmap);
+  EXPECT_EQ(world.SuperFactor(), 1);
 
   world.SetViewport({0, 0, 401, 399});
   EXPECT_EQ(world.Camera.CenterX, 200);
@@ -53,31 +63,25 @@ TEST(WorldSetUp, ViewportSetsCentreFrameAndRowTable) {
 TEST(WorldSetUp, SupersamplingLevels) {
   struct Case {
     uint8_t level;
-    uint8_t superLevel, shift, factor;
+    uint8_t superLevel, factor;
   };
-  const Case cases[] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 2, 1, 2}, {3, 2, 1, 2},
-                        {4, 4, 2, 4}, {6, 6, 3, 8}, {8, 8, 4, 16}, {15, 14, 7, 128}};
+  const Case cases[] = {{0, 0, 1}, {1, 0, 1}, {2, 2, 2},  {3, 2, 2},
+                        {4, 4, 4}, {6, 6, 8}, {8, 8, 16}, {15, 14, 128}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.level));
     T3DWorld world;
     world.SetViewport({0, 0, 3, 2});
     world.SetSuperSample(c.level);
-    EXPECT_EQ(world.SuperLevel, c.superLevel);
-    EXPECT_EQ(world.SuperShift, c.shift);
-    EXPECT_EQ(world.SuperFactor, c.factor);
+    EXPECT_EQ(world.SuperLevel(), c.superLevel);
+    EXPECT_EQ(world.SuperFactor(), c.factor);
     if (c.superLevel == 0) {
-      EXPECT_EQ(world.SuperBitmap, nullptr);
-      EXPECT_TRUE(world.ViewScanlines.empty());
-      ExpectRowsOf(world.Scanlines, world.Bitmap);
-      EXPECT_EQ(&world.DrawingTarget(), &world.Bitmap);
+      EXPECT_EQ(world.SuperBitmap(), nullptr);
+      ExpectDrawingReaches(world, world.Bitmap);
     } else {
-      ASSERT_NE(world.SuperBitmap, nullptr);
-      EXPECT_EQ(world.SuperRect, (TRect{0, 0, 3 * c.factor, 2 * c.factor}));
-      EXPECT_EQ(world.SuperBitmap->Width(), 3 * c.factor);
-      EXPECT_EQ(world.SuperBitmap->Height(), 2 * c.factor);
-      ExpectRowsOf(world.Scanlines, *world.SuperBitmap);
-      ExpectRowsOf(world.ViewScanlines, world.Bitmap);
-      EXPECT_EQ(&world.DrawingTarget(), world.SuperBitmap.get());
+      ASSERT_NE(world.SuperBitmap(), nullptr);
+      EXPECT_EQ(world.SuperBitmap()->Width(), 3 * c.factor);
+      EXPECT_EQ(world.SuperBitmap()->Height(), 2 * c.factor);
+      ExpectDrawingReaches(world, *world.SuperBitmap());
     }
   }
 }
@@ -87,27 +91,26 @@ TEST(WorldSetUp, MovingBetweenLevelsKeepsOneValidFrame) {
   world.SetViewport({0, 0, 4, 3});
   world.SetSuperSample(0);
   world.SetSuperSample(0);
-  EXPECT_EQ(world.SuperBitmap, nullptr);
-  ExpectRowsOf(world.Scanlines, world.Bitmap);
+  EXPECT_EQ(world.SuperBitmap(), nullptr);
+  ExpectDrawingReaches(world, world.Bitmap);
 
   world.SetSuperSample(2);
   world.SetSuperSample(4);
-  ASSERT_NE(world.SuperBitmap, nullptr);
-  EXPECT_EQ(world.SuperBitmap->Width(), 16);
-  ExpectRowsOf(world.Scanlines, *world.SuperBitmap);
-  ExpectRowsOf(world.ViewScanlines, world.Bitmap);
+  ASSERT_NE(world.SuperBitmap(), nullptr);
+  EXPECT_EQ(world.SuperBitmap()->Width(), 16);
+  ExpectDrawingReaches(world, *world.SuperBitmap());
 
   // A new viewport rebuilds the level it had for the new size.
   world.SetViewport({0, 0, 5, 2});
-  EXPECT_EQ(world.SuperLevel, 4);
-  EXPECT_EQ(world.SuperRect, (TRect{0, 0, 20, 8}));
-  ExpectRowsOf(world.Scanlines, *world.SuperBitmap);
-  ExpectRowsOf(world.ViewScanlines, world.Bitmap);
+  EXPECT_EQ(world.SuperLevel(), 4);
+  ASSERT_NE(world.SuperBitmap(), nullptr);
+  EXPECT_EQ(world.SuperBitmap()->Width(), 20);
+  EXPECT_EQ(world.SuperBitmap()->Height(), 8);
+  ExpectDrawingReaches(world, *world.SuperBitmap());
 
   world.SetSuperSample(1);
-  EXPECT_EQ(world.SuperBitmap, nullptr);
-  EXPECT_TRUE(world.ViewScanlines.empty());
-  ExpectRowsOf(world.Scanlines, world.Bitmap);
+  EXPECT_EQ(world.SuperBitmap(), nullptr);
+  ExpectDrawingReaches(world, world.Bitmap);
 }
 
 // An enlarged frame wider than an int32 cannot be had: 2^24 << 7 = 2^31.
@@ -118,20 +121,18 @@ TEST(WorldSetUp, FrameThatCannotBeHadLeavesThePreviousLevel) {
   world.SetViewport({0, 0, 1 << 24, 1});
   world.SetSuperSample(2);
   ASSERT_TRUE(messages.Texts().empty());
-  const TBitmap* frame = world.SuperBitmap.get();
-  const TScanlines rows = world.Scanlines;
+  const TBitmap* frame = world.SuperBitmap();
 
   world.SetSuperSample(15);
   EXPECT_EQ(messages.Texts(),
             std::vector<std::string>{"Not enough memory for supersampling level 14 "
                                      "(2147483648 x 128 frame); staying at level 2"});
-  EXPECT_EQ(world.SuperLevel, 2);
-  EXPECT_EQ(world.SuperShift, 1);
-  EXPECT_EQ(world.SuperFactor, 2);
-  EXPECT_EQ(world.SuperRect, (TRect{0, 0, 1 << 25, 2}));
-  EXPECT_EQ(world.SuperBitmap.get(), frame);
-  EXPECT_EQ(world.Scanlines, rows);
-  ExpectRowsOf(world.ViewScanlines, world.Bitmap);
+  EXPECT_EQ(world.SuperLevel(), 2);
+  EXPECT_EQ(world.SuperFactor(), 2);
+  EXPECT_EQ(world.SuperBitmap(), frame);
+  EXPECT_EQ(&world.DrawingTarget(), frame);
+  EXPECT_EQ(frame->Width(), 1 << 25);
+  EXPECT_EQ(frame->Height(), 2);
 }
 
 TEST(WorldSetUp, NewViewportTooLargeForTheLevelFallsBackToLevelZero) {
@@ -139,17 +140,16 @@ TEST(WorldSetUp, NewViewportTooLargeForTheLevelFallsBackToLevelZero) {
   T3DWorld world;
   world.SetViewport({0, 0, 2, 2});
   world.SetSuperSample(14);
-  ASSERT_NE(world.SuperBitmap, nullptr);
+  ASSERT_NE(world.SuperBitmap(), nullptr);
 
   world.SetViewport({0, 0, 1 << 24, 1});
   EXPECT_EQ(messages.Texts(),
             std::vector<std::string>{"Not enough memory for supersampling level 14 "
                                      "(2147483648 x 128 frame); staying at level 0"});
-  EXPECT_EQ(world.SuperLevel, 0);
-  EXPECT_EQ(world.SuperFactor, 1);
-  EXPECT_EQ(world.SuperBitmap, nullptr);
-  EXPECT_TRUE(world.ViewScanlines.empty());
-  ExpectRowsOf(world.Scanlines, world.Bitmap);
+  EXPECT_EQ(world.SuperLevel(), 0);
+  EXPECT_EQ(world.SuperFactor(), 1);
+  EXPECT_EQ(world.SuperBitmap(), nullptr);
+  EXPECT_EQ(&world.DrawingTarget(), &world.Bitmap);
 }
 
 TEST(WorldSetUp, LevelAbove15IsRefusedWithoutChange) {
@@ -157,8 +157,8 @@ TEST(WorldSetUp, LevelAbove15IsRefusedWithoutChange) {
   world.SetViewport({0, 0, 2, 2});
   world.SetSuperSample(2);
   EXPECT_THROW(world.SetSuperSample(16), std::out_of_range);
-  EXPECT_EQ(world.SuperLevel, 2);
-  ExpectRowsOf(world.Scanlines, *world.SuperBitmap);
+  EXPECT_EQ(world.SuperLevel(), 2);
+  ExpectDrawingReaches(world, *world.SuperBitmap());
 }
 
 TEST(WorldProjection, ColumnAndRowFromFocalLengthAndCentre) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/message.h"
+#include "world3d/message.h"
 
 namespace world3d::testing {
 

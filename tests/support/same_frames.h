@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "render/bitmap.h"
+#include "world3d/bitmap.h"
 
 namespace world3d::testing {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "build/builder_support.h"
-#include "build/builders.h"
-#include "geometry/vector.h"
+#include "builders/builder_support.h"
+#include "world3d/builders.h"
+#include "world3d/vector.h"
 
 namespace world3d {
 

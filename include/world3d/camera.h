@@ -9,9 +9,13 @@
 #include <array>
 #include <cstdint>
 
-#include "geometry/mesh.h"
+#include "world3d/mesh.h"
 
 namespace world3d {
+
+// Where a bounding sphere lies against the frustum: wholly inside (0),
+// wholly outside (1) or crossing a plane (2).
+enum TSphereVisibility : uint8_t { SphereInside = 0, SphereOutside = 1, SphereCrossing = 2 };
 
 // A world point P is inside when DotProduct(Normal, P) <= Distance; the
 // normal points out of the frustum.
@@ -40,8 +44,7 @@ class TCamera {
   void ToCameraSpace(TVector& v) const;
   TVector ToWorldSpace(const TVector& v) const;
   bool InsidePlane(uint8_t plane, const TVector& p) const;
-  // 0 wholly inside, 1 wholly outside, 2 crossing.
-  uint8_t SphereVisibility(const TSphere& sphere) const;
+  TSphereVisibility SphereVisibility(const TSphere& sphere) const;
   void Turn(uint8_t axis, double angle);
   void MoveAlong(uint8_t axis, double distance);
 };

@@ -8,6 +8,14 @@
 // read every input before they write, so a result may overwrite an input.
 #pragma once
 
+// Every result of the renderer is defined to the last bit, and fast-math
+// lets the compiler reorder and drop roundings. (The library also needs
+// -ffp-contract=off, which no macro reveals; its CMake package and
+// pkg-config file pass it on.)
+#if defined(__FAST_MATH__)
+#error "world3d needs exact floating point: build without -ffast-math and -Ofast"
+#endif
+
 #include <cstdint>
 
 namespace world3d {
@@ -57,6 +65,11 @@ TVector UnitVector(const TVector& v);  // on failure: ZeroVector
 void UnitVectorS(const TVectorS& v, TVectorS& result);
 TVectorS UnitVectorS(const TVectorS& v);  // on failure: (0, 0, 0)
 void UnitVectorP(TVector& v);
+
+// The axis numbers of the turning and moving operations. They are plain
+// numbers underneath, so 0, 1 and 2 still work, and any number above 2
+// means Z.
+enum TAxis : uint8_t { AxisX = 0, AxisY = 1, AxisZ = 2 };
 
 // Right-handed turn about world axis 0 (X), 1 (Y) or any other value (Z),
 // by the angle whose sine and cosine are given (sine first).

@@ -11,8 +11,8 @@
 #include <map>
 #include <utility>
 
-#include "geometry/model.h"
-#include "geometry/vector.h"
+#include "world3d/model.h"
+#include "world3d/vector.h"
 
 namespace world3d::testing {
 

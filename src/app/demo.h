@@ -1,6 +1,6 @@
-// TForm1: the demonstration's state and its per-tick logic, free of any
+// Demo: the demonstration's state and its per-tick logic, free of any
 // window system. A front-end creates it, hands it keys, mouse buttons and
-// relative mouse motion, calls Timer1Timer every 50 ms and shows
+// relative mouse motion, calls Tick every 50 ms and shows
 // World->Bitmap under the window title Caption.
 //
 // It deliberately does not open windows, read the clock, render text or
@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "render/bitmap.h"
-#include "render/world.h"
+#include "world3d/bitmap.h"
+#include "world3d/world.h"
 
 namespace world3d {
 
@@ -31,17 +31,17 @@ inline constexpr int32_t HelpHeight = 15;
 inline constexpr int32_t HelpLeft = 11;
 inline constexpr int32_t HelpTop = 385;
 
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum class MouseButton { Left, Right, Middle };
 
-struct TFormSetup {
+struct DemoSetup {
   uint32_t Seed = 0;  // seed of the starfield's generator
   bool Stars = true;  // false: an all-black starfield
 };
 
-class TForm1 {
+class Demo {
  public:
   std::unique_ptr<T3DWorld> World;
-  int32_t Tick = 0;  // bounce phase, 0..23
+  int32_t BouncePhase = 0;  // 0..23, advanced once per tick
   bool MoveForward = false;
   bool MoveBack = false;
   bool MoveRight = false;
@@ -58,18 +58,18 @@ class TForm1 {
   bool Closed = false;    // Esc was pressed: no further tick is to run
 
   // Builds the starfield, the world with its light and camera, and the scene.
-  void FormCreate(const TFormSetup& ASetup);
+  void Start(const DemoSetup& ASetup);
   // One frame: animate, turn and move the camera, scroll the starfield into
   // World->Bitmap, render over it and stamp the help overlay.
-  void Timer1Timer();
+  void Tick();
   // Key is a virtual-key code (see virtual_keys.h); other codes are ignored.
-  void FormKeyDown(uint16_t Key);
-  void FormKeyUp(uint16_t Key);
-  void FormMouseDown(TMouseButton Button);
-  void FormMouseUp(TMouseButton Button);
+  void KeyDown(uint16_t Key);
+  void KeyUp(uint16_t Key);
+  void ButtonDown(MouseButton Button);
+  void ButtonUp(MouseButton Button);
   // Relative mouse motion (pixels right, pixels down), summed until the next
   // tick reads it.
-  void FormMouseMove(int32_t ARight, int32_t ADown);
+  void MouseMoved(int32_t ARight, int32_t ADown);
   // Faces with fewer than five corners become flat (true) or smooth (false).
   void SetFlatFaces(bool AFlat);
 

@@ -1,8 +1,8 @@
-// The form's behaviour: caption and drawing modes, the face count, the mouse
+// The demo's behaviour: caption and drawing modes, the face count, the mouse
 // turning the view and scrolling the starfield (worked values to the last
 // bit), movement with opposite keys held, flat faces, supersampling keys,
 // Esc, the bounce phase and the help overlay.
-#include "app/demo_form.h"
+#include "app/demo.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +23,15 @@ constexpr double AngleOf3Pixels = 0x1.26e978d4fdf3bp-7;
 
 class DemoForm : public ::testing::Test {
  protected:
-  void SetUp() override { form.FormCreate(TFormSetup{1, true}); }
+  void SetUp() override { demo.Start(DemoSetup{1, true}); }
 
   // Keys as typed: upper-case letters and digits are their own codes.
   void Press(const std::string& keys) {
-    for (const char key : keys) form.FormKeyDown(uint16_t(key));
+    for (const char key : keys) demo.KeyDown(uint16_t(key));
   }
 
   testing::MessageRecorder messages;
-  TForm1 form;
+  Demo demo;
 };
 
 TEST_F(DemoForm, CaptionAndModeFollowTheKeys) {
@@ -54,9 +54,9 @@ TEST_F(DemoForm, CaptionAndModeFollowTheKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("keys '" + c.keys + "'");
-    TForm1 fresh;
-    fresh.FormCreate(TFormSetup{1, true});
-    for (const char key : c.keys) fresh.FormKeyDown(uint16_t(key));
+    Demo fresh;
+    fresh.Start(DemoSetup{1, true});
+    for (const char key : c.keys) fresh.KeyDown(uint16_t(key));
     EXPECT_EQ(c.caption, fresh.Caption);
     EXPECT_EQ(c.wireframe, fresh.World->Wireframe);
     EXPECT_EQ(c.phong, fresh.World->Phong);
@@ -64,16 +64,16 @@ TEST_F(DemoForm, CaptionAndModeFollowTheKeys) {
 }
 
 TEST_F(DemoForm, CountsTheScenesFaces) {
-  EXPECT_EQ("3D World Test - 1276 faces", form.TitleBase);
+  EXPECT_EQ("3D World Test - 1276 faces", demo.TitleBase);
   const std::vector<std::size_t> expected = {142, 320, 142, 320, 320, 16, 16};
-  ASSERT_EQ(expected.size(), form.World->Models.size());
+  ASSERT_EQ(expected.size(), demo.World->Models.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(expected[i], form.World->Models[i]->Faces.size()) << "model " << i;
+    EXPECT_EQ(expected[i], demo.World->Models[i]->Faces.size()) << "model " << i;
   }
 }
 
 TEST_F(DemoForm, SetsUpLightCameraAndViewport) {
-  const T3DWorld& world = *form.World;
+  const T3DWorld& world = *demo.World;
   EXPECT_EQ((TRect{0, 0, 400, 400}), world.Viewport);
   EXPECT_EQ(MakeVector(400, -800, 0), world.LightPos);
   EXPECT_EQ(140, world.Diffuse);
@@ -82,8 +82,8 @@ TEST_F(DemoForm, SetsUpLightCameraAndViewport) {
   EXPECT_EQ(600, world.Camera.FocalLength);
   EXPECT_EQ(100.0, world.Camera.Near);
   EXPECT_EQ(10000.0, world.Camera.Far);
-  EXPECT_EQ(0, form.Tick);
-  EXPECT_FALSE(form.FlatFaces);
+  EXPECT_EQ(0, demo.BouncePhase);
+  EXPECT_FALSE(demo.FlatFaces);
 }
 
 TEST_F(DemoForm, MouseRightYawsAboutTheVerticalAndScrollsTheStarfield) {
@@ -104,11 +104,11 @@ TEST_F(DemoForm, MouseRightYawsAboutTheVerticalAndScrollsTheStarfield) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("right " + std::to_string(c.right) + " from " + std::to_string(c.startX));
-    TForm1 fresh;
-    fresh.FormCreate(TFormSetup{1, true});
+    Demo fresh;
+    fresh.Start(DemoSetup{1, true});
     fresh.BackgroundX = c.startX;
-    fresh.FormMouseMove(c.right, 0);
-    fresh.Timer1Timer();
+    fresh.MouseMoved(c.right, 0);
+    fresh.Tick();
     EXPECT_EQ(c.endX, fresh.BackgroundX);
     EXPECT_EQ(0.0f, fresh.BackgroundY);
     // From world-aligned axes the turn about Y gives Z = (sin, 0, cos).
@@ -133,12 +133,12 @@ TEST_F(DemoForm, MouseUpPitchesAboutTheCamerasOwnAxis) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("down " + std::to_string(c.down));
-    TForm1 fresh;
-    fresh.FormCreate(TFormSetup{1, true});
+    Demo fresh;
+    fresh.Start(DemoSetup{1, true});
     TCamera expected = fresh.World->Camera;
     expected.Turn(0, c.pitch);
-    fresh.FormMouseMove(0, c.down);
-    fresh.Timer1Timer();
+    fresh.MouseMoved(0, c.down);
+    fresh.Tick();
     EXPECT_EQ(c.endY, fresh.BackgroundY);
     EXPECT_EQ(0.0f, fresh.BackgroundX);
     EXPECT_EQ(expected.XAxis, fresh.World->Camera.XAxis);
@@ -148,35 +148,35 @@ TEST_F(DemoForm, MouseUpPitchesAboutTheCamerasOwnAxis) {
 }
 
 TEST_F(DemoForm, MotionAddsUpUntilTheNextTickReadsIt) {
-  TForm1 once;
-  once.FormCreate(TFormSetup{1, true});
-  once.FormMouseMove(10, -10);
-  once.Timer1Timer();
+  Demo once;
+  once.Start(DemoSetup{1, true});
+  once.MouseMoved(10, -10);
+  once.Tick();
 
-  form.FormMouseMove(4, -12);
-  form.FormMouseMove(6, 2);
-  form.Timer1Timer();
-  EXPECT_EQ(once.World->Camera.ZAxis, form.World->Camera.ZAxis);
-  EXPECT_EQ(once.World->Camera.YAxis, form.World->Camera.YAxis);
-  EXPECT_EQ(once.BackgroundX, form.BackgroundX);
-  EXPECT_EQ(once.BackgroundY, form.BackgroundY);
+  demo.MouseMoved(4, -12);
+  demo.MouseMoved(6, 2);
+  demo.Tick();
+  EXPECT_EQ(once.World->Camera.ZAxis, demo.World->Camera.ZAxis);
+  EXPECT_EQ(once.World->Camera.YAxis, demo.World->Camera.YAxis);
+  EXPECT_EQ(once.BackgroundX, demo.BackgroundX);
+  EXPECT_EQ(once.BackgroundY, demo.BackgroundY);
 
-  const TCamera before = form.World->Camera;
-  form.Timer1Timer();  // nothing moved since
-  EXPECT_EQ(before.ZAxis, form.World->Camera.ZAxis);
-  EXPECT_EQ(once.BackgroundX, form.BackgroundX);
+  const TCamera before = demo.World->Camera;
+  demo.Tick();  // nothing moved since
+  EXPECT_EQ(before.ZAxis, demo.World->Camera.ZAxis);
+  EXPECT_EQ(once.BackgroundX, demo.BackgroundX);
 }
 
 TEST_F(DemoForm, FastMoveStillCoversTheWholeFrameWithStars) {
-  TForm1 dark;
-  dark.FormCreate(TFormSetup{1, false});
+  Demo dark;
+  dark.Start(DemoSetup{1, false});
   TBitmap& frame = dark.World->Bitmap;
   const uint32_t stale = 0x00123456;  // no colour of the scene or the sky
   for (int32_t y = 0; y < frame.Height(); ++y) {
     for (int32_t x = 0; x < frame.Width(); ++x) frame.SetPixelValue(x, y, stale);
   }
-  dark.FormMouseMove(-700, 900);  // offsets far outside 0..400 after one correction
-  dark.Timer1Timer();
+  dark.MouseMoved(-700, 900);  // offsets far outside 0..400 after one correction
+  dark.Tick();
   EXPECT_GT(dark.BackgroundX, 400.0f);
   EXPECT_LT(dark.BackgroundY, 0.0f);
   for (int32_t y = 0; y < frame.Height(); ++y) {
@@ -190,13 +190,13 @@ TEST_F(DemoForm, OppositeMovesHeldTogether) {
   struct Case {
     std::string name;
     std::vector<uint16_t> keys;
-    std::vector<TMouseButton> buttons;
+    std::vector<MouseButton> buttons;
     TVector step;
   };
   const std::vector<Case> cases = {
-      {"both buttons", {}, {TMouseButton::mbLeft, TMouseButton::mbRight}, {0, 0, 60}},
-      {"right button", {}, {TMouseButton::mbRight}, {0, 0, -60}},
-      {"middle button", {}, {TMouseButton::mbMiddle}, {0, 0, -60}},
+      {"both buttons", {}, {MouseButton::Left, MouseButton::Right}, {0, 0, 60}},
+      {"right button", {}, {MouseButton::Right}, {0, 0, -60}},
+      {"middle button", {}, {MouseButton::Middle}, {0, 0, -60}},
       {"left and right arrows", {VkLeft, VkRight}, {}, {60, 0, 0}},
       {"left arrow", {VkLeft}, {}, {-60, 0, 0}},
       {"up and down arrows", {VkUp, VkDown}, {}, {0, 60, 0}},
@@ -204,33 +204,33 @@ TEST_F(DemoForm, OppositeMovesHeldTogether) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TForm1 fresh;
-    fresh.FormCreate(TFormSetup{1, true});
-    for (const uint16_t key : c.keys) fresh.FormKeyDown(key);
-    for (const TMouseButton button : c.buttons) fresh.FormMouseDown(button);
-    fresh.Timer1Timer();
+    Demo fresh;
+    fresh.Start(DemoSetup{1, true});
+    for (const uint16_t key : c.keys) fresh.KeyDown(key);
+    for (const MouseButton button : c.buttons) fresh.ButtonDown(button);
+    fresh.Tick();
     EXPECT_EQ(AddVectors(MakeVector(0, -60, -400), c.step), fresh.World->Camera.Position);
   }
 }
 
 TEST_F(DemoForm, ReleasingAnyButtonOrArrowStopsTheMove) {
-  form.FormMouseDown(TMouseButton::mbLeft);
-  form.FormMouseDown(TMouseButton::mbRight);
-  form.FormMouseUp(TMouseButton::mbMiddle);
+  demo.ButtonDown(MouseButton::Left);
+  demo.ButtonDown(MouseButton::Right);
+  demo.ButtonUp(MouseButton::Middle);
   for (const uint16_t key : {VkLeft, VkUp, VkRight, VkDown}) {
-    form.FormKeyDown(key);
-    form.FormKeyUp(key);
+    demo.KeyDown(key);
+    demo.KeyUp(key);
   }
-  form.FormKeyUp('F');  // not an arrow: ignored
-  form.Timer1Timer();
-  EXPECT_EQ(MakeVector(0, -60, -400), form.World->Camera.Position);
-  EXPECT_EQ("3D World Test - 1276 faces - Gouraud", form.Caption);
+  demo.KeyUp('F');  // not an arrow: ignored
+  demo.Tick();
+  EXPECT_EQ(MakeVector(0, -60, -400), demo.World->Camera.Position);
+  EXPECT_EQ("3D World Test - 1276 faces - Gouraud", demo.Caption);
 }
 
 // The Smooth flag of every face, model by model.
-std::vector<std::vector<bool>> SmoothFlags(const TForm1& form) {
+std::vector<std::vector<bool>> SmoothFlags(const Demo& demo) {
   std::vector<std::vector<bool>> flags;
-  for (const auto& model : form.World->Models) {
+  for (const auto& model : demo.World->Models) {
     flags.emplace_back();
     for (const TFace& face : model->Faces) flags.back().push_back(face.Smooth);
   }
@@ -238,14 +238,14 @@ std::vector<std::vector<bool>> SmoothFlags(const TForm1& form) {
 }
 
 TEST_F(DemoForm, FlatThenGouraudSmoothsSmallFacesOnly) {
-  const auto built = SmoothFlags(form);
+  const auto built = SmoothFlags(demo);
   Press("F");
-  EXPECT_TRUE(form.FlatFaces);
+  EXPECT_TRUE(demo.FlatFaces);
   Press("G");
-  EXPECT_FALSE(form.FlatFaces);
+  EXPECT_FALSE(demo.FlatFaces);
   int32_t bigFaces = 0;
-  for (std::size_t m = 0; m < form.World->Models.size(); ++m) {
-    const auto& faces = form.World->Models[m]->Faces;
+  for (std::size_t m = 0; m < demo.World->Models.size(); ++m) {
+    const auto& faces = demo.World->Models[m]->Faces;
     for (std::size_t f = 0; f < faces.size(); ++f) {
       if (faces[f].Vertices.size() < 5) {
         EXPECT_TRUE(faces[f].Smooth) << "model " << m << " face " << f;
@@ -260,14 +260,14 @@ TEST_F(DemoForm, FlatThenGouraudSmoothsSmallFacesOnly) {
 
 TEST_F(DemoForm, FlatTwiceChangesNoFaceTheSecondTime) {
   Press("F");
-  for (const auto& model : form.World->Models) {
+  for (const auto& model : demo.World->Models) {
     for (TFace& face : model->Faces) {
       if (face.Vertices.size() < 5) {
         EXPECT_FALSE(face.Smooth);
       }
     }
   }
-  TFace& marked = form.World->Models[1]->Faces[0];
+  TFace& marked = demo.World->Models[1]->Faces[0];
   marked.Smooth = true;
   Press("F");
   EXPECT_TRUE(marked.Smooth);
@@ -283,30 +283,30 @@ TEST_F(DemoForm, DigitKeysChooseTheSupersamplingLevel) {
   };
   for (const Case c : {Case{'3', 6, 8}, Case{'1', 2, 2}, Case{'5', 2, 2}, Case{'0', 0, 1}}) {
     SCOPED_TRACE(std::string("key ") + c.key);
-    form.FormKeyDown(uint16_t(c.key));
-    EXPECT_EQ(c.level, form.World->SuperLevel);
-    EXPECT_EQ(c.factor, form.World->SuperFactor);
+    demo.KeyDown(uint16_t(c.key));
+    EXPECT_EQ(c.level, demo.World->SuperLevel());
+    EXPECT_EQ(c.factor, demo.World->SuperFactor());
   }
-  EXPECT_EQ("3D World Test - 1276 faces - Gouraud", form.Caption);
+  EXPECT_EQ("3D World Test - 1276 faces - Gouraud", demo.Caption);
 }
 
 TEST_F(DemoForm, EscClosesAndKeepsTheCaption) {
   Press("P");
-  form.FormKeyDown(VkEscape);
-  EXPECT_TRUE(form.Closed);
-  EXPECT_EQ("3D World Test - 1276 faces - Phong", form.Caption);
+  demo.KeyDown(VkEscape);
+  EXPECT_TRUE(demo.Closed);
+  EXPECT_EQ("3D World Test - 1276 faces - Phong", demo.Caption);
 }
 
 TEST_F(DemoForm, TickMovesTheSpheresToThePhasesHeightsAndWraps) {
-  form.Timer1Timer();
-  EXPECT_EQ(1, form.Tick);
-  EXPECT_EQ(286.0, form.World->Models[1]->Pivot.Y);
-  EXPECT_EQ(-226.0, form.World->Models[3]->Pivot.Y);
-  EXPECT_EQ(-226.0, form.World->Models[4]->Pivot.Y);
-  form.Tick = 23;
-  form.Timer1Timer();
-  EXPECT_EQ(0, form.Tick);
-  EXPECT_EQ(194.0, form.World->Models[1]->Pivot.Y);
+  demo.Tick();
+  EXPECT_EQ(1, demo.BouncePhase);
+  EXPECT_EQ(286.0, demo.World->Models[1]->Pivot.Y);
+  EXPECT_EQ(-226.0, demo.World->Models[3]->Pivot.Y);
+  EXPECT_EQ(-226.0, demo.World->Models[4]->Pivot.Y);
+  demo.BouncePhase = 23;
+  demo.Tick();
+  EXPECT_EQ(0, demo.BouncePhase);
+  EXPECT_EQ(194.0, demo.World->Models[1]->Pivot.Y);
 }
 
 TEST_F(DemoForm, StampsTheHelpOverlayTransparently) {
@@ -314,13 +314,13 @@ TEST_F(DemoForm, StampsTheHelpOverlayTransparently) {
   overlay.SetSize(HelpWidth, HelpHeight);  // all black: transparent
   overlay.SetPixelValue(0, 0, 0xFFFFFF);
   overlay.SetPixelValue(HelpWidth - 1, HelpHeight - 1, 0xFFFFFF);
-  form.HelpBitmap = std::move(overlay);
+  demo.HelpBitmap = std::move(overlay);
 
-  TForm1 plain;
-  plain.FormCreate(TFormSetup{1, true});
-  plain.Timer1Timer();
-  form.Timer1Timer();
-  const TBitmap& frame = form.World->Bitmap;
+  Demo plain;
+  plain.Start(DemoSetup{1, true});
+  plain.Tick();
+  demo.Tick();
+  const TBitmap& frame = demo.World->Bitmap;
   for (int32_t y = 0; y < frame.Height(); ++y) {
     for (int32_t x = 0; x < frame.Width(); ++x) {
       const bool stamped = (x == 11 && y == 385) || (x == 390 && y == 399);
@@ -333,8 +333,8 @@ TEST_F(DemoForm, StampsTheHelpOverlayTransparently) {
 TEST_F(DemoForm, RunsEveryModeWithoutMessages) {
   for (const char* keys : {"", "F", "P", "W", "1G"}) {
     Press(keys);
-    form.FormMouseMove(3, -2);
-    form.Timer1Timer();
+    demo.MouseMoved(3, -2);
+    demo.Tick();
   }
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }

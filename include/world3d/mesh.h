@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/vector.h"
+#include "world3d/vector.h"
 
 namespace world3d {
 

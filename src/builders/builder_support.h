@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "geometry/color.h"
-#include "geometry/mesh.h"
-#include "geometry/message.h"
+#include "world3d/color.h"
+#include "world3d/mesh.h"
+#include "world3d/message.h"
 
 namespace world3d::build_support {
 

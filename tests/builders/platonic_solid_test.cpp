@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "build/builders.h"
-#include "build/model_checks.h"
+#include "builders/model_checks.h"
 #include "support/message_recorder.h"
+#include "world3d/builders.h"
 
 namespace world3d {
 namespace {

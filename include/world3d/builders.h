@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "geometry/model.h"
+#include "world3d/model.h"
 
 namespace world3d {
 
@@ -20,12 +20,22 @@ void BuildSolidOfRevolution(T3DModel* AModel, const TFloatArray& AHeights,
 void BuildSurface(T3DModel* AModel, const T2DFloatArray& AHeights, TColor AColor,
                   double ARowSpacing, double AColumnSpacing, double AHeightScale);
 
-// 0 tetrahedron, 1 octahedron, 2 cube, 3 icosahedron, other dodecahedron;
-// centred on the origin, flat faces wound outward.
+// The five regular solids, numbered as the builders take them; a number
+// above 3 builds the dodecahedron.
+enum TPlatonic : uint8_t {
+  Tetrahedron = 0,
+  Octahedron = 1,
+  Cube = 2,
+  Icosahedron = 3,
+  Dodecahedron = 4,
+};
+
+// One of the five regular solids (a TPlatonic), centred on the origin, flat
+// faces wound outward.
 void BuildPlatonicSolid(T3DModel* AModel, uint8_t APlatonic, TColor AColor, double ASize,
                         bool AEdges);
 
-// A triangular platonic solid (0, 1 or 3) pushed onto the sphere and split
+// A triangular platonic solid (Tetrahedron, Octahedron or Icosahedron) pushed onto the sphere and split
 // into four `ALevels` times.
 void BuildGeoSphere(T3DModel* AModel, uint8_t AStartPlatonic, uint8_t ALevels, double ARadius,
                     TColor AColor, bool ASmooth, bool AEdges);

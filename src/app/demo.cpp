@@ -1,5 +1,5 @@
-// TForm1: set-up, the frame tick and the input handlers of the demonstration.
-#include "app/demo_form.h"
+// Demo: set-up, the frame tick and the input handlers of the demonstration.
+#include "app/demo.h"
 
 #include "app/demo_scene.h"
 #include "app/starfield.h"
@@ -25,7 +25,7 @@ float CorrectOnce(float offset, int32_t size) {
 
 }  // namespace
 
-void TForm1::FormCreate(const TFormSetup& ASetup) {
+void Demo::Start(const DemoSetup& ASetup) {
   Background.SetSize(ClientWidth, ClientHeight);
   if (ASetup.Stars) {
     TRandom random(ASetup.Seed);
@@ -50,7 +50,7 @@ void TForm1::FormCreate(const TFormSetup& ASetup) {
   camera.SetupFrustum();  // after SetViewport, which set the frame centre
 
   BuildDemoScene(*World);
-  Tick = 0;
+  BouncePhase = 0;
 
   std::size_t faces = 0;
   for (const auto& model : World->Models) faces += model->Faces.size();
@@ -59,9 +59,9 @@ void TForm1::FormCreate(const TFormSetup& ASetup) {
   FlatFaces = false;
 }
 
-void TForm1::Timer1Timer() {
-  const TBounceHeights heights = BounceHeights(Tick);
-  Tick = NextTick(Tick);
+void Demo::Tick() {
+  const TBounceHeights heights = BounceHeights(BouncePhase);
+  BouncePhase = NextTick(BouncePhase);
 
   // Right and up are positive, as the view turns.
   const int64_t dx = MouseRight_;
@@ -88,40 +88,40 @@ void TForm1::Timer1Timer() {
   }
 }
 
-void TForm1::TurnCamera(double pitch, double yaw) {
+void Demo::TurnCamera(double pitch, double yaw) {
   TCamera& camera = World->Camera;
   // Pitch about the camera's own X axis, yaw about the world's vertical, so
   // the horizon never rolls.
-  if (pitch != 0.0) camera.Turn(0, pitch);
+  if (pitch != 0.0) camera.Turn(AxisX, pitch);
   if (yaw != 0.0) {
     const SinCos turn = SinCosOf(yaw);
-    RotateVectorP(camera.ZAxis, 1, turn.Sin, turn.Cos);
-    RotateVectorP(camera.XAxis, 1, turn.Sin, turn.Cos);
-    RotateVectorP(camera.YAxis, 1, turn.Sin, turn.Cos);
+    RotateVectorP(camera.ZAxis, AxisY, turn.Sin, turn.Cos);
+    RotateVectorP(camera.XAxis, AxisY, turn.Sin, turn.Cos);
+    RotateVectorP(camera.YAxis, AxisY, turn.Sin, turn.Cos);
   }
 }
 
-void TForm1::MoveCamera() {
+void Demo::MoveCamera() {
   TCamera& camera = World->Camera;
   // Of two opposite flags, the one tested first wins.
   if (MoveForward) {
-    camera.MoveAlong(2, StepPerFrame);
+    camera.MoveAlong(AxisZ, StepPerFrame);
   } else if (MoveBack) {
-    camera.MoveAlong(2, -StepPerFrame);
+    camera.MoveAlong(AxisZ, -StepPerFrame);
   }
   if (MoveRight) {
-    camera.MoveAlong(0, StepPerFrame);
+    camera.MoveAlong(AxisX, StepPerFrame);
   } else if (MoveLeft) {
-    camera.MoveAlong(0, -StepPerFrame);
+    camera.MoveAlong(AxisX, -StepPerFrame);
   }
   if (MoveDown) {
-    camera.MoveAlong(1, StepPerFrame);
+    camera.MoveAlong(AxisY, StepPerFrame);
   } else if (MoveUp) {
-    camera.MoveAlong(1, -StepPerFrame);
+    camera.MoveAlong(AxisY, -StepPerFrame);
   }
 }
 
-void TForm1::FollowView(double pitch, double yaw) {
+void Demo::FollowView(double pitch, double yaw) {
   // The starfield moves as if infinitely far away: by the focal length times
   // the angle, formed in long double and stored as a float.
   const long double focal = World->Camera.FocalLength;
@@ -135,7 +135,7 @@ void TForm1::FollowView(double pitch, double yaw) {
   }
 }
 
-void TForm1::FormKeyDown(uint16_t Key) {
+void Demo::KeyDown(uint16_t Key) {
   switch (Key) {
     case VkEscape:
       Closed = true;
@@ -186,7 +186,7 @@ void TForm1::FormKeyDown(uint16_t Key) {
   }
 }
 
-void TForm1::FormKeyUp(uint16_t Key) {
+void Demo::KeyUp(uint16_t Key) {
   switch (Key) {
     case VkLeft:
       MoveLeft = false;
@@ -205,26 +205,26 @@ void TForm1::FormKeyUp(uint16_t Key) {
   }
 }
 
-void TForm1::FormMouseDown(TMouseButton Button) {
-  if (Button == TMouseButton::mbLeft) {
+void Demo::ButtonDown(MouseButton Button) {
+  if (Button == MouseButton::Left) {
     MoveForward = true;
   } else {
     MoveBack = true;
   }
 }
 
-void TForm1::FormMouseUp(TMouseButton) {
+void Demo::ButtonUp(MouseButton) {
   // Releasing any button stops both directions.
   MoveForward = false;
   MoveBack = false;
 }
 
-void TForm1::FormMouseMove(int32_t ARight, int32_t ADown) {
+void Demo::MouseMoved(int32_t ARight, int32_t ADown) {
   MouseRight_ += ARight;
   MouseDown_ += ADown;
 }
 
-void TForm1::SetFlatFaces(bool AFlat) {
+void Demo::SetFlatFaces(bool AFlat) {
   if (AFlat == FlatFaces) return;
   // Faces of five or more corners (the lathe's caps) keep their own setting.
   for (const auto& model : World->Models) {

@@ -12,9 +12,9 @@
 #include <span>
 #include <utility>
 
-#include "build/builder_support.h"
-#include "build/builders.h"
-#include "geometry/vector.h"
+#include "builders/builder_support.h"
+#include "world3d/builders.h"
+#include "world3d/vector.h"
 
 namespace world3d {
 
@@ -104,13 +104,13 @@ constexpr int32_t kDodecahedronFaces[] = {
 //      4 and above      dodecahedron      20        12        5        30
 TSolid SolidOf(uint8_t APlatonic) {
   switch (APlatonic) {
-    case 0:
+    case Tetrahedron:
       return {kTetrahedronVertices, kTetrahedronFaces, 3};
-    case 1:
+    case Octahedron:
       return {kOctahedronVertices, kOctahedronFaces, 3};
-    case 2:
+    case Cube:
       return {kCubeVertices, kCubeFaces, 4};
-    case 3:
+    case Icosahedron:
       return {kIcosahedronVertices, kIcosahedronFaces, 3};
     default:
       return {kDodecahedronVertices, kDodecahedronFaces, 5};

@@ -11,12 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "camera/camera.h"
-#include "geometry/model.h"
-#include "render/bitmap.h"
-#include "render/drawn_blocks.h"
+#include "world3d/bitmap.h"
+#include "world3d/camera.h"
+#include "world3d/model.h"
 
 namespace world3d {
+
+class DrawnBlocks;
 
 // One pointer per row of a 32-bit frame, row 0 (the top) first.
 using TScanlines = std::vector<uint8_t*>;
@@ -59,21 +60,15 @@ class T3DWorld {
   bool Phong = false;
   bool BackfaceCulling = true;
   uint8_t Ambient = 0;
-  TRect Viewport;   // Right is the output width W, Bottom the height H
-  TRect SuperRect;  // (0, 0, W * SuperFactor, H * SuperFactor) while supersampling
-  uint8_t SuperLevel = 0;   // 0, 2, 4, 6 or 8
-  uint8_t SuperFactor = 0;  // 1 << SuperShift once SetSuperSample has run
-  uint8_t SuperShift = 0;
-  TScanlines ViewScanlines;  // rows of Bitmap while supersampling
-  TScanlines Scanlines;      // rows of the drawing target
-  std::unique_ptr<TBitmap> SuperBitmap;  // present exactly while SuperLevel > 0
+  TRect Viewport;  // Right is the output width W, Bottom the height H
   std::vector<std::unique_ptr<T3DModel>> Models;
   TCamera Camera;
   TVector LightPos = ZeroVector;
   uint8_t Diffuse = 0;
   TBitmap Bitmap;  // the output frame, W x H
 
-  T3DWorld() = default;
+  T3DWorld();
+  ~T3DWorld();
   T3DWorld(const T3DWorld&) = delete;
   T3DWorld& operator=(const T3DWorld&) = delete;
 
@@ -99,14 +94,35 @@ class T3DWorld {
                 int32_t AHeight, uint8_t ARed, uint8_t AGreen, uint8_t ABlue);
   void SuperSampleBitmap();
 
-  // The bitmap drawn on: SuperBitmap while supersampling, else Bitmap.
-  TBitmap& DrawingTarget() { return SuperLevel > 0 ? *SuperBitmap : Bitmap; }
+  // The supersampling state, set only by SetViewport and SetSuperSample.
+  // The level is 0, 2, 4, 6 or 8 (up to 14); the factor 1 << (level / 2) is
+  // the number of enlarged pixels per output pixel along each axis.
+  uint8_t SuperLevel() const { return superLevel_; }
+  uint8_t SuperFactor() const { return superFactor_; }
+  // The enlarged frame (W * factor x H * factor) while supersampling, else
+  // null. After Render it holds the frame as drawn, before the reduction.
+  const TBitmap* SuperBitmap() const { return superBitmap_.get(); }
+  // The frame the drawing routines write: the enlarged frame while
+  // supersampling, else Bitmap.
+  const TBitmap& DrawingTarget() const { return superLevel_ > 0 ? *superBitmap_ : Bitmap; }
 
  private:
-  // The blocks of SuperBitmap drawn into during the current Render; outside
-  // Render every block counts as drawn.
-  DrawnBlocks drawnBlocks_;
+  TBitmap& WritableTarget() { return superLevel_ > 0 ? *superBitmap_ : Bitmap; }
   void ReduceBlocks(const DrawnBlocks& blocks);
+
+  // Kept together by SetViewport and SetSuperSample: the enlarged frame is
+  // present exactly while superLevel_ > 0, scanlines_ holds the rows of the
+  // drawing target, and viewScanlines_ those of Bitmap while supersampling.
+  TRect superRect_;  // (0, 0, W * factor, H * factor) while supersampling
+  uint8_t superLevel_ = 0;
+  uint8_t superFactor_ = 0;  // 1 << superShift_ once SetViewport has run
+  uint8_t superShift_ = 0;
+  TScanlines viewScanlines_;
+  TScanlines scanlines_;
+  std::unique_ptr<TBitmap> superBitmap_;
+  // The blocks of the enlarged frame drawn into during the current Render;
+  // outside Render every block counts as drawn.
+  std::unique_ptr<DrawnBlocks> drawnBlocks_;
 };
 
 }  // namespace world3d

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "build/builder_support.h"
-#include "build/builders.h"
-#include "geometry/vector.h"
+#include "builders/builder_support.h"
+#include "world3d/builders.h"
+#include "world3d/vector.h"
 
 namespace world3d {
 
@@ -43,7 +43,8 @@ struct TSplitEdge {
 using TSplitEdgeArray = std::vector<TSplitEdge>;
 
 bool IsTriangular(uint8_t AStartPlatonic) {
-  return AStartPlatonic == 0 || AStartPlatonic == 1 || AStartPlatonic == 3;
+  return AStartPlatonic == Tetrahedron || AStartPlatonic == Octahedron ||
+         AStartPlatonic == Icosahedron;
 }
 
 // The start solid is normally the platonic builder's triangles; should that

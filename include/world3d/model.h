@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "geometry/mesh.h"
+#include "world3d/mesh.h"
 
 namespace world3d {
 
