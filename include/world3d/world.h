@@ -17,7 +17,19 @@
 
 namespace world3d {
 
+class BandDrawer;
 class DrawnBlocks;
+class FramePlan;
+namespace triangle_walk {
+template <class Corner>
+struct Triangle;
+}
+namespace phong_spans {
+struct Light;
+}
+namespace wireframe_edges {
+struct Edge;
+}
 
 // One pointer per row of a 32-bit frame, row 0 (the top) first.
 using TScanlines = std::vector<uint8_t*>;
@@ -66,6 +78,18 @@ class T3DWorld {
   TVector LightPos = ZeroVector;
   uint8_t Diffuse = 0;
   TBitmap Bitmap;  // the output frame, W x H
+  // Threads Render draws with: the calling thread and Threads - 1 workers
+  // kept by the world (started by the first Render that needs them). 1 (or
+  // less) draws on the calling thread alone, in the serial order of work.
+  // Whatever the count, every pixel, message and title is the same.
+  int32_t Threads = HardwareThreads();
+  // Rows of the drawing target per band; 0 chooses a band that stays in the
+  // second-level cache. Rounded up to a multiple of the supersampling
+  // factor. The pixels do not depend on it (the tests vary it).
+  int32_t BandRows = 0;
+
+  // The machine's hardware threads (at least 1): the default of Threads.
+  static int32_t HardwareThreads();
 
   T3DWorld();
   ~T3DWorld();
@@ -77,6 +101,14 @@ class T3DWorld {
   // enlarged frame cannot be allocated, a message says so and the world
   // stays at the level it had.
   void SetSuperSample(uint8_t ALevel);
+  // Whether the enlarged frame is kept whole (the default) or exists only
+  // band by band, as scratch space, while Render draws: then SuperBitmap()
+  // is null and supersampling needs a few hundred kilobytes per thread
+  // instead of W x H x factor^2 x 4 bytes. The output frame is the same
+  // either way. Keeping it again allocates it: when that fails a message
+  // says so and the world stays with the scratch bands.
+  void SetSuperBitmapKept(bool AKept);
+  bool SuperBitmapKept() const { return keepSuperBitmap_; }
   void Render();
   void RenderWireframe();
   static void SortVisible(TVisibleIndexArray& AList, int32_t ALeft, int32_t ARight);
@@ -99,16 +131,32 @@ class T3DWorld {
   // the number of enlarged pixels per output pixel along each axis.
   uint8_t SuperLevel() const { return superLevel_; }
   uint8_t SuperFactor() const { return superFactor_; }
-  // The enlarged frame (W * factor x H * factor) while supersampling, else
-  // null. After Render it holds the frame as drawn, before the reduction.
+  // The enlarged frame (W * factor x H * factor) while supersampling with
+  // the frame kept, else null. After Render it holds the frame as drawn,
+  // before the reduction.
   const TBitmap* SuperBitmap() const { return superBitmap_.get(); }
   // The frame the drawing routines write: the enlarged frame while
-  // supersampling, else Bitmap.
-  const TBitmap& DrawingTarget() const { return superLevel_ > 0 ? *superBitmap_ : Bitmap; }
+  // supersampling, else Bitmap. (With scratch bands there is none outside
+  // Render: std::logic_error.)
+  const TBitmap& DrawingTarget() const;
 
  private:
-  TBitmap& WritableTarget() { return superLevel_ > 0 ? *superBitmap_ : Bitmap; }
+  // Size of the drawing target: W x H shifted left by the level's shift.
+  int32_t DrawingWidth() const;
+  int32_t DrawingHeight() const;
   void ReduceBlocks(const DrawnBlocks& blocks);
+  // The drawing calls hand their work here: inside Render it joins the
+  // frame's plan, drawn band by band at the end; outside Render it is drawn
+  // at once. A triangle whose walk fails is drawn up to the failing row and
+  // then throws, for its guard to report.
+  void SubmitGouraud(const triangle_walk::Triangle<TGouraudVertex>& triangle);
+  void SubmitPhong(const triangle_walk::Triangle<TPhongVertex>& triangle,
+                   const phong_spans::Light& light);
+  void SubmitPolygon(const std::vector<TPoint>& points, TColor color);
+  void SubmitEdge(const wireframe_edges::Edge& edge);
+  void DrawAtOnce(const FramePlan& plan);
+  void DrawFrame(const FramePlan& plan, bool reduce);
+  int64_t BandRowsFor(int32_t threads) const;
 
   // Kept together by SetViewport and SetSuperSample: the enlarged frame is
   // present exactly while superLevel_ > 0, scanlines_ holds the rows of the
@@ -123,6 +171,12 @@ class T3DWorld {
   // The blocks of the enlarged frame drawn into during the current Render;
   // outside Render every block counts as drawn.
   std::unique_ptr<DrawnBlocks> drawnBlocks_;
+  bool keepSuperBitmap_ = true;
+  // The plan Render fills (null outside Render: drawing calls draw at once),
+  // and the plan and band drawer kept from frame to frame.
+  FramePlan* planning_ = nullptr;
+  std::unique_ptr<FramePlan> plan_;
+  std::unique_ptr<BandDrawer> bands_;
 };
 
 }  // namespace world3d

@@ -37,6 +37,8 @@ void Demo::Start(const DemoSetup& ASetup) {
   BackgroundY = 0.0f;
 
   World = std::make_unique<T3DWorld>();
+  World->Threads = ASetup.Threads > 0 ? ASetup.Threads : T3DWorld::HardwareThreads();
+  World->SetSuperBitmapKept(ASetup.KeepSuperBitmap);
   World->SetViewport(TRect{0, 0, ClientWidth, ClientHeight});
   // World and camera Y point down: the light stands above and to the right.
   World->LightPos = MakeVector(400, -800, 0);

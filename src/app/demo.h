@@ -36,6 +36,10 @@ enum class MouseButton { Left, Right, Middle };
 struct DemoSetup {
   uint32_t Seed = 0;  // seed of the starfield's generator
   bool Stars = true;  // false: an all-black starfield
+  int32_t Threads = 0;  // the world's drawing threads; 0: the machine's hardware threads
+  // Keep the whole enlarged frame while supersampling. The programs do not:
+  // nobody reads it, so it exists only band by band (T3DWorld::SetSuperBitmapKept).
+  bool KeepSuperBitmap = false;
 };
 
 class Demo {

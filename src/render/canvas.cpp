@@ -76,6 +76,10 @@ void RepeatPixels(uint8_t* out, const uint8_t* in, int64_t cols, int64_t factor)
 
 }  // namespace
 
+void StretchRow(uint8_t* out, const uint8_t* in, int64_t cols, int64_t factor) {
+  if (factor > 0 && cols > 0) RepeatPixels(out, in, cols, factor);
+}
+
 void SetPixel(TBitmap& target, int32_t x, int32_t y, TColor color) {
   if (x < 0 || y < 0 || x >= target.Width() || y >= target.Height()) return;
   canvas_detail::PutPixel(PixelAt(target, x, y), canvas_detail::PixelOf(color));

@@ -8,6 +8,7 @@
 
 #include <span>
 
+#include "render/target_rows.h"
 #include "world3d/bitmap.h"
 #include "world3d/mesh.h"
 
@@ -17,10 +18,14 @@ namespace world3d {
 // point is not; n = max(|dx|, |dy|) pixels at x0 + R(i*dx, n), y0 + R(i*dy, n)
 // with R the nearest integer, halves rounded up.
 void DrawLine(TBitmap& target, TPoint from, TPoint to, TColor color);
+// The pixels of that line that lie in the rows of `rows` (clipped to the
+// whole target as above): a band of a frame gets exactly its share.
+void DrawLine(const TargetRows& rows, TPoint from, TPoint to, TColor color);
 
 // Solid polygon: even-odd fill sampled at pixel centres (exact arithmetic),
 // then the closed outline with DrawLine, all in one colour.
 void DrawPolygon(TBitmap& target, std::span<const TPoint> points, TColor color);
+void DrawPolygon(const TargetRows& rows, std::span<const TPoint> points, TColor color);
 
 void FillRect(TBitmap& target, const TRect& rect, TColor color);
 void SetPixel(TBitmap& target, int32_t x, int32_t y, TColor color);
@@ -29,6 +34,10 @@ void SetPixel(TBitmap& target, int32_t x, int32_t y, TColor color);
 // (x, y) becomes the factor x factor block at (factor*x, factor*y), all four
 // bytes copied.
 void StretchCopy(TBitmap& target, const TBitmap& source, int32_t factor);
+
+// One row of that stretch: pixel x of `out` (cols pixels) becomes pixel
+// x / factor of `in`, all four bytes.
+void StretchRow(uint8_t* out, const uint8_t* in, int64_t cols, int64_t factor);
 
 // Unscaled copy of all four bytes from sourceRect to the same-sized rectangle
 // at destRect; an empty rectangle copies nothing.

@@ -83,13 +83,20 @@ class AxisWalk {
 }  // namespace
 
 void DrawLine(TBitmap& target, TPoint from, TPoint to, TColor color) {
+  DrawLine(TargetRows::Whole(target), from, to, color);
+}
+
+// The window's rows are found like the target's: the steps whose row lies in
+// first .. end - 1 form one interval, since the row is monotone in the step.
+void DrawLine(const TargetRows& rows, TPoint from, TPoint to, TColor color) {
+  if (rows.Empty()) return;
   const int64_t dx = int64_t(to.X) - from.X;
   const int64_t dy = int64_t(to.Y) - from.Y;
   const int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
   if (n == 0) return;
 
-  const StepRange alongX = StepsInside(from.X, dx, n, target.Width());
-  const StepRange alongY = StepsInside(from.Y, dy, n, target.Height());
+  const StepRange alongX = StepsInside(from.X, dx, n, rows.width);
+  const StepRange alongY = StepsInside(int64_t(from.Y) - rows.first, dy, n, rows.end - rows.first);
   const int64_t first = std::max(alongX.first, alongY.first);
   const int64_t last = std::min(alongX.last, alongY.last);
   if (first > last) return;
@@ -98,7 +105,7 @@ void DrawLine(TBitmap& target, TPoint from, TPoint to, TColor color) {
   AxisWalk x(from.X, dx, n, first);
   AxisWalk y(from.Y, dy, n, first);
   for (int64_t i = first; i <= last; ++i) {
-    canvas_detail::PutPixel(target.ScanLine(int32_t(y.Coord())) + 4 * x.Coord(), pixel);
+    canvas_detail::PutPixel(rows.Row(y.Coord()) + 4 * x.Coord(), pixel);
     x.Next();
     y.Next();
   }

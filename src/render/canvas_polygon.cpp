@@ -47,13 +47,15 @@ struct EdgeWalk {
   }
 };
 
-// The walk of edge a -> b over the target's rows [0, height), or nothing
-// when the edge is horizontal or crosses no row of the target.
-bool MakeEdgeWalk(TPoint a, TPoint b, int64_t height, EdgeWalk& walk) {
+// The walk of edge a -> b over the window's rows [first, end), or nothing
+// when the edge is horizontal or crosses no row of the window. The boundary
+// column of a row is found in closed form, so a walk that starts in the
+// middle of the edge has exactly the columns of one that starts at its top.
+bool MakeEdgeWalk(TPoint a, TPoint b, int64_t first, int64_t end, EdgeWalk& walk) {
   if (a.Y == b.Y) return false;
   if (a.Y > b.Y) std::swap(a, b);
-  const int64_t firstRow = std::max<int64_t>(a.Y, 0);
-  const int64_t lastRow = std::min<int64_t>(int64_t(b.Y) - 1, height - 1);
+  const int64_t firstRow = std::max<int64_t>(a.Y, first);
+  const int64_t lastRow = std::min<int64_t>(int64_t(b.Y) - 1, end - 1);
   if (firstRow > lastRow) return false;
 
   const int64_t dx = int64_t(b.X) - a.X;
@@ -76,14 +78,14 @@ void FillSpan(uint8_t* row, int64_t from, int64_t to, const canvas_detail::Pixel
   for (int64_t x = from; x < to; ++x) std::memcpy(row + 4 * x, &word, 4);
 }
 
-void FillEvenOdd(TBitmap& target, std::span<const TPoint> points,
+void FillEvenOdd(const TargetRows& rows, std::span<const TPoint> points,
                  const canvas_detail::PixelBytes& pixel) {
-  const int64_t width = target.Width();
+  const int64_t width = rows.width;
   std::vector<EdgeWalk> edges;
   edges.reserve(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
     EdgeWalk walk;
-    if (MakeEdgeWalk(points[i], points[(i + 1) % points.size()], target.Height(), walk)) {
+    if (MakeEdgeWalk(points[i], points[(i + 1) % points.size()], rows.first, rows.end, walk)) {
       edges.push_back(walk);
     }
   }
@@ -101,7 +103,7 @@ void FillEvenOdd(TBitmap& target, std::span<const TPoint> points,
     columns.clear();
     for (const EdgeWalk& e : active) columns.push_back(e.column);
     std::sort(columns.begin(), columns.end());
-    uint8_t* row = target.ScanLine(int32_t(y));
+    uint8_t* row = rows.Row(y);
     // A closed polygon crosses a half-integer row an even number of times.
     for (std::size_t k = 0; k + 1 < columns.size(); k += 2) {
       FillSpan(row, std::max<int64_t>(columns[k], 0), std::min(columns[k + 1], width), pixel);
@@ -115,10 +117,14 @@ void FillEvenOdd(TBitmap& target, std::span<const TPoint> points,
 }  // namespace
 
 void DrawPolygon(TBitmap& target, std::span<const TPoint> points, TColor color) {
-  if (points.empty()) return;
-  FillEvenOdd(target, points, canvas_detail::PixelOf(color));
+  DrawPolygon(TargetRows::Whole(target), points, color);
+}
+
+void DrawPolygon(const TargetRows& rows, std::span<const TPoint> points, TColor color) {
+  if (points.empty() || rows.Empty()) return;
+  FillEvenOdd(rows, points, canvas_detail::PixelOf(color));
   for (std::size_t i = 0; i < points.size(); ++i) {
-    DrawLine(target, points[i], points[(i + 1) % points.size()], color);
+    DrawLine(rows, points[i], points[(i + 1) % points.size()], color);
   }
 }
 

@@ -105,12 +105,7 @@ void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
     face.Lightness = FaceLightness(DotProduct(face.Normal, toLight), Diffuse, Ambient);
     const TColor color = RGBToColor(HSLToRGB({face.Hue, face.Lightness, face.Saturation}));
 
-    const std::vector<TPoint> points = PolygonPoints(*this, model, face);
-    // Fill and outline stay within the points' box; one pixel more to spare.
-    PixelBox box;
-    for (const TPoint& point : points) box.AddPoint(point.X, point.Y);
-    drawnBlocks_->Mark(box.Widened(1));
-    DrawPolygon(WritableTarget(), points, color);
+    SubmitPolygon(PolygonPoints(*this, model, face), color);
   });
 }
 

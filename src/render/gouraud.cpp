@@ -25,50 +25,10 @@
 namespace world3d {
 namespace {
 
+using gouraud_spans::Channels;
 using triangle_walk::LowBits32;
 using triangle_walk::Span;
 using triangle_walk::TruncProductLow32;
-
-// Blue, green and red of an edge (or steps per row), index = pixel byte.
-// Fixed point with 23 fraction bits: 255 is 2139095040, still a positive
-// int32. Sums wrap at 32 bits; a pixel byte is bits 23 to 30 of its value.
-struct Channels {
-  std::array<uint32_t, 3> value{};
-
-  static Channels At(const TGouraudVertex& corner) {
-    const auto rgb = uint32_t(corner.Color);
-    return {{(rgb & 255u) << 23, ((rgb >> 8) & 255u) << 23, ((rgb >> 16) & 255u) << 23}};
-  }
-
-  // Trunc((lower - upper) * r): the difference of two values in 0..255 x 2^23
-  // is an exact int32; the product is exact (TruncProductLow32).
-  static Channels PerRow(const TGouraudVertex& upper, const TGouraudVertex& lower, float r) {
-    return Between(At(upper), At(lower), r);
-  }
-
-  // Step from `from` to `to` over 1 / r pixels; the difference is taken in
-  // 32 bits, as the values themselves wrap.
-  static Channels Between(const Channels& from, const Channels& to, float r) {
-    Channels step;
-    for (int i = 0; i < 3; ++i) {
-      const auto difference = int32_t(to.value[i] - from.value[i]);
-      step.value[i] = TruncProductLow32(difference, r);
-    }
-    return step;
-  }
-
-  void Add(const Channels& step) {
-    for (int i = 0; i < 3; ++i) value[i] += step.value[i];
-  }
-
-  // n steps added one by one wrap to start + n * step modulo 2^32: exact.
-  static Channels Jumped(const Channels& start, const Channels& step, long double n) {
-    const uint32_t times = LowBits32(n);
-    Channels moved;
-    for (int i = 0; i < 3; ++i) moved.value[i] = start.value[i] + times * step.value[i];
-    return moved;
-  }
-};
 
 // The colour of a span's first column: the cut-off columns left of the
 // frame advance the colour by x0 steps (x0 <= 0), wrapping at 32 bits.
@@ -173,20 +133,34 @@ void FillSpanWords(uint8_t* row, const Span& span, const Channels& left, const C
 
 }  // namespace
 
+namespace {
+
+using SpanFill = void (*)(uint8_t*, const Span&, const Channels&, const Channels&);
+
+SpanFill FillOf(gouraud_spans::Path path) {
+  if (path == gouraud_spans::Path::Words) return FillSpanWords<false>;
+  if (path == gouraud_spans::Path::Fast) {
+    return MaskedStoresAvailable() ? FillSpanWords<true> : FillSpanWords<false>;
+  }
+  return FillSpanPlain;
+}
+
+}  // namespace
+
 PixelBox gouraud_spans::FillTriangle(const TGouraudTriangle& triangle, int32_t maxX, int32_t maxY,
-                                     const TScanlines& rows, int32_t rowWidth, Path path) {
-  auto fill = FillSpanPlain;
-  if (path == Path::Words) fill = FillSpanWords<false>;
-  if (path == Path::Fast)
-    fill = MaskedStoresAvailable() ? FillSpanWords<true> : FillSpanWords<false>;
-  return triangle_walk::WalkTriangle<Channels>(triangle, maxX, maxY, rows, rowWidth, fill);
+                                     const TargetRows& rows, Path path) {
+  return triangle_walk::WalkTriangle<Channels>(triangle, maxX, maxY, rows, FillOf(path));
+}
+
+void gouraud_spans::DrawRows(const Prepared& triangle, Cursor& cursor, const TargetRows& rows) {
+  static const SpanFill fill = FillOf(Path::Fast);
+  cursor.MoveTo(triangle, rows.first);
+  cursor.Run(triangle, rows, fill, nullptr);
 }
 
 void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle) {
-  Guarded("Exception in GouraudPoly Method", [&] {
-    drawnBlocks_->Mark(gouraud_spans::FillTriangle(
-        Triangle, MaxX, MaxY, scanlines_, WritableTarget().Width(), gouraud_spans::Path::Fast));
-  });
+  Guarded("Exception in GouraudPoly Method",
+          [&] { SubmitGouraud(gouraud_spans::Prepare(Triangle, MaxX, MaxY, DrawingWidth())); });
 }
 
 void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {

@@ -21,54 +21,9 @@
 namespace world3d {
 namespace {
 
+using phong_spans::Componentwise;
+using phong_spans::LightVectors;
 using triangle_walk::Span;
-
-// Each component rounded to a Single once, from a long double expression.
-template <class Combine>
-TVectorS Componentwise(const TVectorS& a, const TVectorS& b, Combine combine) {
-  return {static_cast<float>(combine(a.X, b.X)), static_cast<float>(combine(a.Y, b.Y)),
-          static_cast<float>(combine(a.Z, b.Z))};
-}
-
-// (lower - upper) * r per component; r is the reciprocal of the distance.
-TVectorS StepBetween(const TVectorS& from, const TVectorS& to, float r) {
-  return Componentwise(from, to,
-                       [r](float f, float t) { return (static_cast<long double>(t) - f) * r; });
-}
-
-// What a Phong edge carries: the interpolated normal and light vector.
-struct LightVectors {
-  TVectorS normal;
-  TVectorS light;
-
-  static LightVectors At(const TPhongVertex& corner) { return {corner.Normal, corner.Light}; }
-
-  static LightVectors PerRow(const TPhongVertex& upper, const TPhongVertex& lower, float r) {
-    return Between(At(upper), At(lower), r);
-  }
-
-  static LightVectors Between(const LightVectors& from, const LightVectors& to, float r) {
-    return {StepBetween(from.normal, to.normal, r), StepBetween(from.light, to.light, r)};
-  }
-
-  // One float addition per component, as Single + Single rounds the same in
-  // float as in long double.
-  void Add(const LightVectors& step) {
-    normal.X += step.normal.X;
-    normal.Y += step.normal.Y;
-    normal.Z += step.normal.Z;
-    light.X += step.light.X;
-    light.Y += step.light.Y;
-    light.Z += step.light.Z;
-  }
-
-  // start + n * step per component (closed form, for edges far above the frame).
-  static LightVectors Jumped(const LightVectors& start, const LightVectors& step, long double n) {
-    auto along = [n](float s, float d) { return s + n * d; };
-    return {Componentwise(start.normal, step.normal, along),
-            Componentwise(start.light, step.light, along)};
-  }
-};
 
 // Moves both vectors back by the columns cut off left of the frame.
 LightVectors StartOfSpan(const LightVectors& left, const LightVectors& step, const Span& span) {
@@ -109,27 +64,41 @@ void FillSpanFast(uint8_t* row, const Span& span, const LightVectors& left,
 
 }  // namespace
 
-PixelBox phong_spans::FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
-                                   const TScanlines& rows, int32_t rowWidth, const Light& light,
-                                   Path path) {
-  const bool fast = path == Path::Fast && phong_pixels::ShadeSpanAvailable();
-  auto fillSpan = [&](uint8_t* row, const Span& span, const LightVectors& left,
-                      const LightVectors& right) {
+namespace {
+
+// The span fill of `path` for the pixels of `light`.
+auto FillOf(phong_spans::Path path, const phong_spans::Light& light) {
+  const bool fast = path == phong_spans::Path::Fast && phong_pixels::ShadeSpanAvailable();
+  return [fast, light](uint8_t* row, const Span& span, const LightVectors& left,
+                       const LightVectors& right) {
     if (fast) {
       FillSpanFast(row, span, left, right, light);
     } else {
       FillSpanPlain(row, span, left, right, light);
     }
   };
-  return triangle_walk::WalkTriangle<LightVectors>(triangle, maxX, maxY, rows, rowWidth, fillSpan);
+}
+
+}  // namespace
+
+PixelBox phong_spans::FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
+                                   const TargetRows& rows, const Light& light, Path path) {
+  return triangle_walk::WalkTriangle<LightVectors>(triangle, maxX, maxY, rows,
+                                                   FillOf(path, light));
+}
+
+void phong_spans::DrawRows(const Prepared& triangle, const Light& light, Cursor& cursor,
+                           const TargetRows& rows) {
+  auto fill = FillOf(Path::Fast, light);
+  cursor.MoveTo(triangle, rows.first);
+  cursor.Run(triangle, rows, fill, nullptr);
 }
 
 void T3DWorld::PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
                          uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient) {
   Guarded("Exception in World PhongPoly Method", [&] {
-    drawnBlocks_->Mark(phong_spans::FillTriangle(
-        Triangle, MaxX, MaxY, scanlines_, WritableTarget().Width(),
-        {AHue, ASaturation, ADiffuse, AAmbient}, phong_spans::Path::Fast));
+    SubmitPhong(phong_spans::Prepare(Triangle, MaxX, MaxY, DrawingWidth()),
+                {AHue, ASaturation, ADiffuse, AAmbient});
   });
 }
 

@@ -22,6 +22,7 @@
 // A row whose edge positions have overflowed to infinity is not drawn.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -30,6 +31,7 @@
 
 #include "render/drawn_blocks.h"
 #include "render/round_half_even.h"
+#include "render/target_rows.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
 
@@ -169,59 +171,45 @@ inline bool SpanOf(float xl, float xr, int32_t maxX, Span& span) {
   return true;
 }
 
-// Rows first..last of one part; false once a row beyond maxY ends the
-// triangle. Both edges stand at row `first` on entry. Every span drawn is
-// added to `written`.
-template <class Carried, class DrawSpan>
-bool WalkRows(Edge<Carried>& left, Edge<Carried>& right, long double first, long double last,
-              int32_t maxX, int32_t maxY, const TScanlines& rows, DrawSpan& drawSpan,
-              PixelBox& written) {
-  if (first > last) return true;
-  long double row = first;
-  if (row < 0.0L) {
-    // Decided by sign, not by last + 1: beyond 2^64 a long double no longer
-    // tells neighbouring rows apart.
-    const bool wholePartAbove = last < 0.0L;
-    const long double visible = wholePartAbove ? last + 1.0L : 0.0L;
-    left.PassRows(row, visible);
-    right.PassRows(row, visible);
-    if (wholePartAbove) return true;
-    row = 0.0L;
-  }
-  if (row > maxY) return false;
-  for (auto y = int64_t(row); y <= last; ++y) {
-    if (y > maxY) return false;
-    if (uint64_t(y) >= rows.size()) throw GuardFault("row outside the row table");
-    Span span;
-    if (SpanOf(left.x, right.x, maxX, span)) {
-      drawSpan(rows[size_t(y)], span, left.values, right.values);
-      written.AddRow(y, span.first, span.last);
-    }
-    left.Advance();
-    right.Advance();
-  }
-  return true;
-}
+// A triangle ready to be walked: its corners sorted top to bottom, the
+// reciprocal heights and the rows of its parts. Set up once per triangle
+// (Render does it on the calling thread, in the painter's order); walked by
+// any number of Cursors, one per band and thread.
+template <class Corner>
+struct Triangle {
+  bool drawable = false;  // false: a corner is not a finite number, nothing is drawn
+  Corner a{}, b{}, c{};   // top, middle, bottom
+  float rAC = 0.0f, rAB = 0.0f, rBC = 0.0f;
+  bool longEdgeLeft = false;  // the long edge A-C is the left one
+  long double rowA = 0.0L, rowB = 0.0L, rowC = 0.0L;  // Round of the corners' Y
+  int32_t maxX = 0, maxY = 0;
 
-// Fills one triangle row by row. `Corner` has the Single fields X and Y.
-// `Carried` is what an edge carries, a small value type with
-//   static Carried At(const Corner&)                     values at a corner
-//   static Carried PerRow(const Corner& upper, const Corner& lower, float r)
-//                                                        step per row, r = 1 / height
-//   void Add(const Carried& step)                        one step
-//   static Carried Jumped(const Carried& start, const Carried& step, long double n)
-//                                                        n steps in closed form
-// and drawSpan(uint8_t* row, const Span&, const Carried& left, const Carried& right)
-// writes the pixels of one span. `rowWidth` is the pixel count of a row.
-// Returns the smallest box holding every pixel written.
-template <class Carried, class Corner, class DrawSpan>
-PixelBox WalkTriangle(std::array<Corner, 3> corners, int32_t maxX, int32_t maxY,
-                      const TScanlines& rows, int32_t rowWidth, DrawSpan&& drawSpan) {
-  if (maxX >= rowWidth) throw GuardFault("last column outside the row");
-  PixelBox written;
-  for (const Corner& corner : corners) {
-    if (!std::isfinite(corner.X) || !std::isfinite(corner.Y)) return written;
+  // The rows the walk visits, whether or not they hold a span: from the
+  // first row at or below 0 to the last one at or above maxY. Empty (first >
+  // last) when it visits none.
+  int64_t FirstRow() const {
+    if (!drawable || !(rowA <= rowC - 1.0L) || rowC - 1.0L < 0.0L) return 1;
+    return rowA < 0.0L ? 0 : (rowA > maxY ? int64_t(maxY) + 1 : int64_t(rowA));
   }
+  int64_t LastRow() const {
+    if (!drawable || !(rowA <= rowC - 1.0L) || rowC - 1.0L < 0.0L) return 0;
+    return rowC - 1.0L > maxY ? int64_t(maxY) : int64_t(rowC - 1.0L);
+  }
+};
+
+// Sorts the corners and prepares the walk. Throws GuardFault where the walk
+// of the serial scan converter reports one before its first row.
+template <class Corner>
+Triangle<Corner> SetUp(std::array<Corner, 3> corners, int32_t maxX, int32_t maxY,
+                       int32_t rowWidth) {
+  if (maxX >= rowWidth) throw GuardFault("last column outside the row");
+  Triangle<Corner> t;
+  t.maxX = maxX;
+  t.maxY = maxY;
+  for (const Corner& corner : corners) {
+    if (!std::isfinite(corner.X) || !std::isfinite(corner.Y)) return t;
+  }
+  t.drawable = true;
 
   // Top corner first, then the middle one; a tie keeps neither order.
   int m = 0;
@@ -229,33 +217,217 @@ PixelBox WalkTriangle(std::array<Corner, 3> corners, int32_t maxX, int32_t maxY,
   if (corners[2].Y > corners[m].Y) m = 2;
   if (m != 2) std::swap(corners[m], corners[2]);
   if (!(corners[1].Y > corners[0].Y)) std::swap(corners[0], corners[1]);
-  const Corner& a = corners[0];
-  const Corner& b = corners[1];
-  const Corner& c = corners[2];
+  t.a = corners[0];
+  t.b = corners[1];
+  t.c = corners[2];
 
-  const float hAC = NonZero(static_cast<float>(static_cast<long double>(c.Y) - a.Y));
-  const float hAB = NonZero(static_cast<float>(static_cast<long double>(b.Y) - a.Y));
-  const float rAC = Reciprocal(hAC);
-  const float rAB = Reciprocal(hAB);
+  const float hAC = NonZero(static_cast<float>(static_cast<long double>(t.c.Y) - t.a.Y));
+  const float hAB = NonZero(static_cast<float>(static_cast<long double>(t.b.Y) - t.a.Y));
+  const float hBC = NonZero(static_cast<float>(static_cast<long double>(t.c.Y) - t.b.Y));
+  t.rAC = Reciprocal(hAC);
+  t.rAB = Reciprocal(hAB);
+  t.rBC = Reciprocal(hBC);
   // B right of the long edge A-C at B's height: the long edge is the left one.
-  const bool longEdgeLeft =
-      static_cast<long double>(a.X) + (static_cast<long double>(c.X) - a.X) * hAB * rAC < b.X;
+  t.longEdgeLeft = static_cast<long double>(t.a.X) +
+                       (static_cast<long double>(t.c.X) - t.a.X) * hAB * t.rAC <
+                   t.b.X;
+  t.rowA = RoundL(t.a.Y);
+  t.rowB = RoundL(t.b.Y);
+  t.rowC = RoundL(t.c.Y);
+  return t;
+}
 
-  Edge<Carried> longEdge = EdgeBetween<Carried>(a, c, rAC);
-  Edge<Carried> shortEdge = EdgeBetween<Carried>(a, b, rAB);
-  Edge<Carried>& left = longEdgeLeft ? longEdge : shortEdge;
-  Edge<Carried>& right = longEdgeLeft ? shortEdge : longEdge;
+// A box holding every pixel the walk of `t` can write, known before the
+// walk: its rows exactly, and columns from the corners' least to greatest X
+// widened by a bound on how far the accumulated edge positions drift from
+// the exact edges. An edge position after k rows is x0 + k dx rounded k
+// times: each Single addition is off by at most 2^-24 |x|, and dx (two
+// roundings) by 2^-22 relative, while k dx itself stays within the corners'
+// span (k <= the edge's height); a span then reaches half a column beyond
+// its edges. The bound is loose (about 10 columns on a 6400-row target) but
+// sound; the band drawer reduces and stretches only the blocks of the boxes.
+template <class Corner>
+PixelBox Bounds(const Triangle<Corner>& t) {
+  PixelBox box;
+  const int64_t first = t.FirstRow();
+  const int64_t last = t.LastRow();
+  if (first > last) return box;
+  const long double lo = std::min({t.a.X, t.b.X, t.c.X});
+  const long double hi = std::max({t.a.X, t.b.X, t.c.X});
+  const long double reach = std::max(std::fabs(lo), std::fabs(hi)) + 1.0L;
+  // Rows an edge is stepped through: those of the triangle, or the stepped
+  // rows above the frame and the frame's rows, whichever is fewer.
+  const long double steps = std::min(t.rowC - t.rowA + 2.0L, kMaxSteppedRows + t.maxY + 2.0L);
+  const long double slack = 2.0L + (hi - lo) * 0x1p-20L + steps * reach * 0x1p-22L;
+  const long double left = std::max(lo - slack, -2.0L);
+  const long double right = std::min(hi + slack, t.maxX + 2.0L);
+  if (!(left <= right)) return box;
+  box.AddRow(first, int64_t(std::floor(left)), int64_t(std::ceil(right)));
+  box.AddRow(last, int64_t(std::floor(left)), int64_t(std::ceil(right)));
+  return box;
+}
 
-  const long double rowA = RoundL(a.Y);
-  const long double rowB = RoundL(b.Y);
-  const long double rowC = RoundL(c.Y);
-  if (!WalkRows(left, right, rowA, rowB - 1.0L, maxX, maxY, rows, drawSpan, written)) {
-    return written;
+inline constexpr int64_t kNoFailure = INT64_MAX;
+
+// The row at which the walk of the whole triangle fails: the first row it
+// visits at or beyond the target's `height` (only a maxY beyond the last row
+// lets it get there), or kNoFailure. Known before any row is drawn, so a
+// banded frame reports the failure once and draws no row from it on.
+template <class Corner>
+int64_t FailingRow(const Triangle<Corner>& t, int64_t height) {
+  const int64_t first = t.FirstRow();
+  const int64_t last = t.LastRow();
+  if (first > last) return kNoFailure;
+  const int64_t row = std::max(first, height);
+  return row <= last ? row : kNoFailure;
+}
+
+// The walk of one triangle, resumable: it stands at a row with both edges
+// there, and Run moves it down to the end of a window of rows, drawing the
+// spans of the rows inside the window. Rows are visited one by one from the
+// triangle's first row, with exactly the arithmetic of a walk of the whole
+// triangle (the edges advance on every row, drawn or not), so a band that
+// starts in the middle of the triangle gets the same edge positions and
+// values as the whole walk: a cursor is moved through the rows above the
+// band before it draws. A cursor kept from one band to the next band below
+// only walks the rows in between.
+//
+// Rows above the frame (negative) are passed as before: stepped one by one,
+// or in closed form for an edge starting more than kMaxSteppedRows above.
+template <class Carried, class Corner>
+class Cursor {
+ public:
+  void Start(const Triangle<Corner>& t) {
+    started_ = true;
+    part_ = Part::Done;
+    if (!t.drawable) return;
+    part_ = Part::Upper;
+    long_ = EdgeBetween<Carried>(t.a, t.c, t.rAC);
+    short_ = EdgeBetween<Carried>(t.a, t.b, t.rAB);
+    Enter(t, t.rowA, t.rowB - 1.0L);
   }
 
-  const float hBC = NonZero(static_cast<float>(static_cast<long double>(c.Y) - b.Y));
-  shortEdge = EdgeBetween<Carried>(b, c, Reciprocal(hBC));
-  WalkRows(left, right, rowB, rowC - 1.0L, maxX, maxY, rows, drawSpan, written);
+  // Makes the cursor ready to draw a window starting at row `first`: it goes
+  // on from where it stands when every row it has passed lies above `first`,
+  // and starts again from the triangle's top otherwise.
+  void MoveTo(const Triangle<Corner>& t, int64_t first) {
+    if (!started_ || first < reached_) {
+      Start(t);
+      reached_ = INT64_MIN;
+    }
+  }
+
+  // Walks the rows up to rows.end - 1, drawing the spans of the rows in
+  // rows.first .. rows.end - 1; every span drawn is added to `written`.
+  template <class DrawSpan>
+  void Run(const Triangle<Corner>& t, const TargetRows& rows, DrawSpan& drawSpan,
+           PixelBox* written) {
+    reached_ = std::max(reached_, rows.end);
+    Edge<Carried>& left = t.longEdgeLeft ? long_ : short_;
+    Edge<Carried>& right = t.longEdgeLeft ? short_ : long_;
+    while (part_ != Part::Done) {
+      if (!(y_ <= partLast_)) {  // the part is done: on to the lower one
+        NextPart(t);
+        continue;
+      }
+      if (y_ > t.maxY) {
+        part_ = Part::Done;
+        return;
+      }
+      if (y_ >= rows.end) return;
+      if (y_ >= rows.first) {
+        Span span;
+        if (SpanOf(left.x, right.x, t.maxX, span)) {
+          drawSpan(rows.Row(y_), span, left.values, right.values);
+          if (written) written->AddRow(y_, span.first, span.last);
+        }
+      }
+      left.Advance();
+      right.Advance();
+      ++y_;
+    }
+  }
+
+ private:
+  enum class Part { Upper, Lower, Done };
+
+  // Enters rows first..last of the current part, as the whole walk does:
+  // rows above the frame are passed without drawing, a first row beyond
+  // maxY ends the triangle, an empty part goes on to the next.
+  void Enter(const Triangle<Corner>& t, long double first, long double last) {
+    Edge<Carried>& left = t.longEdgeLeft ? long_ : short_;
+    Edge<Carried>& right = t.longEdgeLeft ? short_ : long_;
+    if (first > last) {
+      NextPart(t);
+      return;
+    }
+    long double row = first;
+    if (row < 0.0L) {
+      // Decided by sign, not by last + 1: beyond 2^64 a long double no longer
+      // tells neighbouring rows apart.
+      const bool wholePartAbove = last < 0.0L;
+      const long double visible = wholePartAbove ? last + 1.0L : 0.0L;
+      left.PassRows(row, visible);
+      right.PassRows(row, visible);
+      if (wholePartAbove) {
+        NextPart(t);
+        return;
+      }
+      row = 0.0L;
+    }
+    if (row > t.maxY) {
+      part_ = Part::Done;
+      return;
+    }
+    y_ = int64_t(row);
+    partLast_ = last;
+  }
+
+  // The upper part is done: the edge A-B gives way to B-C on the same side,
+  // the long edge goes on where it stands.
+  void NextPart(const Triangle<Corner>& t) {
+    if (part_ != Part::Upper) {
+      part_ = Part::Done;
+      return;
+    }
+    part_ = Part::Lower;
+    short_ = EdgeBetween<Carried>(t.b, t.c, t.rBC);
+    Enter(t, t.rowB, t.rowC - 1.0L);
+  }
+
+  bool started_ = false;
+  int64_t reached_ = INT64_MIN;  // the rows above this one are walked
+  Part part_ = Part::Done;
+  int64_t y_ = 0;
+  long double partLast_ = 0.0L;
+  Edge<Carried> long_;
+  Edge<Carried> short_;
+};
+
+// Fills one triangle row by row into the rows of `rows`. `Corner` has the
+// Single fields X and Y. `Carried` is what an edge carries, a small value
+// type with
+//   static Carried At(const Corner&)                     values at a corner
+//   static Carried PerRow(const Corner& upper, const Corner& lower, float r)
+//                                                        step per row, r = 1 / height
+//   void Add(const Carried& step)                        one step
+//   static Carried Jumped(const Carried& start, const Carried& step, long double n)
+//                                                        n steps in closed form
+// and drawSpan(uint8_t* row, const Span&, const Carried& left, const Carried& right)
+// writes the pixels of one span. A row of the walk at or beyond the target's
+// height (maxY beyond the last row) fails the walk there: the rows before it
+// are drawn, then GuardFault is thrown. Returns the smallest box holding
+// every pixel written.
+template <class Carried, class Corner, class DrawSpan>
+PixelBox WalkTriangle(const std::array<Corner, 3>& corners, int32_t maxX, int32_t maxY,
+                      const TargetRows& rows, DrawSpan&& drawSpan) {
+  const Triangle<Corner> t = SetUp(corners, maxX, maxY, rows.width);
+  const int64_t failure = FailingRow(t, rows.height);
+  PixelBox written;
+  Cursor<Carried, Corner> cursor;
+  cursor.Start(t);
+  cursor.Run(t, rows.Before(failure), drawSpan, &written);
+  if (failure != kNoFailure) throw GuardFault("row outside the row table");
   return written;
 }
 

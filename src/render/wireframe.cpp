@@ -12,6 +12,7 @@
 
 #include "render/canvas.h"
 #include "render/drawn_blocks.h"
+#include "render/frame_plan.h"
 #include "render/round_half_even.h"
 #include "render/world_items.h"
 #include "world3d/message.h"
@@ -73,68 +74,112 @@ struct MajorWalk {
   int64_t step;   // +-k, |k| <= 65536
 };
 
+// floor(a / b) for b > 0 (|a| < 2^62 here).
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
 // Calls plot(major, minor, fraction) for every major coordinate from
-// max(first, 0) to last: the positions before column (row) 0 are jumped over
+// max(first, from) to min(last, to): the positions before it are jumped over
 // in closed form, t + n * step, exact in integers.
 template <class Plot>
-void Walk(MajorWalk walk, Plot plot) {
-  if (walk.last < walk.first) return;
-  int64_t major = std::max<int64_t>(walk.first, 0);
+void Walk(const MajorWalk& walk, int64_t from, int64_t to, Plot plot) {
+  int64_t major = std::max(walk.first, from);
+  const int64_t last = std::min(walk.last, to);
+  if (last < major) return;
   int64_t t = walk.t + (major - walk.first) * walk.step;
-  for (; major <= walk.last; ++major, t += walk.step) plot(major, t >> 16, uint32_t(t & 65535));
+  for (; major <= last; ++major, t += walk.step) plot(major, t >> 16, uint32_t(t & 65535));
+}
+
+// The major coordinates (from, to) at which the minor pixel t >> 16 lies in
+// lo .. hi: the minor position is monotone along the walk, so they form one
+// interval, found by two floor divisions.
+std::pair<int64_t, int64_t> MajorsWithMinorIn(const MajorWalk& walk, int64_t lo, int64_t hi) {
+  const int64_t low = lo * 65536 - walk.t;             // t - t0 >= low
+  const int64_t high = (hi + 1) * 65536 - 1 - walk.t;  // t - t0 <= high
+  if (walk.step == 0) {
+    return low <= 0 && 0 <= high ? std::pair{walk.first, walk.last} : std::pair{int64_t(1), int64_t(0)};
+  }
+  if (walk.step > 0) {
+    return {walk.first - FloorDiv(-low, walk.step), walk.first + FloorDiv(high, walk.step)};
+  }
+  const int64_t down = -walk.step;
+  return {walk.first - FloorDiv(high, down), walk.first + FloorDiv(-low, down)};
 }
 
 }  // namespace
 
-void T3DWorld::DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int32_t AWidth,
-                        int32_t AHeight, uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
-  const int64_t dx = std::llabs(int64_t(AX2) - AX1);
-  const int64_t dy = std::llabs(int64_t(AY2) - AY1);
-  // Every pixel lies within the end points' box or one row (column) past it.
-  PixelBox box;
-  box.AddPoint(AX1, AY1);
-  box.AddPoint(AX2, AY2);
-  drawnBlocks_->Mark(box.Widened(1));
-  if (dx == 0 || dy == 0) {
-    const TColor pen = ABlue * 65536 + AGreen * 256 + ARed;
-    DrawLine(WritableTarget(), {AX1, AY1}, {AX2, AY2}, pen);
-    return;
-  }
-  if (AWidth > WritableTarget().Width() || int64_t(AHeight) > int64_t(scanlines_.size())) {
-    throw GuardFault("edge target larger than the drawing target");
-  }
-  const LineColour colour{ABlue, AGreen, ARed};
-  const int64_t lastColumn = int64_t(AWidth) - 1;
-  const int64_t lastRow = int64_t(AHeight) - 1;
+namespace wireframe_edges {
+
+// Blends the pixels of one sloped edge that lie in the rows of `rows`; the
+// pixels and the order of the blends are those of the whole edge.
+void DrawSloped(const TargetRows& rows, const Edge& edge) {
+  const int64_t dx = std::llabs(int64_t(edge.x2) - edge.x1);
+  const int64_t dy = std::llabs(int64_t(edge.y2) - edge.y1);
+  const LineColour colour{edge.blue, edge.green, edge.red};
+  const int64_t lastColumn = int64_t(edge.width) - 1;
+  const int64_t lastRow = int64_t(edge.height) - 1;
+  auto blend = [&](int64_t y, int64_t x, uint32_t weight) {
+    if (y >= rows.first && y < rows.end) BlendPixel(rows.Row(y) + 4 * x, colour, weight);
+  };
 
   if (dy < dx) {
     // Shallow: one column at a time, left end point first; the row moves by
     // k = dy * 65536 / dx (0 <= k < 65536, the product taken in 64 bits).
-    const bool firstIsLeft = AX1 <= AX2;
-    const int64_t xs = firstIsLeft ? AX1 : AX2, xe = firstIsLeft ? AX2 : AX1;
-    const int64_t ys = firstIsLeft ? AY1 : AY2, ye = firstIsLeft ? AY2 : AY1;
+    // A column writes rows r and r + 1: only the columns whose r lies in
+    // first - 1 .. end - 1 reach the window.
+    const bool firstIsLeft = edge.x1 <= edge.x2;
+    const int64_t xs = firstIsLeft ? edge.x1 : edge.x2, xe = firstIsLeft ? edge.x2 : edge.x1;
+    const int64_t ys = firstIsLeft ? edge.y1 : edge.y2, ye = firstIsLeft ? edge.y2 : edge.y1;
     const int64_t k = dy * 65536 / dx;
-    Walk({xs, std::min(xe, lastColumn), ys * 65536, ye > ys ? k : -k},
-         [&](int64_t x, int64_t row, uint32_t fraction) {
-           if (row < 0 || row > lastRow - 1) return;
-           BlendPixel(scanlines_[size_t(row)] + 4 * x, colour, 65536 - fraction);
-           BlendPixel(scanlines_[size_t(row) + 1] + 4 * x, colour, fraction);
-         });
+    const MajorWalk walk{xs, std::min(xe, lastColumn), ys * 65536, ye > ys ? k : -k};
+    const auto [from, to] = MajorsWithMinorIn(walk, rows.first - 1, rows.end - 1);
+    Walk(walk, std::max<int64_t>(from, 0), to, [&](int64_t x, int64_t row, uint32_t fraction) {
+      if (row < 0 || row > lastRow - 1) return;
+      blend(row, x, 65536 - fraction);
+      blend(row + 1, x, fraction);
+    });
   } else {
     // Steep (the diagonal included): one row at a time, upper end point
     // first; the column moves by k = dx * 65536 / dy (0 < k <= 65536).
-    const bool firstIsUpper = AY1 <= AY2;
-    const int64_t ys = firstIsUpper ? AY1 : AY2, ye = firstIsUpper ? AY2 : AY1;
-    const int64_t xs = firstIsUpper ? AX1 : AX2, xe = firstIsUpper ? AX2 : AX1;
+    const bool firstIsUpper = edge.y1 <= edge.y2;
+    const int64_t ys = firstIsUpper ? edge.y1 : edge.y2, ye = firstIsUpper ? edge.y2 : edge.y1;
+    const int64_t xs = firstIsUpper ? edge.x1 : edge.x2, xe = firstIsUpper ? edge.x2 : edge.x1;
     const int64_t k = dx * 65536 / dy;
     Walk({ys, std::min(ye, lastRow), xs * 65536, xe > xs ? k : -k},
+         std::max<int64_t>(rows.first, 0), rows.end - 1,
          [&](int64_t y, int64_t column, uint32_t fraction) {
            if (column < 0 || column > lastColumn - 1) return;
-           uint8_t* pixel = scanlines_[size_t(y)] + 4 * column;
+           uint8_t* pixel = rows.Row(y) + 4 * column;
            BlendPixel(pixel, colour, 65536 - fraction);
            BlendPixel(pixel + 4, colour, fraction);
          });
   }
+}
+
+void Draw(const TargetRows& rows, const Edge& edge) {
+  if (rows.Empty()) return;
+  if (edge.x1 == edge.x2 || edge.y1 == edge.y2) {
+    const TColor pen = edge.blue * 65536 + edge.green * 256 + edge.red;
+    DrawLine(rows, {edge.x1, edge.y1}, {edge.x2, edge.y2}, pen);
+    return;
+  }
+  DrawSloped(rows, edge);
+}
+
+}  // namespace wireframe_edges
+
+void T3DWorld::DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int32_t AWidth,
+                        int32_t AHeight, uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
+  const wireframe_edges::Edge edge{AX1, AY1, AX2, AY2, AWidth, AHeight, ARed, AGreen, ABlue};
+  // A sloped edge blends through the row table of the drawing target, so its
+  // target size must not exceed the drawing target's.
+  if (AX1 != AX2 && AY1 != AY2 &&
+      (AWidth > DrawingWidth() || int64_t(AHeight) > int64_t(DrawingHeight()))) {
+    throw GuardFault("edge target larger than the drawing target");
+  }
+  SubmitEdge(edge);
 }
 
 void T3DWorld::RenderWireframe() {

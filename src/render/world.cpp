@@ -12,7 +12,12 @@
 #include <string>
 #include <utility>
 
+#include <algorithm>
+#include <thread>
+
 #include "render/drawn_blocks.h"
+#include "render/frame_bands.h"
+#include "render/frame_plan.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
 
@@ -33,8 +38,57 @@ std::string NoMemoryText(int level, int64_t width, int64_t height, int keptLevel
 
 }  // namespace
 
-T3DWorld::T3DWorld() : drawnBlocks_(std::make_unique<DrawnBlocks>()) {}
+T3DWorld::T3DWorld()
+    : drawnBlocks_(std::make_unique<DrawnBlocks>()),
+      plan_(std::make_unique<FramePlan>()),
+      bands_(std::make_unique<BandDrawer>()) {}
 T3DWorld::~T3DWorld() = default;
+
+int32_t T3DWorld::HardwareThreads() {
+  const unsigned threads = std::thread::hardware_concurrency();
+  return threads == 0 ? 1 : int32_t(std::min(threads, 256u));
+}
+
+const TBitmap& T3DWorld::DrawingTarget() const {
+  if (superLevel_ == 0) return Bitmap;
+  if (!superBitmap_) throw std::logic_error("the enlarged frame is not kept: it exists only in bands");
+  return *superBitmap_;
+}
+
+int32_t T3DWorld::DrawingWidth() const {
+  return superLevel_ > 0 ? superRect_.Right : Bitmap.Width();
+}
+int32_t T3DWorld::DrawingHeight() const {
+  return superLevel_ > 0 ? superRect_.Bottom : Bitmap.Height();
+}
+
+void T3DWorld::SetSuperBitmapKept(bool AKept) {
+  if (AKept == keepSuperBitmap_) return;
+  if (superLevel_ == 0 || !AKept) {
+    keepSuperBitmap_ = AKept;
+    if (superLevel_ > 0) {
+      superBitmap_.reset();
+      scanlines_.clear();
+    }
+    return;
+  }
+  // Kept again while supersampling: the whole frame is made now, and the
+  // world stays with scratch bands when it cannot be had.
+  auto frame = std::make_unique<TBitmap>();
+  TScanlines rows;
+  try {
+    frame->SetSize(superRect_.Right, superRect_.Bottom);
+    rows = RowsOf(*frame);
+  } catch (const std::bad_alloc&) {
+    ShowMessage("Not enough memory to keep the enlarged frame (" +
+                std::to_string(superRect_.Right) + " x " + std::to_string(superRect_.Bottom) +
+                "); drawing it band by band");
+    return;
+  }
+  superBitmap_ = std::move(frame);
+  scanlines_ = std::move(rows);
+  keepSuperBitmap_ = true;
+}
 
 void T3DWorld::SetViewport(const TRect& ARect) {
   // The new output frame and its row table are made first: if either cannot
@@ -90,15 +144,19 @@ void T3DWorld::SetSuperSample(uint8_t ALevel) {
   // tables must describe; it equals the viewport's for any valid rectangle.)
   const int64_t width = int64_t(Bitmap.Width()) << shift;
   const int64_t height = int64_t(Bitmap.Height()) << shift;
-  auto frame = std::make_unique<TBitmap>();
+  std::unique_ptr<TBitmap> frame;
   TScanlines superRows;
   TScanlines viewRows;
   try {
     // The enlarged size must fit the int32 fields of superRect_.
     constexpr int64_t largest = std::numeric_limits<int32_t>::max();
     if (width > largest || height > largest) throw std::bad_alloc();
-    frame->SetSize(int32_t(width), int32_t(height));
-    superRows = RowsOf(*frame);
+    // With scratch bands there is no whole enlarged frame to make.
+    if (keepSuperBitmap_) {
+      frame = std::make_unique<TBitmap>();
+      frame->SetSize(int32_t(width), int32_t(height));
+      superRows = RowsOf(*frame);
+    }
     viewRows = RowsOf(Bitmap);
   } catch (const std::bad_alloc&) {
     ShowMessage(NoMemoryText(level, width, height, superLevel_));

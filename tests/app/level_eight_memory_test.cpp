@@ -22,6 +22,7 @@ namespace {
 void StartAtLevelTwo(Demo& demo) {
   DemoSetup setup;
   setup.Seed = 7;
+  setup.KeepSuperBitmap = true;  // the whole 164 MB frame, which cannot be had
   demo.Start(setup);
   demo.KeyDown('1');
   demo.ButtonDown(MouseButton::Left);

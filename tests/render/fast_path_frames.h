@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "render/target_rows.h"
 #include "world3d/world.h"
 
 namespace world3d::testing {
@@ -14,17 +15,17 @@ namespace world3d::testing {
 struct TwinFrames {
   TBitmap plain;
   TBitmap fast;
-  TScanlines plainRows;
-  TScanlines fastRows;
+  TargetRows plainRows;
+  TargetRows fastRows;
 
   TwinFrames(int32_t width, int32_t height, std::mt19937& random) {
     plain.SetSize(width, height);
     fast.SetSize(width, height);
     for (int32_t y = 0; y < height; ++y) {
       for (int32_t x = 0; x < width; ++x) plain.SetPixelValue(x, y, uint32_t(random()));
-      plainRows.push_back(plain.ScanLine(y));
-      fastRows.push_back(fast.ScanLine(y));
     }
+    plainRows = TargetRows::Whole(plain);
+    fastRows = TargetRows::Whole(fast);
     std::memcpy(fast.ScanLine(0), plain.ScanLine(0), plain.Stride() * size_t(height));
   }
 

@@ -26,8 +26,8 @@ TEST(GouraudSpans, WordAndFastPathsEqualPlainPathOnRandomTriangles) {
           corner.Color = int32_t(random() & 0xFFFFFFu);
         }
         if (n % 10 == 0) triangle[1].Y = triangle[0].Y;  // flat tops and bottoms
-        FillTriangle(triangle, width - 1, height - 1, frames.plainRows, width, Path::Plain);
-        FillTriangle(triangle, width - 1, height - 1, frames.fastRows, width, path);
+        FillTriangle(triangle, width - 1, height - 1, frames.plainRows, Path::Plain);
+        FillTriangle(triangle, width - 1, height - 1, frames.fastRows, path);
         ASSERT_TRUE(frames.Same()) << "after triangle " << n;
       }
     }

@@ -44,8 +44,8 @@ TEST(PhongSpans, FastPathEqualsPlainPathOnRandomTriangles) {
       }
       const Light light{uint8_t(random()), uint8_t(random() % 3 == 0 ? 0 : random()),
                         uint8_t(random()), uint8_t(random())};
-      FillTriangle(triangle, width - 1, height - 1, frames.plainRows, width, light, Path::Plain);
-      FillTriangle(triangle, width - 1, height - 1, frames.fastRows, width, light, Path::Fast);
+      FillTriangle(triangle, width - 1, height - 1, frames.plainRows, light, Path::Plain);
+      FillTriangle(triangle, width - 1, height - 1, frames.fastRows, light, Path::Fast);
       ASSERT_TRUE(frames.Same()) << "after triangle " << n;
     }
   }

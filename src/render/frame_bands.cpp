@@ -1,0 +1,196 @@
+// The band drawer: binning, the per-band stretch, drawing and reduction, and
+// the hand-out of bands to the workers.
+#include "render/frame_bands.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "render/canvas.h"
+#include "render/supersample_rows.h"
+
+namespace world3d {
+
+namespace {
+
+// About this many bytes of drawing target per band: with the worker's
+// cursors and the output rows beside it, a band stays in a 1 MB second-level
+// cache (a band of the 16 x frame is one row of blocks, 410 KB, whatever
+// this says).
+constexpr int64_t kBandBytes = 384 * 1024;
+
+// At least this many bands per worker where the frame has the rows for it,
+// so that a worker whose bands are cheap takes over the rest.
+constexpr int64_t kBandsPerWorker = 4;
+
+}  // namespace
+
+BandDrawer::BandDrawer() = default;
+BandDrawer::~BandDrawer() = default;
+
+int64_t BandDrawer::AutomaticBandRows(int32_t width, int32_t height, uint8_t shift,
+                                      int32_t threads) {
+  const int64_t factor = int64_t(1) << shift;
+  const int64_t blockRowBytes = std::max<int64_t>(1, int64_t(width) * 4 * factor);
+  int64_t blockRows = std::max<int64_t>(1, kBandBytes / blockRowBytes);
+  const int64_t outputRows = std::max<int64_t>(1, int64_t(height) >> shift);
+  const int64_t share = (outputRows + kBandsPerWorker * threads - 1) / (kBandsPerWorker * threads);
+  blockRows = std::max<int64_t>(1, std::min(blockRows, share));
+  return blockRows * factor;
+}
+
+void BandDrawer::Bin(const FrameJob& job, int64_t bands) {
+  const auto& items = job.plan->Items();
+  binStart_.assign(std::size_t(bands) + 1, 0);
+  auto bandRange = [&](const FramePlan::Item& item, int64_t& first, int64_t& last) {
+    const int64_t top = std::max<int64_t>(item.firstRow, 0);
+    const int64_t bottom = std::min<int64_t>({item.lastRow, job.targetHeight - 1, item.stopRow - 1});
+    if (top > bottom) return false;
+    first = top / job.bandRows;
+    last = bottom / job.bandRows;
+    return true;
+  };
+  for (const FramePlan::Item& item : items) {
+    int64_t first, last;
+    if (!bandRange(item, first, last)) continue;
+    for (int64_t b = first; b <= last; ++b) ++binStart_[std::size_t(b) + 1];
+  }
+  for (int64_t b = 0; b < bands; ++b) binStart_[std::size_t(b) + 1] += binStart_[std::size_t(b)];
+  binItems_.resize(binStart_.back());
+  std::vector<uint32_t>& fill = binStart_;  // advanced while filling, then put back
+  for (uint32_t i = 0; i < items.size(); ++i) {
+    int64_t first, last;
+    if (!bandRange(items[i], first, last)) continue;
+    for (int64_t b = first; b <= last; ++b) binItems_[fill[std::size_t(b)]++] = i;
+  }
+  for (int64_t b = bands; b > 0; --b) fill[std::size_t(b)] = fill[std::size_t(b) - 1];
+  fill[0] = 0;
+}
+
+void BandDrawer::Draw(const FrameJob& job, int32_t threads) {
+  if (job.targetWidth <= 0 || job.targetHeight <= 0 || job.bandRows <= 0) return;
+  const int64_t bands = (int64_t(job.targetHeight) + job.bandRows - 1) / job.bandRows;
+  threads = int32_t(std::clamp<int64_t>(threads, 1, bands));
+  Bin(job, bands);
+
+  if (int32_t(workers_.size()) < threads) workers_.resize(std::size_t(threads));
+  for (int32_t w = 0; w < threads; ++w) {
+    Worker& worker = workers_[std::size_t(w)];
+    worker.gouraud.assign(job.plan->GouraudCount(), gouraud_spans::Cursor());
+    worker.phong.assign(job.plan->PhongCount(), phong_spans::Cursor());
+    if (!job.target && job.shift > 0 &&
+        (worker.scratch.Width() != job.targetWidth || worker.scratch.Height() < job.bandRows)) {
+      worker.scratch.SetSize(job.targetWidth, int32_t(job.bandRows));
+    }
+  }
+
+  std::atomic<int64_t> next{0};
+  auto work = [&](int32_t w) {
+    Worker& worker = workers_[std::size_t(w)];
+    for (int64_t band = next.fetch_add(1, std::memory_order_relaxed); band < bands;
+         band = next.fetch_add(1, std::memory_order_relaxed)) {
+      DrawBand(job, band, worker);
+    }
+  };
+  if (threads > 1 && (!pool_ || pool_->Threads() != threads)) {
+    pool_.reset();
+    try {
+      pool_ = std::make_unique<WorkerPool>(threads);
+    } catch (const std::exception&) {
+      // Threads that cannot be started (no memory for their stacks): the
+      // calling thread draws every band, with the same pixels.
+      pool_.reset();
+    }
+  }
+  if (threads == 1 || !pool_) {
+    work(0);
+    return;
+  }
+  pool_->Run(work);
+}
+
+void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
+  const int64_t first = band * job.bandRows;
+  const int64_t end = std::min<int64_t>(first + job.bandRows, job.targetHeight);
+  TargetRows rows;
+  if (job.target) {
+    rows = TargetRows::Window(*job.target, first, end);
+  } else {
+    rows.base = worker.scratch.ScanLine(0);
+    rows.stride = worker.scratch.Stride();
+    rows.width = job.targetWidth;
+    rows.height = job.targetHeight;
+    rows.first = first;
+    rows.end = end;
+  }
+  const int64_t factor = int64_t(1) << job.shift;
+  const int32_t outputWidth = job.output->Width();
+  auto forEachRun = [&](int64_t j, auto&& visit) {
+    if (job.blocks) {
+      job.blocks->ForEachRun(int32_t(j), outputWidth, visit);
+    } else {
+      visit(int32_t(0), outputWidth);
+    }
+  };
+
+  if (job.stretch && job.shift > 0) {
+    for (int64_t j = first >> job.shift; j < end >> job.shift; ++j) {
+      const uint8_t* in = job.output->ScanLine(int32_t(j));
+      if (job.target) {
+        // The kept frame is whole after Render: every block is stretched.
+        for (int64_t r = 0; r < factor; ++r) {
+          StretchRow(rows.Row(j * factor + r), in, int64_t(outputWidth) * factor, factor);
+        }
+      } else {
+        // Scratch: only the blocks that will be reduced need their samples.
+        forEachRun(j, [&](int32_t from, int32_t to) {
+          for (int64_t r = 0; r < factor; ++r) {
+            StretchRow(rows.Row(j * factor + r) + 4 * int64_t(from) * factor, in + 4 * int64_t(from),
+                       int64_t(to - from) * factor, factor);
+          }
+        });
+      }
+    }
+  }
+
+  const FramePlan& plan = *job.plan;
+  const auto& items = plan.Items();
+  for (uint32_t k = binStart_[std::size_t(band)]; k < binStart_[std::size_t(band) + 1]; ++k) {
+    const FramePlan::Item& item = items[binItems_[k]];
+    const TargetRows window = rows.Before(item.stopRow);
+    switch (item.kind) {
+      case FramePlan::Kind::Gouraud:
+        gouraud_spans::DrawRows(plan.GouraudAt(item.index), worker.gouraud[item.index], window);
+        break;
+      case FramePlan::Kind::Phong: {
+        const FramePlan::PhongTriangle& phong = plan.PhongAt(item.index);
+        phong_spans::DrawRows(phong.triangle, phong.light, worker.phong[item.index], window);
+        break;
+      }
+      case FramePlan::Kind::Polygon: {
+        const FramePlan::Polygon& polygon = plan.PolygonAt(item.index);
+        DrawPolygon(window, plan.PointsOf(polygon), polygon.color);
+        break;
+      }
+      case FramePlan::Kind::Edge:
+        wireframe_edges::Draw(window, plan.EdgeAt(item.index));
+        break;
+    }
+  }
+
+  if (job.reduce && job.shift > 0) {
+    worker.sources.resize(std::size_t(factor));
+    for (int64_t j = first >> job.shift; j < end >> job.shift; ++j) {
+      forEachRun(j, [&](int32_t from, int32_t to) {
+        const int64_t offset = 4 * int64_t(from) * factor;
+        for (int64_t r = 0; r < factor; ++r) {
+          worker.sources[std::size_t(r)] = rows.Row(j * factor + r) + offset;
+        }
+        supersample_rows::ReduceRow(worker.sources.data(), int32_t(factor), to - from, job.level,
+                                    job.output->ScanLine(int32_t(j)) + 4 * int64_t(from),
+                                    worker.columnSums);
+      });
+    }
+  }
+}
+
+}  // namespace world3d

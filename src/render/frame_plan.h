@@ -1,0 +1,114 @@
+// FramePlan: one frame's drawing as a list of items in the painter's order,
+// each with the rows of the drawing target it may write. Render fills it on
+// the calling thread (culling, light, projection, sorting and every face's
+// set-up happen there, in the serial order, with every message they show);
+// the band drawer (frame_bands.h) then draws it band by band. An item is one
+// guarded drawing call of the serial renderer: a Gouraud or Phong triangle,
+// a flat face's polygon, a wireframe edge. Internal to the renderer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "render/gouraud_spans.h"
+#include "render/phong_spans.h"
+#include "render/target_rows.h"
+#include "world3d/bitmap.h"
+#include "world3d/mesh.h"
+
+namespace world3d {
+
+namespace wireframe_edges {
+
+// One call of DrawEdge: end points and target size in drawing-target pixels.
+struct Edge {
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int32_t width = 0, height = 0;
+  uint8_t red = 0, green = 0, blue = 0;
+};
+
+// Draws the pixels of the edge that lie in the rows of `rows`: a pen line
+// for an axis-aligned edge, the blended two-pixel line otherwise.
+void Draw(const TargetRows& rows, const Edge& edge);
+
+}  // namespace wireframe_edges
+
+class FramePlan {
+ public:
+  enum class Kind : uint8_t { Gouraud, Phong, Polygon, Edge };
+
+  struct Item {
+    Kind kind = Kind::Gouraud;
+    uint32_t index = 0;     // into the list of its kind
+    int64_t firstRow = 0;   // the rows it may write, inclusive, within the target
+    int64_t lastRow = -1;
+    int64_t stopRow = INT64_MAX;  // its walk fails here: no row from this one on is drawn
+  };
+
+  struct Polygon {
+    uint32_t firstPoint = 0;
+    uint32_t pointCount = 0;
+    TColor color = 0;
+  };
+
+  struct PhongTriangle {
+    phong_spans::Prepared triangle;
+    phong_spans::Light light;
+  };
+
+  void Clear() {
+    items_.clear();
+    gouraud_.clear();
+    phong_.clear();
+    polygons_.clear();
+    points_.clear();
+    edges_.clear();
+  }
+  bool Empty() const { return items_.empty(); }
+  const std::vector<Item>& Items() const { return items_; }
+
+  void AddGouraud(const gouraud_spans::Prepared& triangle, int64_t first, int64_t last,
+                  int64_t stop) {
+    Add(Kind::Gouraud, gouraud_.size(), first, last, stop);
+    gouraud_.push_back(triangle);
+  }
+  void AddPhong(const phong_spans::Prepared& triangle, const phong_spans::Light& light,
+                int64_t first, int64_t last, int64_t stop) {
+    Add(Kind::Phong, phong_.size(), first, last, stop);
+    phong_.push_back({triangle, light});
+  }
+  void AddPolygon(std::span<const TPoint> points, TColor color, int64_t first, int64_t last) {
+    Add(Kind::Polygon, polygons_.size(), first, last, INT64_MAX);
+    polygons_.push_back({uint32_t(points_.size()), uint32_t(points.size()), color});
+    points_.insert(points_.end(), points.begin(), points.end());
+  }
+  void AddEdge(const wireframe_edges::Edge& edge, int64_t first, int64_t last) {
+    Add(Kind::Edge, edges_.size(), first, last, INT64_MAX);
+    edges_.push_back(edge);
+  }
+
+  const gouraud_spans::Prepared& GouraudAt(uint32_t i) const { return gouraud_[i]; }
+  const PhongTriangle& PhongAt(uint32_t i) const { return phong_[i]; }
+  const Polygon& PolygonAt(uint32_t i) const { return polygons_[i]; }
+  std::span<const TPoint> PointsOf(const Polygon& polygon) const {
+    return {points_.data() + polygon.firstPoint, polygon.pointCount};
+  }
+  const wireframe_edges::Edge& EdgeAt(uint32_t i) const { return edges_[i]; }
+  std::size_t GouraudCount() const { return gouraud_.size(); }
+  std::size_t PhongCount() const { return phong_.size(); }
+
+ private:
+  void Add(Kind kind, std::size_t index, int64_t first, int64_t last, int64_t stop) {
+    items_.push_back({kind, uint32_t(index), first, last, stop});
+  }
+
+  std::vector<Item> items_;
+  std::vector<gouraud_spans::Prepared> gouraud_;
+  std::vector<PhongTriangle> phong_;
+  std::vector<Polygon> polygons_;
+  std::vector<TPoint> points_;
+  std::vector<wireframe_edges::Edge> edges_;
+};
+
+}  // namespace world3d
