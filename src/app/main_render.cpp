@@ -3,7 +3,7 @@
 // ends standard output with the window caption:
 //
 //   world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars]
-//                  [--no-help] [--out FILE.png]
+//                  [--no-help] [--out FILE.png] [--threads N]
 //
 // Exit status: 0 done, 1 the picture could not be written, 2 bad arguments.
 #include <chrono>
@@ -35,7 +35,11 @@ int Run(const world3d::TRenderOptions& options) {
   SetMessageHandler([](const std::string& text) { std::cerr << "message: " << text << '\n'; });
 
   Demo demo;
-  demo.Start(DemoSetup{options.Seed.value_or(SeedFromClock()), options.Stars});
+  DemoSetup setup;
+  setup.Seed = options.Seed.value_or(SeedFromClock());
+  setup.Stars = options.Stars;
+  setup.Threads = options.Threads;
+  demo.Start(setup);
   if (options.Help) {
     std::string error;
     if (!RenderHelpBitmap(demo.HelpBitmap, error)) {

@@ -1,17 +1,25 @@
 // world3d: the demonstration in a window. One thread: the event loop waits
 // for input until the next 50 ms deadline, hands keys, buttons and relative
-// mouse motion to the demo and runs one tick per deadline. A tick that is
-// late is not made up for: the next deadline is counted from its end.
+// mouse motion to the demo and runs one tick per deadline (the world draws
+// each frame with its own worker threads). A tick that is late is not made
+// up for: the next deadline is counted from its end.
+//
+//   world3d [--threads N]
 //
 // Exit status: 0 when closed (Esc or the window's close button), 1 when no
-// display can be opened or the demonstration cannot be set up.
+// display can be opened or the demonstration cannot be set up, 2 on a bad
+// argument.
 #include <chrono>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/demo.h"
 #include "app/message_once.h"
+#include "app/render_options.h"
 #include "app/sdl_help_text.h"
 #include "app/sdl_input.h"
 #include "app/sdl_window.h"
@@ -69,9 +77,12 @@ bool HandleEvent(Demo& demo, const SDL_Event& event) {
   }
 }
 
-int RunDemo(TDemoWindow& window) {
+int RunDemo(TDemoWindow& window, int32_t threads) {
   Demo demo;
-  demo.Start(DemoSetup{SeedFromClock(), true});
+  DemoSetup setup;
+  setup.Seed = SeedFromClock();
+  setup.Threads = threads;
+  demo.Start(setup);
   std::string error;
   if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
     std::cerr << ProgramName << ": " << error << "; running without the help line\n";
@@ -104,7 +115,18 @@ int RunDemo(TDemoWindow& window) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  int32_t threads = 0;  // the machine's hardware threads
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (!args.empty()) {
+    const std::optional<int32_t> count =
+        args.size() == 2 && args[0] == "--threads" ? ParseThreadCount(args[1]) : std::nullopt;
+    if (!count) {
+      std::cerr << "usage: " << ProgramName << " [--threads N], N a whole number from 1 to 256\n";
+      return 2;
+    }
+    threads = *count;
+  }
   TDemoWindow window;
   std::string error;
   if (!window.Open(ClientWidth, ClientHeight, error)) {
@@ -120,7 +142,7 @@ int main(int, char**) {
     }
   });
   try {
-    return RunDemo(window);
+    return RunDemo(window, threads);
   } catch (const std::exception& failure) {
     std::cerr << ProgramName << ": cannot set up the demonstration: " << failure.what() << '\n';
     return 1;

@@ -167,6 +167,15 @@ bool ParseValueOption(std::string_view name, std::string_view value, TRenderOpti
     options.Seed = *seed;
     return true;
   }
+  if (name == "--threads") {
+    const std::optional<int32_t> threads = ParseThreadCount(value);
+    if (!threads) {
+      error = "--threads: " + quoted + " is not a whole number from 1 to 256";
+      return false;
+    }
+    options.Threads = *threads;
+    return true;
+  }
   if (name == "--out") {
     if (value.empty()) {
       error = "--out: the file name is empty";
@@ -180,6 +189,12 @@ bool ParseValueOption(std::string_view name, std::string_view value, TRenderOpti
 
 }  // namespace
 
+std::optional<int32_t> ParseThreadCount(std::string_view value) {
+  const std::optional<int32_t> threads = ParseInteger<int32_t>(value);
+  if (!threads || *threads < 1 || *threads > 256) return std::nullopt;
+  return threads;
+}
+
 bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, TRenderOptions& AOptions,
                         std::string& AError) {
   AOptions = TRenderOptions{};
@@ -188,7 +203,8 @@ bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, TRenderOptio
     const std::string_view arg = AArgs[i];
     const bool isFlag = arg == "--no-stars" || arg == "--no-help";
     const bool takesValue =
-        arg == "--frames" || arg == "--events" || arg == "--seed" || arg == "--out";
+        arg == "--frames" || arg == "--events" || arg == "--seed" || arg == "--out" ||
+        arg == "--threads";
     if (!isFlag && !takesValue) {
       AError = "unknown argument " + Quoted(arg);
       return false;

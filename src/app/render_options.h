@@ -1,7 +1,7 @@
 // The command line of world3d-render and the scripted input it carries:
 //
 //   world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars]
-//                  [--no-help] [--out FILE.png]
+//                  [--no-help] [--out FILE.png] [--threads N]
 //
 // LIST holds events separated by ';', each TICK:KIND:ARGS with KIND one of
 // down:KEY, up:KEY, press:BUTTON, release:BUTTON, move:DX:DY.
@@ -39,7 +39,12 @@ struct TRenderOptions {
   bool Stars = true;
   bool Help = true;
   std::string OutFile;  // empty: no picture is written
+  int32_t Threads = 0;  // drawing threads, 1 to 256; 0: the machine's hardware threads
 };
+
+// The value of --threads (both programs take it): a whole number from 1 to
+// 256, or none.
+std::optional<int32_t> ParseThreadCount(std::string_view value);
 
 // Parses the arguments after the program name. On a bad argument returns
 // false and sets AError to one line that names it; AOptions is then

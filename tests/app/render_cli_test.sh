@@ -39,7 +39,22 @@ run --seed 2 --frames 3 --events "1:down:W;2:move:5:-5;3:down:P" --out "$work/c.
 ! cmp -s "$work/a.png" "$work/c.png" || fail "another seed gave the same starfield"
 echo "ok: the seed decides the picture"
 
-for bad in "--frames 0" "--frames" "--seed x" "--events 2:down:F" "--events 1:dance:F" "--bogus"; do
+# Key 4 at several thread counts: the same picture, title and messages.
+events="1:down:4;2:down:P;2:press:left;3:move:40:-20"
+run --seed 1 --frames 3 --events "$events" --threads 1 --out "$work/t1.png"
+cp "$work/out" "$work/t1.out"
+cp "$work/err" "$work/t1.err"
+for threads in 2 3 8; do
+  run --seed 1 --frames 3 --events "$events" --threads "$threads" --out "$work/t.png"
+  ((status == 0)) || fail "--threads $threads ended with status $status"
+  cmp -s "$work/t1.png" "$work/t.png" || fail "--threads $threads drew another picture"
+  cmp -s "$work/t1.out" "$work/out" || fail "--threads $threads gave another title"
+  cmp -s "$work/t1.err" "$work/err" || fail "--threads $threads gave other messages"
+done
+echo "ok: the thread count changes nothing"
+
+for bad in "--frames 0" "--frames" "--seed x" "--events 2:down:F" "--events 1:dance:F" "--bogus" \
+  "--threads 0" "--threads 300"; do
   # shellcheck disable=SC2086  # the words of $bad are separate arguments
   run $bad --out "$work/bad.png"
   ((status == 2)) || fail "'$bad' ended with status $status, not 2"

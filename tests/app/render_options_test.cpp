@@ -21,6 +21,16 @@ TEST(RenderOptions, DefaultsWithoutArguments) {
   EXPECT_TRUE(options.Stars);
   EXPECT_TRUE(options.Help);
   EXPECT_TRUE(options.OutFile.empty());
+  EXPECT_EQ(0, options.Threads);  // the machine's hardware threads
+}
+
+TEST(RenderOptions, ReadsTheThreadCount) {
+  for (const auto& [text, count] : {std::pair{"1", 1}, std::pair{"3", 3}, std::pair{"256", 256}}) {
+    TRenderOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRenderOptions({"--threads", text}, options, error)) << error;
+    EXPECT_EQ(count, options.Threads);
+  }
 }
 
 TEST(RenderOptions, ReadsEveryOption) {
@@ -72,6 +82,9 @@ TEST(RenderOptions, RefusesBadArgumentsNamingThem) {
   const std::vector<Case> cases = {
       {{"--frames"}, "--frames needs a value"},
       {{"--frames", "0"}, "--frames: '0'"},
+      {{"--threads", "0"}, "--threads: '0'"},
+      {{"--threads", "257"}, "--threads: '257'"},
+      {{"--threads", "two"}, "--threads: 'two'"},
       {{"--frames", "-3"}, "--frames: '-3'"},
       {{"--frames", "abc"}, "--frames: 'abc'"},
       {{"--frames", "5x"}, "--frames: '5x'"},
