@@ -41,6 +41,7 @@ class DrawnBlocks {
   void Start(int32_t width, int32_t height, uint8_t shift);
   // Ends recording: marks are ignored and every block counts as drawn.
   void Stop() { recording_ = false; }
+  bool Recording() const { return recording_; }
 
   // Marks every block that meets `box` (enlarged-frame pixels); the parts of
   // the box outside the frame are ignored.

@@ -86,7 +86,29 @@ inline long double RoundL(float value) { return RoundHalfEven(value); }
 // that part or row simply covers no pixel.
 inline float NonZero(float length) { return length == 0.0f ? 0.001f : length; }
 
-inline float Reciprocal(float length) { return static_cast<float>(1.0L / length); }
+// 1 / length rounded to a Single. A single IEEE division of two floats
+// rounds to the same float formed in float as in long double (64 >= 2 x 24
+// + 2), so the float division gives the bits of the long double form
+// static_cast<float>(1.0L / length) without the x87 unit.
+inline float Reciprocal(float length) { return 1.0f / length; }
+
+// The span width xr - xl + 1 rounded once to a Single, as if formed in long
+// double. Where both positions are 0 or have a magnitude from 2^-5 to below
+// 2^23 (every edge of a frame up to 8 million pixels wide, except within
+// 1/32 of column 0), xr - xl and then + 1 are exact in double: both are
+// multiples of 2^-28 below 2^24 in magnitude, 52 significant bits at most.
+// Exact sums round to the same float from double as from long double. Other
+// positions take the long double form.
+inline bool ExactInDouble(float x) {
+  const float magnitude = std::fabs(x);
+  return magnitude < 0x1p23f && (magnitude >= 0x1p-5f || x == 0.0f);
+}
+inline float SpanWidth(float xl, float xr) {
+  if (ExactInDouble(xl) && ExactInDouble(xr)) {
+    return static_cast<float>(double(xr) - double(xl) + 1.0);
+  }
+  return static_cast<float>(static_cast<long double>(xr) - xl + 1.0L);
+}
 
 // One edge of the triangle between an upper and a lower corner: its column x
 // and the values it carries at the current row, with their steps per row.
@@ -166,7 +188,7 @@ inline bool SpanOf(float xl, float xr, int32_t maxX, Span& span) {
   if (first > double(last)) return false;
   span.first = int32_t(first);
   span.last = int32_t(last);
-  const float width = NonZero(static_cast<float>(static_cast<long double>(xr) - xl + 1.0L));
+  const float width = NonZero(SpanWidth(xl, xr));
   span.reciprocalWidth = Reciprocal(width);
   return true;
 }
@@ -184,17 +206,13 @@ struct Triangle {
   long double rowA = 0.0L, rowB = 0.0L, rowC = 0.0L;  // Round of the corners' Y
   int32_t maxX = 0, maxY = 0;
 
-  // The rows the walk visits, whether or not they hold a span: from the
-  // first row at or below 0 to the last one at or above maxY. Empty (first >
-  // last) when it visits none.
-  int64_t FirstRow() const {
-    if (!drawable || !(rowA <= rowC - 1.0L) || rowC - 1.0L < 0.0L) return 1;
-    return rowA < 0.0L ? 0 : (rowA > maxY ? int64_t(maxY) + 1 : int64_t(rowA));
-  }
-  int64_t LastRow() const {
-    if (!drawable || !(rowA <= rowC - 1.0L) || rowC - 1.0L < 0.0L) return 0;
-    return rowC - 1.0L > maxY ? int64_t(maxY) : int64_t(rowC - 1.0L);
-  }
+  // The rows the walk visits, whether or not they hold a span: those of the
+  // corners' rows from 0 to maxY. Empty (firstRow > lastRow) when it visits
+  // none. Set by SetUp.
+  int64_t firstRow = 1;
+  int64_t lastRow = 0;
+  int64_t FirstRow() const { return firstRow; }
+  int64_t LastRow() const { return lastRow; }
 };
 
 // Sorts the corners and prepares the walk. Throws GuardFault where the walk
@@ -234,6 +252,13 @@ Triangle<Corner> SetUp(std::array<Corner, 3> corners, int32_t maxX, int32_t maxY
   t.rowA = RoundL(t.a.Y);
   t.rowB = RoundL(t.b.Y);
   t.rowC = RoundL(t.c.Y);
+  // Rows rowA .. rowC - 1 (the upper part's and the lower part's, in turn),
+  // from the first at or below 0 to maxY.
+  const long double lastCorner = t.rowC - 1.0L;
+  if (t.rowA <= lastCorner && lastCorner >= 0.0L && t.rowA <= maxY && maxY >= 0) {
+    t.firstRow = t.rowA < 0.0L ? 0 : int64_t(t.rowA);
+    t.lastRow = lastCorner > maxY ? int64_t(maxY) : int64_t(lastCorner);
+  }
   return t;
 }
 
@@ -326,7 +351,7 @@ class Cursor {
     Edge<Carried>& left = t.longEdgeLeft ? long_ : short_;
     Edge<Carried>& right = t.longEdgeLeft ? short_ : long_;
     while (part_ != Part::Done) {
-      if (!(y_ <= partLast_)) {  // the part is done: on to the lower one
+      if (y_ > partLast_) {  // the part is done: on to the lower one
         NextPart(t);
         continue;
       }
@@ -380,7 +405,8 @@ class Cursor {
       return;
     }
     y_ = int64_t(row);
-    partLast_ = last;
+    // A part reaching past maxY ends the triangle at maxY + 1 (0 <= last here).
+    partLast_ = last > t.maxY ? int64_t(t.maxY) + 1 : int64_t(last);
   }
 
   // The upper part is done: the edge A-B gives way to B-C on the same side,
@@ -399,7 +425,7 @@ class Cursor {
   int64_t reached_ = INT64_MIN;  // the rows above this one are walked
   Part part_ = Part::Done;
   int64_t y_ = 0;
-  long double partLast_ = 0.0L;
+  int64_t partLast_ = 0;  // the part's last row, or maxY + 1 when it goes on below
   Edge<Carried> long_;
   Edge<Carried> short_;
 };

@@ -212,7 +212,7 @@ void T3DWorld::DrawAtOnce(const FramePlan& plan) {
 
 void T3DWorld::SubmitGouraud(const gouraud_spans::Prepared& triangle) {
   const int64_t failure = triangle_walk::FailingRow(triangle, DrawingHeight());
-  drawnBlocks_->Mark(triangle_walk::Bounds(triangle));
+  if (drawnBlocks_->Recording()) drawnBlocks_->Mark(triangle_walk::Bounds(triangle));
   if (planning_) {
     planning_->AddGouraud(triangle, triangle.FirstRow(), triangle.LastRow(), failure);
   } else {
@@ -225,7 +225,7 @@ void T3DWorld::SubmitGouraud(const gouraud_spans::Prepared& triangle) {
 
 void T3DWorld::SubmitPhong(const phong_spans::Prepared& triangle, const phong_spans::Light& light) {
   const int64_t failure = triangle_walk::FailingRow(triangle, DrawingHeight());
-  drawnBlocks_->Mark(triangle_walk::Bounds(triangle));
+  if (drawnBlocks_->Recording()) drawnBlocks_->Mark(triangle_walk::Bounds(triangle));
   if (planning_) {
     planning_->AddPhong(triangle, light, triangle.FirstRow(), triangle.LastRow(), failure);
   } else {
