@@ -3,7 +3,8 @@
 # times: an optimised build in build/, a debug build with AddressSanitizer
 # and UndefinedBehaviorSanitizer in build/sanitize/, and a clang build in
 # build/fuzz/ that adds the libFuzzer targets, each run for a bounded time
-# from its seed corpus. All three must pass.
+# from its seed corpus; then the tests that draw frames on several threads
+# once more under ThreadSanitizer, in build/tsan/. All must pass.
 set -uo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -28,3 +29,16 @@ step "configure build/fuzz (clang, libFuzzer)" \
   -DWORLD3D_FUZZ=ON -DWORLD3D_BENCH=OFF
 step "build build/fuzz" cmake --build build/fuzz -j "${JOBS}"
 step "test build/fuzz" ctest --test-dir build/fuzz --output-on-failure -j "${JOBS}"
+
+# ThreadSanitizer: the tests whose frames are drawn on 1 to 8 threads, at
+# the sizes that keep the step to a minute or two (the band drawer, the
+# pool, the flight at key 0, the failing scenes at levels 0 and 2, kept and
+# scratch); the larger keys run the same code on more rows. Only the test
+# binary is built.
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+step "configure build/tsan (ThreadSanitizer)" \
+  cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORLD3D_TSAN=ON \
+  -DWORLD3D_APPS=OFF -DWORLD3D_BENCH=OFF
+step "build build/tsan" cmake --build build/tsan -j "${JOBS}" --target world3d_tests
+step "test build/tsan (threaded frames)" build/tsan/bin/world3d_tests \
+  --gtest_filter='ThreadedBands.*:ThreadedWorkerPool.*:ThreadedKeys/ThreadedFlight.*/0:ThreadedLevels/ThreadedScenes.*/0:ThreadedLevels/ThreadedScenes.*/1'

@@ -218,22 +218,26 @@ Record RenderFailingScenes(const Layout& layout, int32_t level, bool wireframe, 
   return record;
 }
 
-TEST(ThreadedScenes, MessagesAndFramesOfFailingScenesMatchTheSerialOnes) {
-  for (const int32_t level : {0, 2, 4, 6, 8}) {
-    for (const int mode : {0, 1, 2}) {
-      SCOPED_TRACE("level " + std::to_string(level) + ", mode " + std::to_string(mode));
-      const Record reference = RenderFailingScenes(kReference, level, mode == 0, mode == 2);
-      ASSERT_FALSE(reference.messages.empty());  // the scene does fail
-      for (const Layout& layout : kLayouts) {
-        const Record run = RenderFailingScenes(layout, level, mode == 0, mode == 2);
-        ExpectSameRecords(reference, run);
-        if (layout.kept) {
-          EXPECT_EQ(reference.superFrames, run.superFrames);
-        }
+class ThreadedScenes : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(ThreadedScenes, MessagesAndFramesOfFailingScenesMatchTheSerialOnes) {
+  const int32_t level = GetParam();
+  for (const int mode : {0, 1, 2}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    const Record reference = RenderFailingScenes(kReference, level, mode == 0, mode == 2);
+    ASSERT_FALSE(reference.messages.empty());  // the scene does fail
+    for (const Layout& layout : kLayouts) {
+      const Record run = RenderFailingScenes(layout, level, mode == 0, mode == 2);
+      ExpectSameRecords(reference, run);
+      if (layout.kept) {
+        EXPECT_EQ(reference.superFrames, run.superFrames);
       }
     }
   }
 }
+
+// Supersampling levels 0 to 8 (keys 0 to 4).
+INSTANTIATE_TEST_SUITE_P(ThreadedLevels, ThreadedScenes, ::testing::Values(0, 2, 4, 6, 8));
 
 }  // namespace
 }  // namespace world3d
