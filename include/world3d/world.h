@@ -2,8 +2,26 @@
 // the camera, the point light and the frames, and Render draws one frame of
 // the scene into Bitmap entirely in software.
 //
-// The drawing routines live one per file beside this one (wireframe, flat,
-// Gouraud, Phong, supersample reduction); this header is their common home.
+// One Render call, and the files (under src/render) that do each step:
+//
+//   on the calling thread, in the serial order, with every message:
+//     frustum planes                         camera.cpp (src/camera)
+//     wireframe: project, cull, sort edges   wireframe.cpp
+//     solid: cull models and faces, light    world_render.cpp
+//       and project each vertex once, sort
+//     each face, far to near: light, corners flat_face.cpp, gouraud.cpp,
+//       or fan of triangles, set up          phong.cpp, triangle_walk.h
+//     -> one item per triangle, polygon or   frame_plan.h
+//        edge, with the rows it may write
+//   then band by band, on Threads workers:   frame_bands.cpp, worker_pool.cpp
+//     stretch the band from Bitmap           canvas.cpp (StretchRow)
+//     draw its items, painter's order,       gouraud.cpp, phong.cpp (+ phong_pixels),
+//       restricted to its rows               canvas_polygon.cpp, canvas_line.cpp,
+//                                            wireframe.cpp
+//     reduce its drawn blocks into Bitmap    supersample_rows.cpp, drawn_blocks.h
+//
+// Far geometry and the rows a triangle covers: src/render/limits.h; the
+// processor features the fast paths choose by: src/render/cpu_features.h.
 #pragma once
 
 #include <array>

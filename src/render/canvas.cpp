@@ -8,6 +8,7 @@
 
 #include "render/canvas.h"
 #include "render/canvas_pixels.h"
+#include "render/cpu_features.h"
 
 namespace world3d {
 namespace {
@@ -45,9 +46,7 @@ inline void RepeatEach(uint8_t* out, const uint8_t* in, int64_t blocks) {
   }
 }
 
-#if defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+WORLD3D_AVX2_CLONES
 void RepeatPixels(uint8_t* out, const uint8_t* in, int64_t cols, int64_t factor) {
   const int64_t blocks = cols / factor;
   switch (factor) {

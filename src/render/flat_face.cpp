@@ -6,6 +6,7 @@
 
 #include "render/canvas.h"
 #include "render/drawn_blocks.h"
+#include "render/limits.h"
 #include "render/round_half_even.h"
 #include "render/world_items.h"
 #include "world3d/color.h"
@@ -27,11 +28,8 @@ uint8_t FaceLightness(double d, uint8_t diffuse, uint8_t ambient) {
   return uint8_t(level < 255 ? level : 255);
 }
 
-// Corners farther out than this (in drawing-target pixels) are clipped away
-// before they are rounded, so every polygon point fits an int32 with room to
-// spare. Any frame lies far inside the band; within it the points are exactly
-// the rounded corners.
-constexpr long double kGuardBand = 1073741824.0L;  // 2^30
+// Corners beyond this square are clipped before they are rounded (limits.h).
+constexpr long double kGuardBand = limits::kPolygonGuardBand;
 
 struct Corner {
   long double x;

@@ -14,6 +14,7 @@
 #include <immintrin.h>
 #endif
 
+#include "render/cpu_features.h"
 #include "render/drawn_blocks.h"
 #include "render/gouraud_spans.h"
 #include "render/triangle_walk.h"
@@ -60,9 +61,7 @@ void FillSpanPlain(uint8_t* row, const Span& span, const Channels& left, const C
 // written back unchanged, bytes 0-2 get bits 23-30 of the channels. The
 // channels are plain integer inductions, so the compiler computes several
 // columns per instruction; the clones add AVX2 where the processor has it.
-#if defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+WORLD3D_AVX2_CLONES
 void FillWords(uint8_t* pixel, int32_t count, uint32_t blue, uint32_t green, uint32_t red,
                uint32_t stepBlue, uint32_t stepGreen, uint32_t stepRed) {
   for (int32_t i = 0; i < count; ++i, pixel += 4) {
@@ -105,10 +104,7 @@ __attribute__((target("avx512f,avx512bw"))) void FillWordsMasked(uint8_t* pixel,
   }
 }
 
-bool MaskedStoresAvailable() {
-  static const bool available = __builtin_cpu_supports("avx512bw");
-  return available;
-}
+bool MaskedStoresAvailable() { return cpu_features::HasAvx512Bw(); }
 #else
 bool MaskedStoresAvailable() { return false; }
 void FillWordsMasked(uint8_t* pixel, int32_t count, uint32_t blue, uint32_t green, uint32_t red,

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/cpu_features.h"
 #include "render/round_half_even.h"
 #include "world3d/color.h"
 
@@ -206,10 +207,7 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const TVectorS& normal, const
 
 }  // namespace
 
-bool ShadeSpanAvailable() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-}
+bool ShadeSpanAvailable() { return cpu_features::HasAvx2(); }
 
 void ShadeSpan(const TVectorS& normal, const TVectorS& light, const TVectorS& normalStep,
                const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels) {

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+#include "render/cpu_features.h"
+
 namespace world3d::supersample_rows {
 
 namespace {
@@ -21,9 +23,7 @@ namespace {
 // over the sums than one or two rows at a time). Plain loops the compiler
 // turns into 16- or 32-byte steps; the target clones pick AVX2 at run time
 // where the processor has it, and every clone computes the same integers.
-#if defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+WORLD3D_AVX2_CLONES
 void SumColumns(const uint8_t* const* rows, int32_t factor, int64_t bytes, uint16_t* sums) {
   const uint8_t* const* at = rows;
   const uint8_t* const* end = rows + factor;

@@ -12,14 +12,11 @@
 //
 // Far corners. A triangle with a corner that is not a finite number is not
 // drawn: nothing about its shape can be trusted. Finite corners are walked as
-// given. Rows above the frame are stepped one by one while the edge starts at
-// most kMaxSteppedRows rows above the frame, which holds for every corner
-// within 65536 pixels of the frame and reproduces the accumulated positions
-// bit for bit. An edge starting farther up is moved to the frame's first row
-// in closed form from its upper corner (long double), so a corner 10^30 rows
-// away costs no more than one at the border. Both triangles that share such
-// an edge compute it the same way, so they still meet without gap or overlap.
-// A row whose edge positions have overflowed to infinity is not drawn.
+// given; rows above the frame are passed as limits::kSteppedRowsAbove says.
+// Both triangles that share an edge compute it the same way, so they still
+// meet without gap or overlap. A row whose edge positions have overflowed to
+// infinity is not drawn. Which rows and columns a triangle covers:
+// limits.h.
 #pragma once
 
 #include <algorithm>
@@ -30,6 +27,7 @@
 #include <utility>
 
 #include "render/drawn_blocks.h"
+#include "render/limits.h"
 #include "render/round_half_even.h"
 #include "render/target_rows.h"
 #include "world3d/message.h"
@@ -37,10 +35,7 @@
 
 namespace world3d::triangle_walk {
 
-// Rows above the frame an edge is stepped through one by one before the walk
-// switches to the closed form: covers every corner within the 65536-pixel
-// guard band, and bounds the stepping at a few hundred microseconds.
-inline constexpr long double kMaxSteppedRows = 65536.0L;
+inline constexpr long double kMaxSteppedRows = limits::kSteppedRowsAbove;
 
 // The low 32 bits (two's complement) of an integer held in a long double.
 // fmodl is exact, so values beyond the int64 range get their true low bits

@@ -13,6 +13,7 @@
 #include "render/canvas.h"
 #include "render/drawn_blocks.h"
 #include "render/frame_plan.h"
+#include "render/limits.h"
 #include "render/round_half_even.h"
 #include "render/world_items.h"
 #include "world3d/message.h"
@@ -21,10 +22,8 @@
 namespace world3d {
 namespace {
 
-// End points farther than this from the origin of the drawing target (after
-// enlargement) are not drawn: their screen positions come from vertices at
-// or behind the camera plane and mean nothing; the whole edge is skipped.
-constexpr long double kEndPointBand = 65536.0L;
+// An edge with an end point beyond this band is skipped whole (limits.h).
+constexpr long double kEndPointBand = limits::kEdgeEndPointBand;
 
 // Round(screen) shl shift as a pixel of the drawing target; false when the
 // position is not a finite number or lies outside the band.
