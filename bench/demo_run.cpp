@@ -2,6 +2,8 @@
 // the demo's own key handler, and a stand-in help overlay.
 #include "demo_run.h"
 
+#include "app/starfield.h"
+
 namespace world3d::bench {
 
 namespace {
@@ -46,9 +48,19 @@ const char* ModeName(DrawMode mode) {
   return "?";
 }
 
-std::unique_ptr<Demo> StartDemo(DrawMode mode, int32_t key) {
+std::unique_ptr<Demo> StartDemo(DrawMode mode, int32_t key, const RunShape& shape) {
   auto demo = std::make_unique<Demo>();
-  demo->Start(DemoSetup{.Seed = 1, .Stars = true});
+  demo->Start(DemoSetup{.Seed = 1,
+                        .Stars = true,
+                        .Threads = shape.threads,
+                        .KeepSuperBitmap = shape.keepSuperBitmap});
+  if (shape.width != ClientWidth || shape.height != ClientHeight) {
+    demo->World->SetViewport({0, 0, shape.width, shape.height});
+    demo->World->Camera.SetupFrustum();  // the frame centre moved
+    demo->Background.SetSize(shape.width, shape.height);
+    TRandom random(1);
+    DrawStarfield(demo->Background, random);
+  }
   FillHelpOverlay(demo->HelpBitmap);
   demo->KeyDown(ModeKey(mode));
   demo->KeyDown(uint16_t('0' + key));

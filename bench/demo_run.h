@@ -25,10 +25,22 @@ inline constexpr int32_t CycleTicks = 48;
 inline constexpr int32_t SuperKeys = 5;
 inline constexpr int32_t FactorOfKey(int32_t key) { return 1 << key; }
 
+// How a case runs the demo: the world's thread count (0: the machine's
+// hardware threads, as the programs run), whether the enlarged frame is kept
+// whole (the programs draw it in scratch bands), and the viewport (the
+// window's 400 x 400, or another size with the same scene and camera).
+struct RunShape {
+  int32_t threads = 0;
+  bool keepSuperBitmap = false;
+  int32_t width = ClientWidth;
+  int32_t height = ClientHeight;
+};
+
 // A demo after Start, switched to `mode` and supersampling key
 // `key` as a user would (key F, G, P or W; digit key), with a help overlay
-// of the real size so every tick stamps it.
-std::unique_ptr<Demo> StartDemo(DrawMode mode, int32_t key);
+// of the real size so every tick stamps it. Another viewport gets a
+// starfield of its own size.
+std::unique_ptr<Demo> StartDemo(DrawMode mode, int32_t key, const RunShape& shape = {});
 
 // Runs `ticks` demo ticks.
 void RunTicks(Demo& demo, int32_t ticks);

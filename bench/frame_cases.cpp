@@ -1,5 +1,10 @@
-// frame/<mode>/ss<k> and llvmpipe/<mode>/ss<k>: our whole demo tick against
-// llvmpipe drawing the same faces of the same frames.
+// Our whole demo tick against llvmpipe drawing the same faces of the same
+// frames:
+//   frame/<mode>/ss<k>            ours, the machine's hardware threads
+//   frame_threads_1/<mode>/ss<k>  ours on one thread
+//   llvmpipe/<mode>/ss<k>         llvmpipe, its default threads
+//   frame_1080p/..., llvmpipe_1080p/...  a 1920 x 1080 viewport, keys 0-2
+// Ours run as the programs do: the enlarged frame in scratch bands.
 //
 // Both run whole 48-tick animation cycles, so every frame of the animation
 // counts once (the median of three runs is reported); the first cycle is run
@@ -26,32 +31,38 @@ constexpr int Repetitions = 3;
 // Whole cycles per case: more at the cheap keys, one at the costly ones.
 int64_t TimedTicks(int32_t key) { return int64_t(CycleTicks) * (key < 3 ? 8 >> key : 1); }
 
+// The 1920 x 1080 viewport, and its keys.
+constexpr RunShape kFullHd{.width = 1920, .height = 1080};
+constexpr int32_t FullHdKeys = 3;
+int64_t FullHdTicks(int32_t key) { return int64_t(CycleTicks) * (key == 0 ? 2 : 1); }
+
 std::string CaseName(const std::string& family, DrawMode mode, int32_t key) {
   return family + "/" + ModeName(mode) + "/ss" + std::to_string(key);
 }
 
-void SetFrameCounters(benchmark::State& state, int32_t key) {
-  const double side = double(ClientWidth) * FactorOfKey(key);
-  state.counters["factor"] = FactorOfKey(key);
-  state.counters["frame_MB"] = side * side * 4 / 1e6;
+void SetFrameCounters(benchmark::State& state, int32_t key, const RunShape& shape) {
+  const double factor = FactorOfKey(key);
+  state.counters["factor"] = factor;
+  state.counters["frame_MB"] = shape.width * factor * shape.height * factor * 4 / 1e6;
 }
 
-void OurTick(benchmark::State& state, DrawMode mode, int32_t key) {
-  auto demo = StartDemo(mode, key);
+void OurTick(benchmark::State& state, DrawMode mode, int32_t key, RunShape shape) {
+  auto demo = StartDemo(mode, key, shape);
   RunTicks(*demo, CycleTicks);
   for (auto _ : state) demo->Tick();
-  SetFrameCounters(state, key);
+  SetFrameCounters(state, key, shape);
+  state.counters["threads"] = demo->World->Threads;
   if (const std::string messages = TakeMessages(); !messages.empty()) {
     state.SkipWithError(messages.c_str());
   }
 }
 
-void PeerTick(benchmark::State& state, DrawMode mode, int32_t key) {
+void PeerTick(benchmark::State& state, DrawMode mode, int32_t key, RunShape shape) {
   std::vector<PeerFrame> frames;
   uint8_t diffuse = 0;
   uint8_t ambient = 0;
   {
-    auto demo = StartDemo(mode, key);
+    auto demo = StartDemo(mode, key, shape);
     for (int32_t tick = 0; tick < CycleTicks; ++tick) {
       demo->Tick();
       frames.push_back(CapturePeerFrame(*demo->World));
@@ -59,17 +70,26 @@ void PeerTick(benchmark::State& state, DrawMode mode, int32_t key) {
     diffuse = demo->World->Diffuse;
     ambient = demo->World->Ambient;
   }  // our frames are released before llvmpipe allocates its own
-  OSMesaPeer peer(ClientWidth * FactorOfKey(key), diffuse, ambient);
+  OSMesaPeer peer(shape.width * FactorOfKey(key), shape.height * FactorOfKey(key), diffuse, ambient);
   for (const PeerFrame& frame : frames) peer.Draw(frame);
   std::size_t next = 0;
   for (auto _ : state) {
     peer.Draw(frames[next]);
     next = (next + 1) % frames.size();
   }
-  SetFrameCounters(state, key);
+  SetFrameCounters(state, key, shape);
   if (const std::string messages = TakeMessages(); !messages.empty()) {
     state.SkipWithError(messages.c_str());
   }
+}
+
+void Register(const std::string& family, DrawMode mode, int32_t key, int64_t ticks,
+              void (*run)(benchmark::State&, DrawMode, int32_t, RunShape), RunShape shape) {
+  benchmark::RegisterBenchmark(CaseName(family, mode, key).c_str(), run, mode, key, shape)
+      ->Iterations(ticks)
+      ->Repetitions(Repetitions)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -77,11 +97,11 @@ void PeerTick(benchmark::State& state, DrawMode mode, int32_t key) {
 void RegisterFrameCases() {
   for (DrawMode mode : AllModes) {
     for (int32_t key = 0; key < SuperKeys; ++key) {
-      benchmark::RegisterBenchmark(CaseName("frame", mode, key).c_str(), OurTick, mode, key)
-          ->Iterations(TimedTicks(key))
-          ->Repetitions(Repetitions)
-          ->ReportAggregatesOnly(true)
-          ->Unit(benchmark::kMillisecond);
+      Register("frame", mode, key, TimedTicks(key), OurTick, RunShape{});
+      Register("frame_threads_1", mode, key, TimedTicks(key), OurTick, RunShape{.threads = 1});
+    }
+    for (int32_t key = 0; key < FullHdKeys; ++key) {
+      Register("frame_1080p", mode, key, FullHdTicks(key), OurTick, kFullHd);
     }
   }
 }
@@ -89,11 +109,12 @@ void RegisterFrameCases() {
 void RegisterPeerCases(const std::string& peerFamily) {
   for (DrawMode mode : AllModes) {
     for (int32_t key = 0; key < SuperKeys; ++key) {
-      benchmark::RegisterBenchmark(CaseName(peerFamily, mode, key).c_str(), PeerTick, mode, key)
-          ->Iterations(TimedTicks(key))
-          ->Repetitions(Repetitions)
-          ->ReportAggregatesOnly(true)
-          ->Unit(benchmark::kMillisecond);
+      Register(peerFamily, mode, key, TimedTicks(key), PeerTick, RunShape{});
+    }
+    // The 1080p peer at its default threads only.
+    if (peerFamily != "llvmpipe") continue;
+    for (int32_t key = 0; key < FullHdKeys; ++key) {
+      Register("llvmpipe_1080p", mode, key, FullHdTicks(key), PeerTick, kFullHd);
     }
   }
 }

@@ -1,4 +1,6 @@
-// memory/ss<k>: peak resident memory of the demo at key k. Each case starts
+// memory/ss<k>: peak resident memory of the demo at key k, as the programs
+// run it (the enlarged frame in scratch bands); memory_kept/ss<k>: the same
+// with the whole enlarged frame kept. Each case starts
 // world3d-memory-probe (built beside this program, linked with world3d
 // alone) as a child that runs the demo core at key k in every mode; the
 // child reports its own peak resident set, which is free of everything the
@@ -33,10 +35,11 @@ std::string ProbePath() {
 
 // Runs the probe for `key` and returns the peak it prints, in kB, or an
 // error text.
-std::variant<long, std::string> ProbePeak(int32_t key) {
+std::variant<long, std::string> ProbePeak(int32_t key, bool kept) {
   std::string probe = ProbePath();
   std::string keyText = std::to_string(key);
-  char* const argv[] = {probe.data(), keyText.data(), nullptr};
+  std::string keptText = "kept";
+  char* const argv[] = {probe.data(), keyText.data(), kept ? keptText.data() : nullptr, nullptr};
   int out[2];
   if (pipe(out) != 0) return std::string("no pipe for the memory probe");
   posix_spawn_file_actions_t actions;
@@ -63,16 +66,16 @@ std::variant<long, std::string> ProbePeak(int32_t key) {
   return peak;
 }
 
-void PeakMemory(benchmark::State& state, int32_t key) {
+void PeakMemory(benchmark::State& state, int32_t key, bool kept) {
   std::variant<long, std::string> peak;
-  for (auto _ : state) peak = ProbePeak(key);
+  for (auto _ : state) peak = ProbePeak(key, kept);
   if (const auto* error = std::get_if<std::string>(&peak)) {
     state.SkipWithError(error->c_str());
     return;
   }
   const double outputMB = double(ClientWidth) * ClientHeight * 4 / 1e6;
   const double side = double(ClientWidth) * FactorOfKey(key);
-  const double enlargedMB = key > 0 ? side * side * 4 / 1e6 : 0.0;
+  const double enlargedMB = key > 0 && kept ? side * side * 4 / 1e6 : 0.0;
   state.counters["peak_MB"] = double(std::get<long>(peak)) * 1024 / 1e6;
   state.counters["frames_MB"] = outputMB + enlargedMB;
   state.counters["budget_MB"] = 1.1 * (outputMB + enlargedMB) + 40;
@@ -82,9 +85,12 @@ void PeakMemory(benchmark::State& state, int32_t key) {
 
 void RegisterMemoryCases() {
   for (int32_t key = 0; key < SuperKeys; ++key) {
-    benchmark::RegisterBenchmark(("memory/ss" + std::to_string(key)).c_str(), PeakMemory, key)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    for (const bool kept : {false, true}) {
+      const std::string family = kept ? "memory_kept/ss" : "memory/ss";
+      benchmark::RegisterBenchmark((family + std::to_string(key)).c_str(), PeakMemory, key, kept)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
-// world3d-memory-probe <key>: runs the demo core at supersampling key 0..4
-// for a few ticks in every drawing mode, then prints its own peak resident
+// world3d-memory-probe <key> [kept]: runs the demo core at supersampling key
+// 0..4 for a few ticks in every drawing mode (as the programs run it, the
+// enlarged frame in scratch bands; with "kept", the whole enlarged frame
+// kept), then prints its own peak resident
 // memory ("peak_kB <n>", the kernel's VmHWM) on standard output. It exists
 // so the benchmark can read the peak of the demo alone: this program links
 // world3d and nothing of the benchmark. Exit code 0 when every tick rendered
@@ -36,9 +38,11 @@ long PeakResidentKiB() {
 int main(int argc, char** argv) {
   using namespace world3d::bench;
   constexpr int32_t TicksPerMode = 3;  // memory does not grow with the ticks
-  const int key = argc == 2 ? std::atoi(argv[1]) : -1;
-  if (key < 0 || key >= SuperKeys) {
-    std::cerr << "usage: world3d-memory-probe <supersampling key 0.." << SuperKeys - 1 << ">\n";
+  const int key = argc == 2 || argc == 3 ? std::atoi(argv[1]) : -1;
+  const bool kept = argc == 3 && std::string(argv[2]) == "kept";
+  if (key < 0 || key >= SuperKeys || (argc == 3 && !kept)) {
+    std::cerr << "usage: world3d-memory-probe <supersampling key 0.." << SuperKeys - 1
+              << "> [kept]\n";
     return 2;
   }
   bool messages = false;
@@ -47,7 +51,7 @@ int main(int argc, char** argv) {
     messages = true;
   });
   for (DrawMode mode : AllModes) {
-    auto demo = StartDemo(mode, key);
+    auto demo = StartDemo(mode, key, RunShape{.keepSuperBitmap = kept});
     RunTicks(*demo, TicksPerMode);
   }
   std::cout << "peak_kB " << PeakResidentKiB() << '\n';

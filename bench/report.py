@@ -19,6 +19,7 @@ from pathlib import Path
 
 MODES = ["wireframe", "flat", "gouraud", "phong"]
 KEYS = range(5)
+FULL_HD_KEYS = range(3)
 FRAME_BUDGET_MS = 50.0
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -79,10 +80,21 @@ def frame_rows(cases):
     for mode in MODES:
         for key in KEYS:
             ours = ms(cases, f"frame/{mode}/ss{key}")
+            ours1 = ms(cases, f"frame_threads_1/{mode}/ss{key}")
             peer = ms(cases, f"llvmpipe/{mode}/ss{key}")
             peer1 = ms(cases, f"{single}/{mode}/ss{key}") if single else None
             floor = ms(cases, f"floor/ss{key}")
-            rows.append(dict(mode=mode, key=key, ours=ours, peer=peer, peer1=peer1, floor=floor))
+            rows.append(dict(mode=mode, key=key, ours=ours, ours1=ours1, peer=peer, peer1=peer1,
+                             floor=floor))
+    return rows
+
+
+def full_hd_rows(cases):
+    rows = []
+    for mode in MODES:
+        for key in FULL_HD_KEYS:
+            rows.append(dict(mode=mode, key=key, ours=ms(cases, f"frame_1080p/{mode}/ss{key}"),
+                             peer=ms(cases, f"llvmpipe_1080p/{mode}/ss{key}"), floor=None))
     return rows
 
 
@@ -92,40 +104,52 @@ def check(value, limit):
     return value <= limit
 
 
-def targets(cases, rows):
+def targets(cases, rows, hd_rows):
     """(description, measured text, met or None when not measured)."""
     out = []
     for row in rows:
         mode, key = row["mode"], row["key"]
         r = ratio(row["ours"], row["peer"])
-        if key == 0:
-            out.append((f"{mode}, key 0: ours ≤ 1/5 of llvmpipe", fmt_ratio(r), check(r, 0.2)))
+        limit = 0.2 if key == 0 else 0.25
+        out.append((f"{mode}, key {key}: ours ≤ 1/{round(1 / limit)} of llvmpipe", fmt_ratio(r),
+                    check(r, limit)))
         if key == 4:
-            out.append((f"{mode}, key 4: ours ≤ 1/3 of llvmpipe", fmt_ratio(r), check(r, 1 / 3)))
-            limit = 4.0 if mode == "phong" else 2.0
+            limit = 1.5 if mode == "phong" else 1.0
             f = ratio(row["ours"], row["floor"])
             out.append((f"{mode}, key 4: ours ≤ {limit:g} × floor", fmt_ratio(f), check(f, limit)))
+        if key >= 2:
+            speedup = ratio(row["ours1"], row["ours"])
+            out.append((f"{mode}, key {key}: default threads ≥ 1.7 × faster than 1 thread",
+                        fmt_ratio(speedup), None if speedup is None else speedup >= 1.7))
+    for row in hd_rows:
+        r = ratio(row["ours"], row["peer"])
+        out.append((f"{row['mode']}, 1920 × 1080, key {row['key']}: ours ≤ 1/4 of llvmpipe",
+                    fmt_ratio(r), check(r, 0.25)))
     slowest = [row["ours"] for row in rows if row["ours"] is not None]
     if slowest:
         worst = max(slowest)
         out.append((f"every mode and key: a tick ≤ {FRAME_BUDGET_MS:g} ms", f"{worst:.1f} ms",
                     worst <= FRAME_BUDGET_MS))
-    memory = cases.get("memory/ss4")
-    if memory:
-        out.append(("key 4: peak memory ≤ 1.1 × frames + 40 MB",
-                    f"{memory['peak_MB']:.0f} MB of {memory['budget_MB']:.0f} MB",
-                    memory["peak_MB"] <= memory["budget_MB"]))
+    for family, limit, what in (("memory_kept", 169, "enlarged frame kept"),
+                                ("memory", 40, "scratch bands, as the programs run")):
+        memory = cases.get(f"{family}/ss4")
+        if memory:
+            out.append((f"key 4, {what}: peak memory ≤ {limit} MB",
+                        f"{memory['peak_MB']:.0f} MB", memory["peak_MB"] <= limit))
     return out
 
 
-def markdown(cases, contexts, rows):
+def markdown(cases, contexts, rows, hd_rows):
     single = single_thread_family(cases)
     lines = ["# world3d against llvmpipe", "",
              "Made by `bench/report.py` from the JSON output of `world3d-bench`. Times are"
              " wall-clock milliseconds per frame, averaged over whole 48-tick animation"
              " cycles of the demo with its start camera (frames and floor: the median of"
              " three runs). *Ours* is a whole demo tick of the"
-             " headless core (starfield scroll, `Render`, help line); *llvmpipe* is Mesa's"
+             " headless core (starfield scroll, `Render`, help line) with the machine's"
+             " hardware threads, as the programs run it (the enlarged frame drawn band by"
+             " band in scratch space, not kept); *ours, 1 thread* the same on one thread;"
+             " *llvmpipe* is Mesa's"
              " llvmpipe through OSMesa drawing, for each of the same ticks, the faces our"
              " visibility pass kept, far to near, without depth test, at the same size, with"
              " the same shading model (flat colour, our vertex colours, a per-pixel light"
@@ -147,7 +171,8 @@ def markdown(cases, contexts, rows):
                      f"{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz,"
                      f" load average {load or '?'}")
     lines += ["", "## Frames", ""]
-    header = ["mode", "key", "ours ms", "llvmpipe ms", "ours / llvmpipe"]
+    header = ["mode", "key", "ours ms", "ours 1 thread ms", "threads speed-up", "llvmpipe ms",
+              "ours / llvmpipe"]
     if single:
         header += ["llvmpipe 1 thread ms", "ours / 1 thread"]
     header += ["floor ms", "ours / floor"]
@@ -155,25 +180,39 @@ def markdown(cases, contexts, rows):
     lines.append("|" + "---|" * len(header))
     for row in rows:
         cells = [row["mode"], f"{row['key']} ({2 ** row['key']}×)", fmt_ms(row["ours"]),
+                 fmt_ms(row["ours1"]), fmt_ratio(ratio(row["ours1"], row["ours"])),
                  fmt_ms(row["peer"]), fmt_ratio(ratio(row["ours"], row["peer"]))]
         if single:
             cells += [fmt_ms(row["peer1"]), fmt_ratio(ratio(row["ours"], row["peer1"]))]
         cells += [fmt_ms(row["floor"]), fmt_ratio(ratio(row["ours"], row["floor"]))]
         lines.append("| " + " | ".join(cells) + " |")
 
+    if any(row["ours"] or row["peer"] for row in hd_rows):
+        lines += ["", "## Frames at 1920 × 1080", "",
+                  "The same scene and camera in a 1920 × 1080 viewport (key k: 1920·2^k ×"
+                  " 1080·2^k pixels).", "",
+                  "| mode | key | ours ms | llvmpipe ms | ours / llvmpipe |", "|---|---|---|---|---|"]
+        for row in hd_rows:
+            lines.append(f"| {row['mode']} | {row['key']} ({2 ** row['key']}×) |"
+                         f" {fmt_ms(row['ours'])} | {fmt_ms(row['peer'])} |"
+                         f" {fmt_ratio(ratio(row['ours'], row['peer']))} |")
+
     lines += ["", "## Targets", "", "| target | measured | met |", "|---|---|---|"]
-    for description, measured, met in targets(cases, rows):
+    for description, measured, met in targets(cases, rows, hd_rows):
         verdict = "not measured" if met is None else ("yes" if met else "**no**")
         lines.append(f"| {description} | {measured} | {verdict} |")
 
-    memory = [(k, cases.get(f"memory/ss{k}")) for k in KEYS]
-    if any(case for _, case in memory):
+    memory = [(k, cases.get(f"memory/ss{k}"), cases.get(f"memory_kept/ss{k}")) for k in KEYS]
+    if any(case or kept for _, case, kept in memory):
         lines += ["", "## Peak resident memory of the demo core", "",
-                  "| key | peak MB | frames MB | budget MB (1.1 × frames + 40) |", "|---|---|---|---|"]
-        for key, case in memory:
-            if case:
-                lines.append(f"| {key} | {case['peak_MB']:.1f} | {case['frames_MB']:.1f} |"
-                             f" {case['budget_MB']:.1f} |")
+                  "Scratch: the enlarged frame drawn band by band, as the programs run;"
+                  " kept: the whole enlarged frame kept (the library's default).", "",
+                  "| key | peak MB, scratch | peak MB, kept | frames MB, kept |", "|---|---|---|---|"]
+        for key, case, kept in memory:
+            scratch_mb = f"{case['peak_MB']:.1f}" if case else "–"
+            kept_mb = f"{kept['peak_MB']:.1f}" if kept else "–"
+            frames_mb = f"{kept['frames_MB']:.1f}" if kept else "–"
+            lines.append(f"| {key} | {scratch_mb} | {kept_mb} | {frames_mb} |")
 
     micro = sorted(n for n in cases if n.startswith("micro/"))
     if micro:
@@ -191,35 +230,61 @@ def markdown(cases, contexts, rows):
     return "\n".join(lines)
 
 
-def svg_chart(rows):
-    """Four panels (one per mode), milliseconds on a log scale over the keys."""
-    series = [("ours", "#1b7837"), ("peer", "#b2182b"), ("peer1", "#ef8a62")]
-    labels = {"ours": "world3d (whole tick)", "peer": "llvmpipe", "peer1": "llvmpipe, 1 thread"}
-    values = [row[s] for row in rows for s, _ in series if row.get(s)] + \
+def svg_chart(rows, hd_rows):
+    """Four panels (one per mode) per viewport, milliseconds on a log scale over the keys."""
+    series = [("ours", "#1b7837"), ("ours1", "#7fbf7b"), ("peer", "#b2182b"),
+              ("peer1", "#ef8a62")]
+    labels = {"ours": "world3d (whole tick)", "ours1": "world3d, 1 thread", "peer": "llvmpipe",
+              "peer1": "llvmpipe, 1 thread"}
+    values = [row[s] for row in rows + hd_rows for s, _ in series if row.get(s)] + \
              [row["floor"] for row in rows if row["floor"]]
     if not values:
         return None
     low = 10 ** math.floor(math.log10(min(values)))
     high = 10 ** math.ceil(math.log10(max(values)))
-    panel_w, panel_h, left, top, gap = 300, 260, 60, 50, 30
+    panel_w, panel_h, left, gap = 300, 260, 60, 30
+    row_h = panel_h + 70
     width = left + 4 * (panel_w + gap)
-    height = top + panel_h + 90
+    panel_rows = [("400 × 400", rows, KEYS)]
+    if any(row["ours"] or row["peer"] for row in hd_rows):
+        panel_rows.append(("1920 × 1080", hd_rows, FULL_HD_KEYS))
+    height = 50 + row_h * len(panel_rows) + 40
 
     def y_of(value):
         return top + panel_h * (1 - (math.log10(value) - math.log10(low)) /
                                 (math.log10(high) - math.log10(low)))
+
+    top = 50
 
     out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
            f'font-family="sans-serif" font-size="12">',
            f'<rect width="{width}" height="{height}" fill="white"/>',
            f'<text x="{left}" y="20" font-size="15">Milliseconds per frame (log scale) by '
            f'supersampling key; dashes: memory floor; dotted: the 50 ms frame budget</text>']
+    for number_of_row, (viewport, panel_data, keys) in enumerate(panel_rows):
+        top = 50 + number_of_row * row_h
+        draw_panels(out, viewport, panel_data, keys, series, top, y_of, low, high,
+                    panel_w, panel_h, left, gap)
+    top = 50 + (len(panel_rows) - 1) * row_h
+    legend_y = top + panel_h + 45
+    for number, (name, colour) in enumerate(series):
+        lx = left + number * 220
+        out.append(f'<rect x="{lx}" y="{legend_y - 10}" width="14" height="12" fill="{colour}"/>')
+        out.append(f'<text x="{lx + 20}" y="{legend_y}">{labels[name]}</text>')
+    out.append(f'<text x="{left}" y="{legend_y + 25}">key k: frame of 400·2^k pixels square '
+               f'(k = 4: 6400 × 6400); second row: 1920·2^k × 1080·2^k</text>')
+    out.append("</svg>")
+    return "\n".join(out) + "\n"
+
+
+def draw_panels(out, viewport, rows, keys, series, top, y_of, low, high, panel_w, panel_h, left,
+                gap):
     for index, mode in enumerate(MODES):
         x0 = left + index * (panel_w + gap)
         out.append(f'<rect x="{x0}" y="{top}" width="{panel_w}" height="{panel_h}" '
                    f'fill="none" stroke="#888"/>')
         out.append(f'<text x="{x0 + panel_w / 2}" y="{top - 8}" text-anchor="middle" '
-                   f'font-weight="bold">{mode}</text>')
+                   f'font-weight="bold">{mode}, {viewport}</text>')
         decade = low
         while decade <= high * 1.001:
             y = y_of(decade)
@@ -232,7 +297,7 @@ def svg_chart(rows):
             y = y_of(FRAME_BUDGET_MS)
             out.append(f'<line x1="{x0}" x2="{x0 + panel_w}" y1="{y:.1f}" y2="{y:.1f}" '
                        f'stroke="#555" stroke-dasharray="2,3"/>')
-        group = panel_w / len(KEYS)
+        group = panel_w / len(keys)
         bar = group / (len(series) + 1)
         for row in (r for r in rows if r["mode"] == mode):
             gx = x0 + row["key"] * group + bar / 2
@@ -248,15 +313,6 @@ def svg_chart(rows):
                            f'stroke-dasharray="4,2"/>')
             out.append(f'<text x="{gx + len(series) * bar / 2:.1f}" y="{top + panel_h + 16}" '
                        f'text-anchor="middle">{row["key"]}</text>')
-    legend_y = top + panel_h + 45
-    for number, (name, colour) in enumerate(series):
-        lx = left + number * 220
-        out.append(f'<rect x="{lx}" y="{legend_y - 10}" width="14" height="12" fill="{colour}"/>')
-        out.append(f'<text x="{lx + 20}" y="{legend_y}">{labels[name]}</text>')
-    out.append(f'<text x="{left}" y="{legend_y + 25}">key k: frame of 400·2^k pixels square '
-               f'(k = 4: 6400 × 6400)</text>')
-    out.append("</svg>")
-    return "\n".join(out) + "\n"
 
 
 def main():
@@ -267,9 +323,10 @@ def main():
     args = parser.parse_args()
     cases, contexts = load_runs(args.runs)
     rows = frame_rows(cases)
+    hd_rows = full_hd_rows(cases)
     Path(args.markdown).parent.mkdir(parents=True, exist_ok=True)
-    Path(args.markdown).write_text(markdown(cases, contexts, rows))
-    chart = svg_chart(rows)
+    Path(args.markdown).write_text(markdown(cases, contexts, rows, hd_rows))
+    chart = svg_chart(rows, hd_rows)
     if chart:
         Path(args.chart).write_text(chart)
     print(f"wrote {args.markdown}" + (f" and {args.chart}" if chart else ""))
