@@ -75,8 +75,8 @@ void BandDrawer::Draw(const FrameJob& job, int32_t threads) {
   if (int32_t(workers_.size()) < threads) workers_.resize(std::size_t(threads));
   for (int32_t w = 0; w < threads; ++w) {
     Worker& worker = workers_[std::size_t(w)];
-    worker.gouraud.assign(job.plan->GouraudCount(), gouraud_spans::Cursor());
-    worker.phong.assign(job.plan->PhongCount(), phong_spans::Cursor());
+    worker.gouraud.Reset(job.plan->GouraudCount());
+    worker.phong.Reset(job.plan->PhongCount());
     if (!job.target && job.shift > 0 &&
         (worker.scratch.Width() != job.targetWidth || worker.scratch.Height() < job.bandRows)) {
       worker.scratch.SetSize(job.targetWidth, int32_t(job.bandRows));
@@ -157,13 +157,29 @@ void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
   for (uint32_t k = binStart_[std::size_t(band)]; k < binStart_[std::size_t(band) + 1]; ++k) {
     const FramePlan::Item& item = items[binItems_[k]];
     const TargetRows window = rows.Before(item.stopRow);
+    // A triangle that ends in this band needs no cursor kept for later.
+    const bool endsHere = std::min(item.lastRow, item.stopRow - 1) < end;
     switch (item.kind) {
-      case FramePlan::Kind::Gouraud:
-        gouraud_spans::DrawRows(plan.GouraudAt(item.index), worker.gouraud[item.index], window);
+      case FramePlan::Kind::Gouraud: {
+        const gouraud_spans::Prepared& triangle = plan.GouraudAt(item.index);
+        if (endsHere && !worker.gouraud.Has(item.index)) {
+          gouraud_spans::Cursor cursor;
+          gouraud_spans::DrawRows(triangle, cursor, window);
+        } else {
+          gouraud_spans::DrawRows(triangle, worker.gouraud.For(item.index), window);
+          if (endsHere) worker.gouraud.Release(item.index);
+        }
         break;
+      }
       case FramePlan::Kind::Phong: {
         const FramePlan::PhongTriangle& phong = plan.PhongAt(item.index);
-        phong_spans::DrawRows(phong.triangle, phong.light, worker.phong[item.index], window);
+        if (endsHere && !worker.phong.Has(item.index)) {
+          phong_spans::Cursor cursor;
+          phong_spans::DrawRows(phong.triangle, phong.light, cursor, window);
+        } else {
+          phong_spans::DrawRows(phong.triangle, phong.light, worker.phong.For(item.index), window);
+          if (endsHere) worker.phong.Release(item.index);
+        }
         break;
       }
       case FramePlan::Kind::Polygon: {

@@ -62,10 +62,46 @@ class BandDrawer {
   static int64_t AutomaticBandRows(int32_t width, int32_t height, uint8_t shift, int32_t threads);
 
  private:
+  // The cursors a worker keeps for the triangles that go on below the band
+  // it drew last: made when a triangle first continues past a band, given
+  // back in the band where it ends, so a worker holds only the triangles
+  // that cross the border it is at.
+  template <class Cursor>
+  struct CursorSlots {
+    std::vector<uint32_t> slotOf;  // per triangle: 1 + its slot, or 0
+    std::vector<Cursor> cursors;
+    std::vector<uint32_t> unused;
+
+    void Reset(std::size_t triangles) {
+      slotOf.assign(triangles, 0);
+      cursors.clear();
+      unused.clear();
+    }
+    bool Has(uint32_t triangle) const { return slotOf[triangle] != 0; }
+    Cursor& For(uint32_t triangle) {
+      if (slotOf[triangle] == 0) {
+        if (unused.empty()) {
+          cursors.emplace_back();
+          slotOf[triangle] = uint32_t(cursors.size());
+        } else {
+          slotOf[triangle] = unused.back() + 1;
+          unused.pop_back();
+          cursors[slotOf[triangle] - 1] = Cursor();
+        }
+      }
+      return cursors[slotOf[triangle] - 1];
+    }
+    void Release(uint32_t triangle) {
+      if (slotOf[triangle] == 0) return;
+      unused.push_back(slotOf[triangle] - 1);
+      slotOf[triangle] = 0;
+    }
+  };
+
   struct Worker {
     TBitmap scratch;  // one band of the enlarged frame, when it is not kept
-    std::vector<gouraud_spans::Cursor> gouraud;
-    std::vector<phong_spans::Cursor> phong;
+    CursorSlots<gouraud_spans::Cursor> gouraud;
+    CursorSlots<phong_spans::Cursor> phong;
     std::vector<uint16_t> columnSums;
     std::vector<const uint8_t*> sources;
   };
