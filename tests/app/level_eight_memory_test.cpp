@@ -1,7 +1,9 @@
 // Key 4 (level 8, a 6400 x 6400 frame of 164 MB) on a machine without the
-// memory: the demonstration shows one message that says so and flies on at
-// the level it had, drawing the very frames it would have drawn had the key
-// never been pressed.
+// memory: with the whole enlarged frame kept, the demonstration shows one
+// message that says so and flies on at the level it had, drawing the very
+// frames it would have drawn had the key never been pressed; as the
+// programs run it (scratch bands), key 4 needs no such frame and works in
+// 64 MB, drawing the frames of a world that keeps the frame.
 //
 // The shortage is made real in a child process by lowering its address-space
 // limit; under AddressSanitizer that cannot work, so the test is skipped.
@@ -56,6 +58,46 @@ void PressFourWithoutTheMemory() {
   check(testing::SameFrames(demo.World->Bitmap, reference.World->Bitmap),
         "the next frames are those of level 2");
   child.Exit();
+}
+
+// The child's part: a reference that keeps the 164 MB frame is made before
+// the limit (its frame is mapped then), the demo with scratch bands after.
+void PressFourWithScratchBands() {
+  testing::MessageRecorder messages;
+  Demo reference;
+  DemoSetup kept;
+  kept.Seed = 7;
+  kept.KeepSuperBitmap = true;
+  reference.Start(kept);
+  reference.KeyDown('4');
+  testing::ChildChecks child(std::size_t(64) << 20);
+  const auto check = [&](bool good, const char* what) { child.Check(good, what); };
+
+  Demo demo;
+  DemoSetup scratch;
+  scratch.Seed = 7;
+  demo.Start(scratch);
+  demo.KeyDown('4');
+  check(demo.World->SuperLevel() == 8, "key 4 gives level 8");
+  check(demo.World->SuperBitmap() == nullptr, "no enlarged frame is kept");
+  for (int tick = 0; tick < 3; ++tick) {
+    demo.MouseMoved(3, -2);
+    reference.MouseMoved(3, -2);
+    demo.Tick();
+    reference.Tick();
+  }
+  testing::ChildChecks::Print(messages.Texts());
+  check(messages.Texts().empty(), "no message");
+  check(testing::SameFrames(demo.World->Bitmap, reference.World->Bitmap),
+        "the frames of the world that keeps the enlarged frame");
+  child.Exit();
+}
+
+TEST(DemoLevelEight, WithScratchBandsKeyFourWorksInLittleMemory) {
+  if (WORLD3D_ADDRESS_SANITIZER) {
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit a lowered address-space limit";
+  }
+  EXPECT_EXIT(PressFourWithScratchBands(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DemoLevelEight, WithoutTheMemoryTheDemoFliesOnAtTheLevelItHad) {
