@@ -6,7 +6,6 @@
 //                  [--no-help] [--out FILE.png]
 //
 // Exit status: 0 done, 1 the picture could not be written, 2 bad arguments.
-#include <chrono>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "app/demo.h"
 #include "app/png_writer.h"
+#include "app/program_info.h"
 #include "app/render_options.h"
 #include "app/scripted_run.h"
 #include "app/sdl_help_text.h"
@@ -24,10 +24,26 @@ namespace {
 
 constexpr char ProgramName[] = "world3d-render";
 
-uint32_t SeedFromClock() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
-}
+constexpr char Usage[] =
+    "usage: world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars] [--no-help]\n"
+    "                      [--out FILE.png]\n"
+    "       world3d-render --help | --version\n"
+    "\n"
+    "Runs the world3d demonstration without a window: N timer ticks of 50 ms (default 1),\n"
+    "then writes the last frame as a PNG and prints the window title as 'title: ...'.\n"
+    "\n"
+    "  --frames N      ticks to run, N >= 1\n"
+    "  --events LIST   input events separated by ';', each TICK:KIND:ARGS, delivered just\n"
+    "                  before tick TICK; KIND is down:KEY, up:KEY (Esc, Left, Up, Right, Down,\n"
+    "                  0-9, A-Z), press:BUTTON, release:BUTTON (left, right, middle) or\n"
+    "                  move:DX:DY; example: \"1:down:W;2:move:5:-5;3:press:left\"\n"
+    "  --seed S        seed of the starfield (default: from the clock)\n"
+    "  --no-stars      black background\n"
+    "  --no-help       no help line\n"
+    "  --out FILE.png  write the last frame (via a temporary file, renamed when complete)\n"
+    "\n"
+    "Messages go to standard error as 'message: TEXT'. Exit status: 0 done, 1 picture not\n"
+    "written, 2 bad arguments.\n";
 
 int Run(const world3d::TRenderOptions& options) {
   using namespace world3d;
@@ -60,6 +76,7 @@ int Run(const world3d::TRenderOptions& options) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (world3d::AnswerHelpOrVersion(args, ProgramName, Usage, std::cout)) return 0;
   world3d::TRenderOptions options;
   std::string error;
   if (!world3d::ParseRenderOptions(args, options, error)) {

@@ -4,14 +4,17 @@
 // late is not made up for: the next deadline is counted from its end.
 //
 // Exit status: 0 when closed (Esc or the window's close button), 1 when no
-// display can be opened or the demonstration cannot be set up.
-#include <chrono>
+// display can be opened or the demonstration cannot be set up, 2 for an
+// argument other than --help and --version.
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/demo.h"
 #include "app/message_once.h"
+#include "app/program_info.h"
 #include "app/sdl_help_text.h"
 #include "app/sdl_input.h"
 #include "app/sdl_window.h"
@@ -24,10 +27,16 @@ using namespace world3d;
 constexpr char ProgramName[] = "world3d";
 constexpr Uint64 TickInterval = 50;  // milliseconds
 
-uint32_t SeedFromClock() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
-}
+constexpr char Usage[] =
+    "usage: world3d\n"
+    "       world3d --help | --version\n"
+    "\n"
+    "The world3d demonstration in a window: fly a mouse-look camera through a small scene.\n"
+    "Mouse: turn; left button: forward; right or middle button: back; arrows: move;\n"
+    "W, F, G, P: wireframe, flat, Gouraud, Phong; 0-4: supersampling off, 2x2 to 16x16;\n"
+    "Esc: quit.\n"
+    "\n"
+    "Exit status: 0 closed, 1 no display or no set-up, 2 bad arguments.\n";
 
 // A handler's own error is reported like a guard message; the program goes
 // on with the next event.
@@ -104,7 +113,13 @@ int RunDemo(TDemoWindow& window) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (AnswerHelpOrVersion(args, ProgramName, Usage, std::cout)) return 0;
+  if (!args.empty()) {
+    std::cerr << ProgramName << ": unknown argument '" << args.front() << "'\n";
+    return 2;
+  }
   TDemoWindow window;
   std::string error;
   if (!window.Open(ClientWidth, ClientHeight, error)) {
