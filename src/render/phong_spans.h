@@ -9,18 +9,16 @@
 #include <cstdint>
 
 #include "render/drawn_blocks.h"
+#include "render/phong_pixels.h"
 #include "world3d/world.h"
 
 namespace world3d::phong_spans {
 
 enum class Path { Plain, Fast };
 
-struct Light {
-  uint8_t hue = 0;
-  uint8_t saturation = 0;
-  uint8_t diffuse = 0;
-  uint8_t ambient = 0;
-};
+// The face's hue and saturation and the light levels: the same four bytes
+// the pixels are shaded with.
+using Light = phong_pixels::Shade;
 
 // Fills one triangle into `rows` (row width `rowWidth` pixels), clipped to
 // columns 0..maxX and rows 0..maxY. Throws GuardFault where PhongPoly
