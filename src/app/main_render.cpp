@@ -1,23 +1,29 @@
 // world3d-render: the demonstration without a window, for scripts, tests and
-// screenshots. Runs the scripted ticks, writes the last frame as a PNG and
-// ends standard output with the window caption:
+// screenshots. Runs the scripted ticks, writes the last frame as a PNG,
+// every tick as a frame of an animated WebP, the scene's models (as they
+// stand after the last tick) as a mesh file, and ends standard output with
+// the window caption:
 //
 //   world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars]
-//                  [--no-help] [--out FILE.png]
+//                  [--no-help] [--out FILE.png] [--record FILE.webp]
+//                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
 //
-// Exit status: 0 done, 1 the picture could not be written, 2 bad arguments.
+// Exit status: 0 done, 1 a file could not be written, 2 bad arguments.
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/demo.h"
+#include "app/mesh_export.h"
 #include "app/png_writer.h"
 #include "app/render_options.h"
 #include "app/scripted_run.h"
 #include "app/sdl_help_text.h"
+#include "app/webp_recording.h"
 #include "world3d/message.h"
 
 namespace {
@@ -42,15 +48,33 @@ int Run(const world3d::TRenderOptions& options) {
       std::cerr << ProgramName << ": " << error << "; drawing without the help line\n";
     }
   }
-  RunScriptedTicks(demo, options.Frames, options.Events);
+  // A frame that cannot be recorded ends the run: the recording is lost
+  // either way, and the other files still show where it stopped.
+  TWebpRecording recording;
+  std::string recordError;
+  const auto recordTick = [&](const Demo& ticked) {
+    return recording.AddFrame(ticked.World->Bitmap, recordError);
+  };
+  RunScriptedTicks(demo, options.Frames, options.Events,
+                   options.RecordFile.empty() ? std::function<bool(const Demo&)>{} : recordTick);
 
   int status = 0;
-  if (!options.OutFile.empty()) {
-    std::string error;
-    if (!WritePng(options.OutFile, demo.World->Bitmap, error)) {
-      std::cerr << ProgramName << ": " << error << '\n';
-      status = 1;
+  const auto report = [&](bool written, const std::string& error) {
+    if (written) return;
+    std::cerr << ProgramName << ": " << error << '\n';
+    status = 1;
+  };
+  std::string error;
+  if (!options.OutFile.empty()) report(WritePng(options.OutFile, demo.World->Bitmap, error), error);
+  if (!options.RecordFile.empty()) {
+    if (!recordError.empty()) {
+      report(false, "cannot write " + options.RecordFile + ": " + recordError);
+    } else {
+      report(recording.Save(options.RecordFile, error), error);
     }
+  }
+  if (!options.ExportFile.empty()) {
+    report(ExportModels(demo.World->Models, options.ExportFile, error), error);
   }
   std::cout << "title: " << demo.Caption << '\n';
   return status;
@@ -64,6 +88,12 @@ int main(int argc, char** argv) {
   std::string error;
   if (!world3d::ParseRenderOptions(args, options, error)) {
     std::cerr << ProgramName << ": " << error << '\n';
+    return 2;
+  }
+  // Checked before anything is drawn, like the other arguments.
+  if (!options.ExportFile.empty() && !world3d::MeshFormatOf(options.ExportFile)) {
+    std::cerr << ProgramName << ": --export: '" << options.ExportFile << "' does not end in "
+              << world3d::MeshExtensions << '\n';
     return 2;
   }
   try {

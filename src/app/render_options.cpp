@@ -167,12 +167,15 @@ bool ParseValueOption(std::string_view name, std::string_view value, TRenderOpti
     options.Seed = *seed;
     return true;
   }
-  if (name == "--out") {
+  for (const auto& [fileOption, file] :
+       {std::pair{"--out", &options.OutFile}, std::pair{"--record", &options.RecordFile},
+        std::pair{"--export", &options.ExportFile}}) {
+    if (name != fileOption) continue;
     if (value.empty()) {
-      error = "--out: the file name is empty";
+      error = std::string(name) + ": the file name is empty";
       return false;
     }
-    options.OutFile = std::string(value);
+    *file = std::string(value);
     return true;
   }
   return ParseEvents(value, options.Events, error);  // --events
@@ -187,8 +190,8 @@ bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, TRenderOptio
   for (std::size_t i = 0; i < AArgs.size(); ++i) {
     const std::string_view arg = AArgs[i];
     const bool isFlag = arg == "--no-stars" || arg == "--no-help";
-    const bool takesValue =
-        arg == "--frames" || arg == "--events" || arg == "--seed" || arg == "--out";
+    const bool takesValue = arg == "--frames" || arg == "--events" || arg == "--seed" ||
+                            arg == "--out" || arg == "--record" || arg == "--export";
     if (!isFlag && !takesValue) {
       AError = "unknown argument " + Quoted(arg);
       return false;

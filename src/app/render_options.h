@@ -1,7 +1,8 @@
 // The command line of world3d-render and the scripted input it carries:
 //
 //   world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars]
-//                  [--no-help] [--out FILE.png]
+//                  [--no-help] [--out FILE.png] [--record FILE.webp]
+//                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
 //
 // LIST holds events separated by ';', each TICK:KIND:ARGS with KIND one of
 // down:KEY, up:KEY, press:BUTTON, release:BUTTON, move:DX:DY.
@@ -38,7 +39,9 @@ struct TRenderOptions {
   std::optional<uint32_t> Seed;  // none: seeded from the clock
   bool Stars = true;
   bool Help = true;
-  std::string OutFile;  // empty: no picture is written
+  std::string OutFile;     // empty: no picture is written
+  std::string RecordFile;  // empty: no animation is recorded
+  std::string ExportFile;  // empty: no mesh file is written
 };
 
 // Parses the arguments after the program name. On a bad argument returns
