@@ -4,7 +4,7 @@
 // stand after the last tick) as a mesh file, and ends standard output with
 // the window caption:
 //
-//   world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars]
+//   world3d-render [--frames N] [--events LIST] [--seed S] [--size WxH] [--no-stars]
 //                  [--no-help] [--out FILE.png] [--record FILE.webp]
 //                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
 //
@@ -12,12 +12,14 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <new>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/demo.h"
+#include "app/frame_size.h"
 #include "app/mesh_export.h"
 #include "app/png_writer.h"
 #include "app/render_options.h"
@@ -40,8 +42,22 @@ int Run(const world3d::TRenderOptions& options) {
   // What the window would show in a modal box; the run goes on as after OK.
   SetMessageHandler([](const std::string& text) { std::cerr << "message: " << text << '\n'; });
 
+  // A frame the machine cannot hold is refused before any of it is taken.
+  std::string sizeError;
+  if (!FrameSizeFits(TFrameSize{options.Width, options.Height}, PhysicalMemoryBytes(),
+                     sizeError)) {
+    std::cerr << ProgramName << ": --size: " << sizeError << '\n';
+    return 1;
+  }
   Demo demo;
-  demo.Start(DemoSetup{options.Seed.value_or(SeedFromClock()), options.Stars});
+  try {
+    demo.Start(DemoSetup{options.Seed.value_or(SeedFromClock()), options.Stars, options.Width,
+                         options.Height});
+  } catch (const std::bad_alloc&) {
+    std::cerr << ProgramName << ": --size: there is not enough memory for a frame of "
+              << options.Width << " x " << options.Height << '\n';
+    return 1;
+  }
   if (options.Help) {
     std::string error;
     if (!RenderHelpBitmap(demo.HelpBitmap, error)) {

@@ -79,6 +79,10 @@ refused 2 "bad event '1:move:5'" --events "1:move:5" --out "${picture}"
 refused 2 "bad event '1:move:5:4294967296'" --events "1:move:5:4294967296" --out "${picture}"
 refused 2 "bad event ''" --events "1:down:W;;2:up:W" --frames 3 --out "${picture}"
 refused 2 "tick 3 lies beyond the last tick 2" --frames 2 --events "3:down:W" --out "${picture}"
+refused 2 "--size: '1x400' is not WxH" --size 1x400 --out "${picture}"
+refused 2 "--size: '400x1000001' is not WxH" --size 400x1000001 --out "${picture}"
+refused 2 "--size: '400' is not WxH" --size 400 --out "${picture}"
+refused 2 "--size: '400x400x4' is not WxH" --size 400x400x4 --out "${picture}"
 refused 2 "--record: the file name is empty" "${quick[@]}" --record ""
 refused 2 "--record is given more than once" --record "${out}/a.webp" --record "${out}/b.webp"
 refused 2 "--export needs a value" "${quick[@]}" --export
@@ -88,6 +92,9 @@ refused 2 "--export: '${out}/scene' does not end in" "${quick[@]}" --export "${o
 
 # An output that cannot be written: exit 1, nothing left behind.
 refused 1 "cannot write ${out}/missing/frame.png" "${quick[@]}" --out "${out}/missing/frame.png"
+# A frame beyond the machine's memory is refused before any of it is taken.
+refused 1 "--size: a frame of 1000000 x 1000000 needs 8000.0 GB .* more than the .* of memory" \
+  --size 1000000x1000000 --out "${picture}" --record "${out}/flight.webp"
 refused 1 "cannot write ${out}/missing/flight.webp" "${quick[@]}" --record "${out}/missing/flight.webp"
 refused 1 "cannot write ${out}/missing/scene.gltf: ${out}/missing/scene.bin: " "${quick[@]}" \
   --export "${out}/missing/scene.gltf"

@@ -34,6 +34,12 @@ run --seed 1 --frames 3 --events "1:down:W;2:move:5:-5;3:down:P" --out "$work/a.
   fail "not a 400 x 400 8-bit RGB PNG: header $(png_header "$work/a.png")"
 echo "ok: picture and title"
 
+run --seed 1 --frames 2 --size 640x360 --out "$work/wide.png"
+((status == 0)) || fail "--size 640x360 ended with status $status: $(cat "$work/err")"
+[[ "$(png_header "$work/wide.png")" == "0 0 2 128 0 0 1 104 8 2" ]] ||
+  fail "not a 640 x 360 8-bit RGB PNG: header $(png_header "$work/wide.png")"
+echo "ok: --size sets the picture's size"
+
 run --seed 1 --frames 3 --events "1:down:W;2:move:5:-5;3:down:P" --out "$work/b.png"
 cmp -s "$work/a.png" "$work/b.png" || fail "the same seed gave two different pictures"
 run --seed 2 --frames 3 --events "1:down:W;2:move:5:-5;3:down:P" --out "$work/c.png"
