@@ -3,18 +3,28 @@
 // mouse motion to the demo and runs one tick per deadline. A tick that is
 // late is not made up for: the next deadline is counted from its end.
 //
+//   world3d [--size WxH]
+//
+// The frame follows the window's client area when the window is resized.
+//
 // Exit status: 0 when closed (Esc or the window's close button), 1 when no
-// display can be opened or the demonstration cannot be set up.
+// display can be opened or the demonstration cannot be set up (a frame the
+// machine cannot hold is refused before the window opens), 2 for bad
+// arguments.
 #include <chrono>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/demo.h"
+#include "app/frame_size.h"
 #include "app/message_once.h"
 #include "app/sdl_help_text.h"
 #include "app/sdl_input.h"
 #include "app/sdl_window.h"
+#include "app/window_options.h"
 #include "world3d/message.h"
 
 namespace {
@@ -64,14 +74,23 @@ bool HandleEvent(Demo& demo, const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       demo.MouseMoved(event.motion.xrel, event.motion.yrel);
       return true;
+    case SDL_WINDOWEVENT:
+      // The next tick draws at the new size. A size that cannot be had is
+      // reported and the frame keeps its old size.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+          (event.window.data1 != demo.World->Bitmap.Width() ||
+           event.window.data2 != demo.World->Bitmap.Height())) {
+        RunHandler([&] { demo.Resize(event.window.data1, event.window.data2); });
+      }
+      return true;
     default:
       return true;
   }
 }
 
-int RunDemo(TDemoWindow& window) {
+int RunDemo(TDemoWindow& window, const TWindowOptions& options) {
   Demo demo;
-  demo.Start(DemoSetup{SeedFromClock(), true});
+  demo.Start(DemoSetup{SeedFromClock(), true, options.Width, options.Height});
   std::string error;
   if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
     std::cerr << ProgramName << ": " << error << "; running without the help line\n";
@@ -104,10 +123,20 @@ int RunDemo(TDemoWindow& window) {
 
 }  // namespace
 
-int main(int, char**) {
-  TDemoWindow window;
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  TWindowOptions options;
   std::string error;
-  if (!window.Open(ClientWidth, ClientHeight, error)) {
+  if (!ParseWindowOptions(args, options, error)) {
+    std::cerr << ProgramName << ": " << error << '\n';
+    return 2;
+  }
+  if (!FrameSizeFits(TFrameSize{options.Width, options.Height}, PhysicalMemoryBytes(), error)) {
+    std::cerr << ProgramName << ": --size: " << error << '\n';
+    return 1;
+  }
+  TDemoWindow window;
+  if (!window.Open(options.Width, options.Height, error)) {
     std::cerr << ProgramName << ": " << error << '\n';
     return 1;
   }
@@ -120,7 +149,7 @@ int main(int, char**) {
     }
   });
   try {
-    return RunDemo(window);
+    return RunDemo(window, options);
   } catch (const std::exception& failure) {
     std::cerr << ProgramName << ": cannot set up the demonstration: " << failure.what() << '\n';
     return 1;
