@@ -14,6 +14,7 @@
 #include <chrono>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,25 @@ void RunHandler(Handler&& handler) {
   }
 }
 
+// The next tick draws at the window's new client size. A size that cannot
+// be had is reported like a guard message and the frame keeps its size; a
+// side below the smallest frame (a window being minimised) is let be.
+void FollowClientSize(Demo& demo, int32_t width, int32_t height) {
+  const TBitmap& frame = demo.World->Bitmap;
+  if (width < MinFrameSide || height < MinFrameSide ||
+      (width == frame.Width() && height == frame.Height())) {
+    return;
+  }
+  try {
+    demo.Resize(width, height);
+  } catch (const std::bad_alloc&) {
+    ShowMessage("There is not enough memory for a frame of " + std::to_string(width) + " x " +
+                std::to_string(height) + "; the picture keeps its size");
+  } catch (const std::exception& failure) {
+    ShowMessage(failure.what());
+  }
+}
+
 // Hands one event to the demo. Returns false once the program is to end.
 bool HandleEvent(Demo& demo, const SDL_Event& event) {
   switch (event.type) {
@@ -75,12 +95,8 @@ bool HandleEvent(Demo& demo, const SDL_Event& event) {
       demo.MouseMoved(event.motion.xrel, event.motion.yrel);
       return true;
     case SDL_WINDOWEVENT:
-      // The next tick draws at the new size. A size that cannot be had is
-      // reported and the frame keeps its old size.
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
-          (event.window.data1 != demo.World->Bitmap.Width() ||
-           event.window.data2 != demo.World->Bitmap.Height())) {
-        RunHandler([&] { demo.Resize(event.window.data1, event.window.data2); });
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        FollowClientSize(demo, event.window.data1, event.window.data2);
       }
       return true;
     default:
