@@ -17,25 +17,30 @@
 
 namespace world3d {
 
-// The client area the frame, the starfield and the overlay are laid out for.
+// The client area the frame, the starfield and the overlay are laid out for
+// unless the set-up asks for another size.
 inline constexpr int32_t ClientWidth = 400;
 inline constexpr int32_t ClientHeight = 400;
 
 // The help line. The front-end renders it once, white on black, into an
 // overlay of HelpWidth x HelpHeight pixels; every frame stamps that overlay
-// at (HelpLeft, HelpTop) with black as the transparent colour.
+// at (HelpLeft, HelpTopOf(frame height)) with black as the transparent
+// colour, so it ends on the frame's last row (at row 385 in a 400-row
+// frame) and is cut where the frame is narrower.
 inline constexpr char HelpText[] =
     "arrows & mouse buttons - move,  p - phong, g - gouraud, f - flat,  w - wireframe, esc - exit";
 inline constexpr int32_t HelpWidth = 380;
 inline constexpr int32_t HelpHeight = 15;
 inline constexpr int32_t HelpLeft = 11;
-inline constexpr int32_t HelpTop = 385;
+inline constexpr int32_t HelpTopOf(int32_t AFrameHeight) { return AFrameHeight - HelpHeight; }
 
 enum class MouseButton { Left, Right, Middle };
 
 struct DemoSetup {
   uint32_t Seed = 0;  // seed of the starfield's generator
   bool Stars = true;  // false: an all-black starfield
+  int32_t Width = ClientWidth;  // the frame, from MinFrameSide (frame_size.h) up
+  int32_t Height = ClientHeight;
 };
 
 class Demo {
@@ -58,7 +63,14 @@ class Demo {
   bool Closed = false;    // Esc was pressed: no further tick is to run
 
   // Builds the starfield, the world with its light and camera, and the scene.
+  // Throws std::invalid_argument for a side below MinFrameSide and
+  // std::bad_alloc when the frames cannot be had.
   void Start(const DemoSetup& ASetup);
+  // The frame, the viewport and the starfield (drawn again from the set-up's
+  // seed) take the new size; the scene, the camera and the modes stay. The
+  // scroll offsets are brought into the new range. Throws like Start and
+  // then leaves the demo exactly as it was.
+  void Resize(int32_t AWidth, int32_t AHeight);
   // One frame: animate, turn and move the camera, scroll the starfield into
   // World->Bitmap, render over it and stamp the help overlay.
   void Tick();
@@ -84,6 +96,7 @@ class Demo {
   // number of reports one tick can receive stay far inside 64 bits.
   int64_t MouseRight_ = 0;
   int64_t MouseDown_ = 0;
+  DemoSetup setup_;  // what Resize draws the starfield from
 };
 
 }  // namespace world3d

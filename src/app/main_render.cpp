@@ -1,23 +1,31 @@
 // world3d-render: the demonstration without a window, for scripts, tests and
-// screenshots. Runs the scripted ticks, writes the last frame as a PNG and
-// ends standard output with the window caption:
+// screenshots. Runs the scripted ticks, writes the last frame as a PNG,
+// every tick as a frame of an animated WebP, the scene's models (as they
+// stand after the last tick) as a mesh file, and ends standard output with
+// the window caption:
 //
-//   world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars]
-//                  [--no-help] [--out FILE.png]
+//   world3d-render [--frames N] [--events LIST] [--seed S] [--size WxH] [--no-stars]
+//                  [--no-help] [--out FILE.png] [--record FILE.webp]
+//                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
 //
-// Exit status: 0 done, 1 the picture could not be written, 2 bad arguments.
+// Exit status: 0 done, 1 a file could not be written, 2 bad arguments.
 #include <exception>
+#include <functional>
+#include <new>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/demo.h"
+#include "app/frame_size.h"
+#include "app/mesh_export.h"
 #include "app/png_writer.h"
 #include "app/program_info.h"
 #include "app/render_options.h"
 #include "app/scripted_run.h"
 #include "app/sdl_help_text.h"
+#include "app/webp_recording.h"
 #include "world3d/message.h"
 
 namespace {
@@ -25,12 +33,13 @@ namespace {
 constexpr char ProgramName[] = "world3d-render";
 
 constexpr char Usage[] =
-    "usage: world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars] [--no-help]\n"
-    "                      [--out FILE.png]\n"
+    "usage: world3d-render [--frames N] [--events LIST] [--seed S] [--size WxH] [--no-stars]\n"
+    "                      [--no-help] [--out FILE.png] [--record FILE.webp]\n"
+    "                      [--export FILE.obj|.stl|.ply|.gltf|.glb]\n"
     "       world3d-render --help | --version\n"
     "\n"
     "Runs the world3d demonstration without a window: N timer ticks of 50 ms (default 1),\n"
-    "then writes the last frame as a PNG and prints the window title as 'title: ...'.\n"
+    "writes what is asked for and prints the window title as 'title: ...'.\n"
     "\n"
     "  --frames N      ticks to run, N >= 1\n"
     "  --events LIST   input events separated by ';', each TICK:KIND:ARGS, delivered just\n"
@@ -38,11 +47,16 @@ constexpr char Usage[] =
     "                  0-9, A-Z), press:BUTTON, release:BUTTON (left, right, middle) or\n"
     "                  move:DX:DY; example: \"1:down:W;2:move:5:-5;3:press:left\"\n"
     "  --seed S        seed of the starfield (default: from the clock)\n"
+    "  --size WxH      frame width and height in pixels (default 400x400)\n"
     "  --no-stars      black background\n"
     "  --no-help       no help line\n"
-    "  --out FILE.png  write the last frame (via a temporary file, renamed when complete)\n"
+    "  --out FILE.png  write the last frame as a PNG\n"
+    "  --record FILE   write every tick as a frame of a lossless animated WebP (50 ms each)\n"
+    "  --export FILE   write the scene's models after the last tick as a mesh file, in the\n"
+    "                  format of its extension: .obj, .stl, .ply, .gltf or .glb\n"
+    "Files are written to a temporary name and renamed when complete.\n"
     "\n"
-    "Messages go to standard error as 'message: TEXT'. Exit status: 0 done, 1 picture not\n"
+    "Messages go to standard error as 'message: TEXT'. Exit status: 0 done, 1 a file not\n"
     "written, 2 bad arguments.\n";
 
 int Run(const world3d::TRenderOptions& options) {
@@ -50,23 +64,55 @@ int Run(const world3d::TRenderOptions& options) {
   // What the window would show in a modal box; the run goes on as after OK.
   SetMessageHandler([](const std::string& text) { std::cerr << "message: " << text << '\n'; });
 
+  // A frame the machine cannot hold is refused before any of it is taken.
+  std::string sizeError;
+  if (!FrameSizeFits(TFrameSize{options.Width, options.Height}, PhysicalMemoryBytes(),
+                     sizeError)) {
+    std::cerr << ProgramName << ": --size: " << sizeError << '\n';
+    return 1;
+  }
   Demo demo;
-  demo.Start(DemoSetup{options.Seed.value_or(SeedFromClock()), options.Stars});
+  try {
+    demo.Start(DemoSetup{options.Seed.value_or(SeedFromClock()), options.Stars, options.Width,
+                         options.Height});
+  } catch (const std::bad_alloc&) {
+    std::cerr << ProgramName << ": --size: there is not enough memory for a frame of "
+              << options.Width << " x " << options.Height << '\n';
+    return 1;
+  }
   if (options.Help) {
     std::string error;
     if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
       std::cerr << ProgramName << ": " << error << "; drawing without the help line\n";
     }
   }
-  RunScriptedTicks(demo, options.Frames, options.Events);
+  // A frame that cannot be recorded ends the run: the recording is lost
+  // either way, and the other files still show where it stopped.
+  TWebpRecording recording;
+  std::string recordError;
+  const auto recordTick = [&](const Demo& ticked) {
+    return recording.AddFrame(ticked.World->Bitmap, recordError);
+  };
+  RunScriptedTicks(demo, options.Frames, options.Events,
+                   options.RecordFile.empty() ? std::function<bool(const Demo&)>{} : recordTick);
 
   int status = 0;
-  if (!options.OutFile.empty()) {
-    std::string error;
-    if (!WritePng(options.OutFile, demo.World->Bitmap, error)) {
-      std::cerr << ProgramName << ": " << error << '\n';
-      status = 1;
+  const auto report = [&](bool written, const std::string& error) {
+    if (written) return;
+    std::cerr << ProgramName << ": " << error << '\n';
+    status = 1;
+  };
+  std::string error;
+  if (!options.OutFile.empty()) report(WritePng(options.OutFile, demo.World->Bitmap, error), error);
+  if (!options.RecordFile.empty()) {
+    if (!recordError.empty()) {
+      report(false, "cannot write " + options.RecordFile + ": " + recordError);
+    } else {
+      report(recording.Save(options.RecordFile, error), error);
     }
+  }
+  if (!options.ExportFile.empty()) {
+    report(ExportModels(demo.World->Models, options.ExportFile, error), error);
   }
   std::cout << "title: " << demo.Caption << '\n';
   return status;
@@ -81,6 +127,12 @@ int main(int argc, char** argv) {
   std::string error;
   if (!world3d::ParseRenderOptions(args, options, error)) {
     std::cerr << ProgramName << ": " << error << '\n';
+    return 2;
+  }
+  // Checked before anything is drawn, like the other arguments.
+  if (!options.ExportFile.empty() && !world3d::MeshFormatOf(options.ExportFile)) {
+    std::cerr << ProgramName << ": --export: '" << options.ExportFile << "' does not end in "
+              << world3d::MeshExtensions << '\n';
     return 2;
   }
   try {

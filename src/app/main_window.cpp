@@ -3,21 +3,29 @@
 // mouse motion to the demo and runs one tick per deadline. A tick that is
 // late is not made up for: the next deadline is counted from its end.
 //
+//   world3d [--size WxH]
+//
+// The frame follows the window's client area when the window is resized.
+//
 // Exit status: 0 when closed (Esc or the window's close button), 1 when no
-// display can be opened or the demonstration cannot be set up, 2 for an
-// argument other than --help and --version.
+// display can be opened or the demonstration cannot be set up (a frame the
+// machine cannot hold is refused before the window opens), 2 for bad
+// arguments.
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/demo.h"
+#include "app/frame_size.h"
 #include "app/message_once.h"
 #include "app/program_info.h"
 #include "app/sdl_help_text.h"
 #include "app/sdl_input.h"
 #include "app/sdl_window.h"
+#include "app/window_options.h"
 #include "world3d/message.h"
 
 namespace {
@@ -28,13 +36,16 @@ constexpr char ProgramName[] = "world3d";
 constexpr Uint64 TickInterval = 50;  // milliseconds
 
 constexpr char Usage[] =
-    "usage: world3d\n"
+    "usage: world3d [--size WxH]\n"
     "       world3d --help | --version\n"
     "\n"
     "The world3d demonstration in a window: fly a mouse-look camera through a small scene.\n"
     "Mouse: turn; left button: forward; right or middle button: back; arrows: move;\n"
     "W, F, G, P: wireframe, flat, Gouraud, Phong; 0-4: supersampling off, 2x2 to 16x16;\n"
     "Esc: quit.\n"
+    "\n"
+    "  --size WxH   the window's first client size in pixels (default 400x400); the frame\n"
+    "               follows when the window is resized\n"
     "\n"
     "Exit status: 0 closed, 1 no display or no set-up, 2 bad arguments.\n";
 
@@ -44,6 +55,25 @@ template <class Handler>
 void RunHandler(Handler&& handler) {
   try {
     handler();
+  } catch (const std::exception& failure) {
+    ShowMessage(failure.what());
+  }
+}
+
+// The next tick draws at the window's new client size. A size that cannot
+// be had is reported like a guard message and the frame keeps its size; a
+// side below the smallest frame (a window being minimised) is let be.
+void FollowClientSize(Demo& demo, int32_t width, int32_t height) {
+  const TBitmap& frame = demo.World->Bitmap;
+  if (width < MinFrameSide || height < MinFrameSide ||
+      (width == frame.Width() && height == frame.Height())) {
+    return;
+  }
+  try {
+    demo.Resize(width, height);
+  } catch (const std::bad_alloc&) {
+    ShowMessage("There is not enough memory for a frame of " + std::to_string(width) + " x " +
+                std::to_string(height) + "; the picture keeps its size");
   } catch (const std::exception& failure) {
     ShowMessage(failure.what());
   }
@@ -73,14 +103,19 @@ bool HandleEvent(Demo& demo, const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       demo.MouseMoved(event.motion.xrel, event.motion.yrel);
       return true;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        FollowClientSize(demo, event.window.data1, event.window.data2);
+      }
+      return true;
     default:
       return true;
   }
 }
 
-int RunDemo(TDemoWindow& window) {
+int RunDemo(TDemoWindow& window, const TWindowOptions& options) {
   Demo demo;
-  demo.Start(DemoSetup{SeedFromClock(), true});
+  demo.Start(DemoSetup{SeedFromClock(), true, options.Width, options.Height});
   std::string error;
   if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
     std::cerr << ProgramName << ": " << error << "; running without the help line\n";
@@ -116,13 +151,18 @@ int RunDemo(TDemoWindow& window) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (AnswerHelpOrVersion(args, ProgramName, Usage, std::cout)) return 0;
-  if (!args.empty()) {
-    std::cerr << ProgramName << ": unknown argument '" << args.front() << "'\n";
+  TWindowOptions options;
+  std::string error;
+  if (!ParseWindowOptions(args, options, error)) {
+    std::cerr << ProgramName << ": " << error << '\n';
     return 2;
   }
+  if (!FrameSizeFits(TFrameSize{options.Width, options.Height}, PhysicalMemoryBytes(), error)) {
+    std::cerr << ProgramName << ": --size: " << error << '\n';
+    return 1;
+  }
   TDemoWindow window;
-  std::string error;
-  if (!window.Open(ClientWidth, ClientHeight, error)) {
+  if (!window.Open(options.Width, options.Height, error)) {
     std::cerr << ProgramName << ": " << error << '\n';
     return 1;
   }
@@ -135,7 +175,7 @@ int main(int argc, char** argv) {
     }
   });
   try {
-    return RunDemo(window);
+    return RunDemo(window, options);
   } catch (const std::exception& failure) {
     std::cerr << ProgramName << ": cannot set up the demonstration: " << failure.what() << '\n';
     return 1;

@@ -1,7 +1,8 @@
 // The command line of world3d-render and the scripted input it carries:
 //
-//   world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars]
-//                  [--no-help] [--out FILE.png]
+//   world3d-render [--frames N] [--events LIST] [--seed S] [--size WxH] [--no-stars]
+//                  [--no-help] [--out FILE.png] [--record FILE.webp]
+//                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
 //
 // LIST holds events separated by ';', each TICK:KIND:ARGS with KIND one of
 // down:KEY, up:KEY, press:BUTTON, release:BUTTON, move:DX:DY.
@@ -36,9 +37,13 @@ struct TRenderOptions {
   int32_t Frames = 1;
   std::vector<TInputEvent> Events;
   std::optional<uint32_t> Seed;  // none: seeded from the clock
+  int32_t Width = ClientWidth;  // the frame, each side 2 to 1000000
+  int32_t Height = ClientHeight;
   bool Stars = true;
   bool Help = true;
-  std::string OutFile;  // empty: no picture is written
+  std::string OutFile;     // empty: no picture is written
+  std::string RecordFile;  // empty: no animation is recorded
+  std::string ExportFile;  // empty: no mesh file is written
 };
 
 // Parses the arguments after the program name. On a bad argument returns
