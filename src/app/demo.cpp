@@ -1,6 +1,8 @@
 // Demo: set-up, the frame tick and the input handlers of the demonstration.
 #include "app/demo.h"
 
+#include <utility>
+
 #include "app/demo_scene.h"
 #include "app/starfield.h"
 #include "app/virtual_keys.h"
@@ -26,6 +28,22 @@ float CorrectOnce(float offset, int32_t size) {
 }  // namespace
 
 void Demo::Start(const DemoSetup& ASetup) {
+  StartWorld(ASetup);
+  BuildDemoScene(*World);
+  ModelScene_ = false;
+  FinishStart();
+}
+
+void Demo::Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>> AModels,
+                 const TModelView& AView) {
+  StartWorld(ASetup);
+  BuildModelScene(*World, std::move(AModels), AView);
+  ModelScene_ = true;
+  ModelTurns_ = false;
+  FinishStart();
+}
+
+void Demo::StartWorld(const DemoSetup& ASetup) {
   Background.SetSize(ClientWidth, ClientHeight);
   if (ASetup.Stars) {
     TRandom random(ASetup.Seed);
@@ -48,8 +66,9 @@ void Demo::Start(const DemoSetup& ASetup) {
   camera.Far = 10000.0;
   camera.FocalLength = 600;
   camera.SetupFrustum();  // after SetViewport, which set the frame centre
+}
 
-  BuildDemoScene(*World);
+void Demo::FinishStart() {
   BouncePhase = 0;
 
   std::size_t faces = 0;
@@ -74,7 +93,13 @@ void Demo::Tick() {
 
   TurnCamera(pitch, yaw);
   MoveCamera();
-  AnimateDemoScene(*World, heights);
+  if (!ModelScene_) {
+    AnimateDemoScene(*World, heights);
+  } else if (ModelTurns_) {
+    AnimateModelScene(*World);
+  } else {
+    ModelTurns_ = true;
+  }
   FollowView(pitch, yaw);
 
   const int32_t w = World->Viewport.Right;

@@ -4,13 +4,16 @@
 //
 //   world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars]
 //                  [--no-help] [--out FILE.png]
+//                  [--model FILE [--view YAW:PITCH] [--distance F]]
 //
-// Exit status: 0 done, 1 the picture could not be written, 2 bad arguments.
+// Exit status: 0 done, 1 the model could not be loaded or the picture could
+// not be written, 2 bad arguments.
 #include <chrono>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/demo.h"
@@ -18,6 +21,7 @@
 #include "app/render_options.h"
 #include "app/scripted_run.h"
 #include "app/sdl_help_text.h"
+#include "io/model_file.h"
 #include "world3d/message.h"
 
 namespace {
@@ -34,8 +38,20 @@ int Run(const world3d::TRenderOptions& options) {
   // What the window would show in a modal box; the run goes on as after OK.
   SetMessageHandler([](const std::string& text) { std::cerr << "message: " << text << '\n'; });
 
+  const DemoSetup setup{options.Seed.value_or(SeedFromClock()), options.Stars};
   Demo demo;
-  demo.Start(DemoSetup{options.Seed.value_or(SeedFromClock()), options.Stars});
+  if (options.Model.ModelFile.empty()) {
+    demo.Start(setup);
+  } else {
+    TModelList models;
+    std::string error;
+    if (!LoadModelFile(options.Model.ModelFile, ModelSceneRadius, MachineLoadBudget(), models,
+                       error)) {
+      std::cerr << ProgramName << ": " << error << '\n';
+      return 1;
+    }
+    demo.Start(setup, std::move(models), options.Model.View);
+  }
   if (options.Help) {
     std::string error;
     if (!RenderHelpBitmap(demo.HelpBitmap, error)) {

@@ -3,18 +3,29 @@
 // mouse motion to the demo and runs one tick per deadline. A tick that is
 // late is not made up for: the next deadline is counted from its end.
 //
-// Exit status: 0 when closed (Esc or the window's close button), 1 when no
-// display can be opened or the demonstration cannot be set up.
+//   world3d [--model FILE [--view YAW:PITCH] [--distance F]]
+//
+// A model file is loaded before the window opens, so a file that cannot be
+// loaded leaves no window behind.
+//
+// Exit status: 0 when closed (Esc or the window's close button), 1 when the
+// model cannot be loaded, no display can be opened or the demonstration
+// cannot be set up, 2 bad arguments.
 #include <chrono>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/demo.h"
 #include "app/message_once.h"
 #include "app/sdl_help_text.h"
 #include "app/sdl_input.h"
 #include "app/sdl_window.h"
+#include "app/window_options.h"
+#include "io/model_file.h"
 #include "world3d/message.h"
 
 namespace {
@@ -69,9 +80,15 @@ bool HandleEvent(Demo& demo, const SDL_Event& event) {
   }
 }
 
-int RunDemo(TDemoWindow& window) {
+// No models: the built-in scene.
+int RunDemo(TDemoWindow& window, TModelList models, const TModelView& view) {
+  const DemoSetup setup{SeedFromClock(), true};
   Demo demo;
-  demo.Start(DemoSetup{SeedFromClock(), true});
+  if (models.empty()) {
+    demo.Start(setup);
+  } else {
+    demo.Start(setup, std::move(models), view);
+  }
   std::string error;
   if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
     std::cerr << ProgramName << ": " << error << "; running without the help line\n";
@@ -104,9 +121,23 @@ int RunDemo(TDemoWindow& window) {
 
 }  // namespace
 
-int main(int, char**) {
-  TDemoWindow window;
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  TWindowOptions options;
   std::string error;
+  if (!ParseWindowOptions(args, options, error)) {
+    std::cerr << ProgramName << ": " << error << '\n';
+    return 2;
+  }
+  TModelList models;
+  if (!options.Model.ModelFile.empty()) {
+    if (!LoadModelFile(options.Model.ModelFile, ModelSceneRadius, MachineLoadBudget(), models,
+                       error)) {
+      std::cerr << ProgramName << ": " << error << '\n';
+      return 1;
+    }
+  }
+  TDemoWindow window;
   if (!window.Open(ClientWidth, ClientHeight, error)) {
     std::cerr << ProgramName << ": " << error << '\n';
     return 1;
@@ -120,7 +151,7 @@ int main(int, char**) {
     }
   });
   try {
-    return RunDemo(window);
+    return RunDemo(window, std::move(models), options.Model.View);
   } catch (const std::exception& failure) {
     std::cerr << ProgramName << ": cannot set up the demonstration: " << failure.what() << '\n';
     return 1;

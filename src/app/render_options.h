@@ -2,6 +2,9 @@
 //
 //   world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars]
 //                  [--no-help] [--out FILE.png]
+//                  [--model FILE [--view YAW:PITCH] [--distance F]]
+//
+// The model options are model_options.h's.
 //
 // LIST holds events separated by ';', each TICK:KIND:ARGS with KIND one of
 // down:KEY, up:KEY, press:BUTTON, release:BUTTON, move:DX:DY.
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "app/model_options.h"
 
 namespace world3d {
 
@@ -39,6 +43,7 @@ struct TRenderOptions {
   bool Stars = true;
   bool Help = true;
   std::string OutFile;  // empty: no picture is written
+  TModelOptions Model;
 };
 
 // Parses the arguments after the program name. On a bad argument returns
