@@ -2,7 +2,9 @@
 // formed in long double; each placed coordinate is rounded to double once.
 #include "io/mesh_models.h"
 
+#include <bit>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "world3d/color.h"
@@ -199,21 +201,49 @@ class TModelBuilder {
     model_.Faces.push_back(std::move(face));
   }
 
-  // The model's number for a mesh vertex, given on first use.
+  // The model's number for a mesh vertex, given on first use. Vertices at
+  // the same place with the same colour share one number, so faces that
+  // meet there share its normal: formats such as STL repeat every corner.
   int32_t ModelIndex(uint32_t corner) {
     if (newIndex_[corner] < 0) {
-      newIndex_[corner] = int32_t(model_.Vertices.size());
-      TVertex vertex;
-      vertex.Position = placed_[corner];
-      model_.Vertices.push_back(vertex);
+      const TVector& p = placed_[corner];
+      const int32_t color = mesh_.VertexColors.empty() ? 0 : mesh_.VertexColors[corner];
+      const auto [place, added] =
+          joined_.try_emplace(TPlaceKey{Bits(p.X), Bits(p.Y), Bits(p.Z), color},
+                              int32_t(model_.Vertices.size()));
+      if (added) {
+        TVertex vertex;
+        vertex.Position = p;
+        model_.Vertices.push_back(vertex);
+      }
+      newIndex_[corner] = place->second;
     }
     return newIndex_[corner];
   }
+
+  // A place and colour as exact bits; -0 and +0 are one place.
+  struct TPlaceKey {
+    uint64_t X, Y, Z;
+    int32_t Color;
+    bool operator==(const TPlaceKey&) const = default;
+  };
+  struct TPlaceHash {
+    size_t operator()(const TPlaceKey& k) const {
+      // Mixed with odd constants so that coordinates differing only in low
+      // bits still spread over the table.
+      uint64_t h = k.X * 0x9E3779B97F4A7C15u;
+      h = (h ^ (h >> 29) ^ k.Y) * 0xBF58476D1CE4E5B9u;
+      h = (h ^ (h >> 32) ^ k.Z) * 0x94D049BB133111EBu;
+      return size_t(h ^ (h >> 31) ^ uint32_t(k.Color));
+    }
+  };
+  static uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value + 0.0); }
 
   const TImportedMesh& mesh_;
   T3DModel& model_;
   std::vector<TVector> placed_;
   std::vector<int32_t> newIndex_;
+  std::unordered_map<TPlaceKey, int32_t, TPlaceHash> joined_;
 };
 
 }  // namespace

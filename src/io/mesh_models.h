@@ -10,7 +10,9 @@
 // renderer would draw for it anyway), so every face answers the flat and
 // smooth keys alike. Points and lines (under three corners) are left out,
 // and so is any face (or piece) whose normal cannot be formed, so that no
-// derivation meets a zero-area face. Vertices no face uses are left out.
+// derivation meets a zero-area face. Vertices no face uses are left out, and
+// vertices at the same place with the same colour become one, so faces
+// meeting there are shaded smooth across it.
 //
 // Not here: files (model_file.h) or placing the models in a scene.
 #pragma once

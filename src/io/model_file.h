@@ -15,8 +15,15 @@
 
 namespace world3d {
 
-// Returns false with one line in AError, "cannot load 'FILE': REASON",
-// when the file cannot be loaded; AModels is then empty.
+// The first half of a load: the file checked and imported, its meshes
+// collected (not yet checked or turned into models). Returns false with the
+// reason alone (no file name) in AReason.
+bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImportedMeshes& AMeshes,
+                    std::string& AReason);
+
+// The whole load: ImportMeshFile, then BuildModels. Returns false with one
+// line in AError, "cannot load 'FILE': REASON", when the file cannot be
+// loaded; AModels is then empty.
 bool LoadModelFile(const std::string& APath, double ARadius, const TLoadBudget& ABudget,
                    TModelList& AModels, std::string& AError);
 

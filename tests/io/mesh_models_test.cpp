@@ -120,6 +120,23 @@ TEST(MeshModels, DerivesNormalsEdgesAndSphereAndDropsUnusedVertices) {
   EXPECT_NEAR(400.0, model.BoundingSphere.Radius, 1e-9);
 }
 
+TEST(MeshModels, JoinsCornersAtOnePlaceWithOneColour) {
+  // Two triangles that repeat their shared corners, as STL files do; -0 and
+  // +0 are one place.
+  const std::vector<TVector> repeated{{0, 0, 0}, {1, 0, 0}, {1, 1, 0},
+                                      {-0.0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  TImportedMesh mesh = MeshOf(repeated, {{0, 1, 2}, {3, 4, 5}});
+  TModelList models;
+  std::string error;
+  ASSERT_TRUE(BuildModels({mesh}, 400.0, models, error)) << error;
+  EXPECT_EQ(4u, models[0]->Vertices.size());
+  EXPECT_EQ(5u, models[0]->Edges.size());
+  // Different colours at one place stay apart.
+  mesh.VertexColors = {1, 1, 1, 2, 2, 2};
+  ASSERT_TRUE(BuildModels({mesh}, 400.0, models, error)) << error;
+  EXPECT_EQ(6u, models[0]->Vertices.size());
+}
+
 TEST(MeshModels, ColoursFacesFromTheMeshOrTheirCornersMean) {
   THSL meshHsl;
   RGBToHSL(0x336699, meshHsl);
