@@ -16,6 +16,8 @@ void FillHelpOverlay(TBitmap& overlay) {
   }
 }
 
+}  // namespace
+
 uint16_t ModeKey(DrawMode mode) {
   switch (mode) {
     case DrawMode::Wireframe:
@@ -29,8 +31,6 @@ uint16_t ModeKey(DrawMode mode) {
   }
   return 'G';
 }
-
-}  // namespace
 
 const char* ModeName(DrawMode mode) {
   switch (mode) {

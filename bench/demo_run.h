@@ -19,6 +19,7 @@ enum class DrawMode { Wireframe, Flat, Gouraud, Phong };
 inline constexpr std::array<DrawMode, 4> AllModes = {DrawMode::Wireframe, DrawMode::Flat,
                                                      DrawMode::Gouraud, DrawMode::Phong};
 const char* ModeName(DrawMode mode);  // "wireframe", "flat", "gouraud", "phong"
+uint16_t ModeKey(DrawMode mode);      // the key that chooses it: W, F, G or P
 
 inline constexpr int32_t CycleTicks = 48;
 // Keys 0..4: supersampling factors 1, 2, 4, 8, 16 per axis.

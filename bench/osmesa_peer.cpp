@@ -100,7 +100,8 @@ GLuint CompileShader(GLenum kind, const char* source) {
   return shader;
 }
 
-GLuint LinkProgram(const char* fragmentSource, int32_t size, uint8_t diffuse, uint8_t ambient) {
+GLuint LinkProgram(const char* fragmentSource, int32_t width, int32_t height, uint8_t diffuse,
+                   uint8_t ambient) {
   const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
   const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
   const GLuint program = glCreateProgram();
@@ -123,8 +124,8 @@ GLuint LinkProgram(const char* fragmentSource, int32_t size, uint8_t diffuse, ui
     throw std::runtime_error(std::string("llvmpipe peer: program does not link: ") + log);
   }
   glUseProgram(program);
-  const float scale = 2.0f / static_cast<float>(size);
-  glUniform2f(glGetUniformLocation(program, "uScale"), scale, scale);
+  glUniform2f(glGetUniformLocation(program, "uScale"), 2.0f / static_cast<float>(width),
+              2.0f / static_cast<float>(height));
   // Absent from the colour program: location -1 is ignored by glUniform.
   glUniform1f(glGetUniformLocation(program, "uDiffuse"), diffuse);
   glUniform1f(glGetUniformLocation(program, "uAmbient"), ambient);
@@ -144,19 +145,22 @@ void PointAttributesAt(const PeerVertex* first) {
 }  // namespace
 
 OSMesaPeer::OSMesaPeer(int32_t size, uint8_t diffuse, uint8_t ambient)
-    : size_(size), pixels_(std::size_t(size) * std::size_t(size) * 4) {
+    : OSMesaPeer(size, size, diffuse, ambient) {}
+
+OSMesaPeer::OSMesaPeer(int32_t width, int32_t height, uint8_t diffuse, uint8_t ambient)
+    : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height) * 4) {
   const int attributes[] = {OSMESA_FORMAT,       OSMESA_BGRA, OSMESA_DEPTH_BITS, 0,
                             OSMESA_STENCIL_BITS, 0,           OSMESA_ACCUM_BITS, 0,
                             OSMESA_PROFILE,      OSMESA_COMPAT_PROFILE, 0};
   context_ = OSMesaCreateContextAttribs(attributes, nullptr);
   if (context_ == nullptr) throw std::runtime_error("llvmpipe peer: no OSMesa context");
-  if (!OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, size, size)) {
+  if (!OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, width, height)) {
     OSMesaDestroyContext(context_);
-    throw std::runtime_error("llvmpipe peer: OSMesa refuses a " + std::to_string(size) +
-                             " square buffer");
+    throw std::runtime_error("llvmpipe peer: OSMesa refuses a " + std::to_string(width) + " x " +
+                             std::to_string(height) + " buffer");
   }
   OSMesaPixelStore(OSMESA_Y_UP, 0);
-  glViewport(0, 0, size, size);
+  glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -165,8 +169,8 @@ OSMesaPeer::OSMesaPeer(int32_t size, uint8_t diffuse, uint8_t ambient)
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   for (GLuint slot : {kPosition, kColor, kNormal, kLight, kFace}) glEnableVertexAttribArray(slot);
   try {
-    colour_program_ = LinkProgram(kColourShader, size, diffuse, ambient);
-    phong_program_ = LinkProgram(kPhongShader, size, diffuse, ambient);
+    colour_program_ = LinkProgram(kColourShader, width, height, diffuse, ambient);
+    phong_program_ = LinkProgram(kPhongShader, width, height, diffuse, ambient);
   } catch (...) {
     OSMesaDestroyContext(context_);
     throw;

@@ -54,6 +54,22 @@ float IntoNewRange(float offset, int32_t size) {
 }  // namespace
 
 void Demo::Start(const DemoSetup& ASetup) {
+  StartWorld(ASetup);
+  BuildDemoScene(*World);
+  ModelScene_ = false;
+  FinishStart();
+}
+
+void Demo::Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>> AModels,
+                 const TModelView& AView) {
+  StartWorld(ASetup);
+  BuildModelScene(*World, std::move(AModels), AView);
+  ModelScene_ = true;
+  ModelTurns_ = false;
+  FinishStart();
+}
+
+void Demo::StartWorld(const DemoSetup& ASetup) {
   Background = StarfieldOf(ASetup, ASetup.Width, ASetup.Height);
   setup_ = ASetup;
   BackgroundX = 0.0f;
@@ -71,8 +87,9 @@ void Demo::Start(const DemoSetup& ASetup) {
   camera.Far = 10000.0;
   camera.FocalLength = 600;
   camera.SetupFrustum();  // after SetViewport, which set the frame centre
+}
 
-  BuildDemoScene(*World);
+void Demo::FinishStart() {
   BouncePhase = 0;
 
   std::size_t faces = 0;
@@ -111,7 +128,13 @@ void Demo::Tick() {
 
   TurnCamera(pitch, yaw);
   MoveCamera();
-  AnimateDemoScene(*World, heights);
+  if (!ModelScene_) {
+    AnimateDemoScene(*World, heights);
+  } else if (ModelTurns_) {
+    AnimateModelScene(*World);
+  } else {
+    ModelTurns_ = true;
+  }
   FollowView(pitch, yaw);
 
   const int32_t w = World->Viewport.Right;

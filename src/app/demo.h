@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "app/model_scene.h"
 #include "world3d/bitmap.h"
 #include "world3d/world.h"
 
@@ -66,6 +69,10 @@ class Demo {
   // Throws std::invalid_argument for a side below MinFrameSide and
   // std::bad_alloc when the frames cannot be had.
   void Start(const DemoSetup& ASetup);
+  // The same with AModels (centred on the origin, radius ModelSceneRadius)
+  // in place of the built-in scene, seen as AView asks (model_scene.h).
+  void Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>> AModels,
+             const TModelView& AView);
   // The frame, the viewport and the starfield (drawn again from the set-up's
   // seed) take the new size; the scene, the camera and the modes stay. The
   // scroll offsets are brought into the new range. Throws like Start and
@@ -86,6 +93,10 @@ class Demo {
   void SetFlatFaces(bool AFlat);
 
  private:
+  // The starfield and the world with its light and camera, before a scene.
+  void StartWorld(const DemoSetup& ASetup);
+  // The title and the shading mode once the scene is built.
+  void FinishStart();
   // A zero angle means no motion along that axis: a non-zero count of
   // pixels always gives a non-zero angle.
   void TurnCamera(double pitch, double yaw);
@@ -96,6 +107,10 @@ class Demo {
   // number of reports one tick can receive stay far inside 64 bits.
   int64_t MouseRight_ = 0;
   int64_t MouseDown_ = 0;
+  // The scene is a loaded model's; it first turns on the second tick, so
+  // the first frame shows the view as chosen.
+  bool ModelScene_ = false;
+  bool ModelTurns_ = false;
   DemoSetup setup_;  // what Resize draws the starfield from
 };
 

@@ -7,14 +7,17 @@
 //   world3d-render [--frames N] [--events LIST] [--seed S] [--size WxH] [--no-stars]
 //                  [--no-help] [--out FILE.png] [--record FILE.webp]
 //                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
+//                  [--model FILE [--view YAW:PITCH] [--distance F]]
 //
-// Exit status: 0 done, 1 a file could not be written, 2 bad arguments.
+// Exit status: 0 done, 1 the model could not be loaded or a file could not
+// be written, 2 bad arguments.
 #include <exception>
 #include <functional>
 #include <new>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/demo.h"
@@ -26,6 +29,7 @@
 #include "app/scripted_run.h"
 #include "app/sdl_help_text.h"
 #include "app/webp_recording.h"
+#include "io/model_file.h"
 #include "world3d/message.h"
 
 namespace {
@@ -36,6 +40,7 @@ constexpr char Usage[] =
     "usage: world3d-render [--frames N] [--events LIST] [--seed S] [--size WxH] [--no-stars]\n"
     "                      [--no-help] [--out FILE.png] [--record FILE.webp]\n"
     "                      [--export FILE.obj|.stl|.ply|.gltf|.glb]\n"
+    "                      [--model FILE [--view YAW:PITCH] [--distance F]]\n"
     "       world3d-render --help | --version\n"
     "\n"
     "Runs the world3d demonstration without a window: N timer ticks of 50 ms (default 1),\n"
@@ -54,6 +59,10 @@ constexpr char Usage[] =
     "  --record FILE   write every tick as a frame of a lossless animated WebP (50 ms each)\n"
     "  --export FILE   write the scene's models after the last tick as a mesh file, in the\n"
     "                  format of its extension: .obj, .stl, .ply, .gltf or .glb\n"
+    "  --model FILE    show the models of a mesh file (OBJ, STL, PLY, glTF, GLB, OFF, 3MF,\n"
+    "                  Collada, ...) in place of the built-in scene; textures are not drawn\n"
+    "  --view YAW:PITCH  with --model: the direction to look from, in degrees\n"
+    "  --distance F    with --model: the camera's distance, as a factor of the framing one\n"
     "Files are written to a temporary name and renamed when complete.\n"
     "\n"
     "Messages go to standard error as 'message: TEXT'. Exit status: 0 done, 1 a file not\n"
@@ -71,10 +80,24 @@ int Run(const world3d::TRenderOptions& options) {
     std::cerr << ProgramName << ": --size: " << sizeError << '\n';
     return 1;
   }
+  TModelList models;
+  if (!options.Model.ModelFile.empty()) {
+    std::string error;
+    if (!LoadModelFile(options.Model.ModelFile, ModelSceneRadius, MachineLoadBudget(), models,
+                       error)) {
+      std::cerr << ProgramName << ": " << error << '\n';
+      return 1;
+    }
+  }
+  const DemoSetup setup{options.Seed.value_or(SeedFromClock()), options.Stars, options.Width,
+                        options.Height};
   Demo demo;
   try {
-    demo.Start(DemoSetup{options.Seed.value_or(SeedFromClock()), options.Stars, options.Width,
-                         options.Height});
+    if (options.Model.ModelFile.empty()) {
+      demo.Start(setup);
+    } else {
+      demo.Start(setup, std::move(models), options.Model.View);
+    }
   } catch (const std::bad_alloc&) {
     std::cerr << ProgramName << ": --size: there is not enough memory for a frame of "
               << options.Width << " x " << options.Height << '\n';

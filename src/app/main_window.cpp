@@ -3,19 +3,22 @@
 // mouse motion to the demo and runs one tick per deadline. A tick that is
 // late is not made up for: the next deadline is counted from its end.
 //
-//   world3d [--size WxH]
+//   world3d [--size WxH] [--model FILE [--view YAW:PITCH] [--distance F]]
 //
-// The frame follows the window's client area when the window is resized.
+// The frame follows the window's client area when the window is resized. A
+// model file is loaded and the frame size checked before the window opens,
+// so a file that cannot be loaded leaves no window behind.
 //
-// Exit status: 0 when closed (Esc or the window's close button), 1 when no
-// display can be opened or the demonstration cannot be set up (a frame the
-// machine cannot hold is refused before the window opens), 2 for bad
+// Exit status: 0 when closed (Esc or the window's close button), 1 when the
+// model cannot be loaded, a frame the machine cannot hold is asked for, no
+// display can be opened or the demonstration cannot be set up, 2 for bad
 // arguments.
 #include <exception>
 #include <iostream>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/demo.h"
@@ -26,6 +29,7 @@
 #include "app/sdl_input.h"
 #include "app/sdl_window.h"
 #include "app/window_options.h"
+#include "io/model_file.h"
 #include "world3d/message.h"
 
 namespace {
@@ -36,7 +40,7 @@ constexpr char ProgramName[] = "world3d";
 constexpr Uint64 TickInterval = 50;  // milliseconds
 
 constexpr char Usage[] =
-    "usage: world3d [--size WxH]\n"
+    "usage: world3d [--size WxH] [--model FILE [--view YAW:PITCH] [--distance F]]\n"
     "       world3d --help | --version\n"
     "\n"
     "The world3d demonstration in a window: fly a mouse-look camera through a small scene.\n"
@@ -46,6 +50,10 @@ constexpr char Usage[] =
     "\n"
     "  --size WxH   the window's first client size in pixels (default 400x400); the frame\n"
     "               follows when the window is resized\n"
+    "  --model FILE         show the models of a mesh file (OBJ, STL, PLY, glTF, GLB, OFF, 3MF,\n"
+    "                       Collada, ...) in place of the built-in scene; textures are not drawn\n"
+    "  --view YAW:PITCH     with --model: the direction to look from, in degrees\n"
+    "  --distance F         with --model: the camera's distance, as a factor of the framing one\n"
     "\n"
     "Exit status: 0 closed, 1 no display or no set-up, 2 bad arguments.\n";
 
@@ -113,9 +121,15 @@ bool HandleEvent(Demo& demo, const SDL_Event& event) {
   }
 }
 
-int RunDemo(TDemoWindow& window, const TWindowOptions& options) {
+// No models: the built-in scene.
+int RunDemo(TDemoWindow& window, const TWindowOptions& options, TModelList models) {
+  const DemoSetup setup{SeedFromClock(), true, options.Width, options.Height};
   Demo demo;
-  demo.Start(DemoSetup{SeedFromClock(), true, options.Width, options.Height});
+  if (models.empty()) {
+    demo.Start(setup);
+  } else {
+    demo.Start(setup, std::move(models), options.Model.View);
+  }
   std::string error;
   if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
     std::cerr << ProgramName << ": " << error << "; running without the help line\n";
@@ -161,6 +175,14 @@ int main(int argc, char** argv) {
     std::cerr << ProgramName << ": --size: " << error << '\n';
     return 1;
   }
+  TModelList models;
+  if (!options.Model.ModelFile.empty()) {
+    if (!LoadModelFile(options.Model.ModelFile, ModelSceneRadius, MachineLoadBudget(), models,
+                       error)) {
+      std::cerr << ProgramName << ": " << error << '\n';
+      return 1;
+    }
+  }
   TDemoWindow window;
   if (!window.Open(options.Width, options.Height, error)) {
     std::cerr << ProgramName << ": " << error << '\n';
@@ -175,7 +197,7 @@ int main(int argc, char** argv) {
     }
   });
   try {
-    return RunDemo(window, options);
+    return RunDemo(window, options, std::move(models));
   } catch (const std::exception& failure) {
     std::cerr << ProgramName << ": cannot set up the demonstration: " << failure.what() << '\n';
     return 1;

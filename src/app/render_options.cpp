@@ -204,7 +204,7 @@ bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, TRenderOptio
     const bool isFlag = arg == "--no-stars" || arg == "--no-help";
     const bool takesValue = arg == "--frames" || arg == "--events" || arg == "--seed" ||
                             arg == "--out" || arg == "--record" || arg == "--export" ||
-                            arg == "--size";
+                            arg == "--size" || IsModelOption(arg);
     if (!isFlag && !takesValue) {
       AError = "unknown argument " + Quoted(arg);
       return false;
@@ -220,10 +220,13 @@ bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, TRenderOptio
     } else if (i + 1 == AArgs.size()) {
       AError = std::string(arg) + " needs a value";
       return false;
+    } else if (IsModelOption(arg)) {
+      if (!ParseModelOption(arg, AArgs[++i], AOptions.Model, AError)) return false;
     } else if (!ParseValueOption(arg, AArgs[++i], AOptions, AError)) {
       return false;
     }
   }
+  if (!CheckModelOptions(AOptions.Model, AError)) return false;
   // Checked once all options are known: --frames may follow --events.
   for (const TInputEvent& event : AOptions.Events) {
     if (event.Tick > AOptions.Frames) {

@@ -3,6 +3,9 @@
 //   world3d-render [--frames N] [--events LIST] [--seed S] [--size WxH] [--no-stars]
 //                  [--no-help] [--out FILE.png] [--record FILE.webp]
 //                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
+//                  [--model FILE [--view YAW:PITCH] [--distance F]]
+//
+// The model options are model_options.h's.
 //
 // LIST holds events separated by ';', each TICK:KIND:ARGS with KIND one of
 // down:KEY, up:KEY, press:BUTTON, release:BUTTON, move:DX:DY.
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "app/model_options.h"
 
 namespace world3d {
 
@@ -44,6 +48,7 @@ struct TRenderOptions {
   std::string OutFile;     // empty: no picture is written
   std::string RecordFile;  // empty: no animation is recorded
   std::string ExportFile;  // empty: no mesh file is written
+  TModelOptions Model;
 };
 
 // Parses the arguments after the program name. On a bad argument returns

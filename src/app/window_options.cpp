@@ -1,40 +1,51 @@
 // Parsing of the window program's command line.
 #include "app/window_options.h"
 
+#include <set>
+
 #include "app/frame_size.h"
 
 namespace world3d {
+namespace {
+
+bool ParseSize(std::string_view value, TWindowOptions& options, std::string& error) {
+  TFrameSize size;
+  std::string reason;
+  if (!ParseFrameSize(value, size, reason)) {
+    error = "--size: '" + std::string(value) + "' is " + reason;
+    return false;
+  }
+  options.Width = size.Width;
+  options.Height = size.Height;
+  return true;
+}
+
+}  // namespace
 
 bool ParseWindowOptions(const std::vector<std::string_view>& AArgs, TWindowOptions& AOptions,
                         std::string& AError) {
   AOptions = TWindowOptions{};
-  bool sizeSeen = false;
+  std::set<std::string_view> seen;
   for (std::size_t i = 0; i < AArgs.size(); ++i) {
     const std::string_view arg = AArgs[i];
-    if (arg != "--size") {
+    if (arg != "--size" && !IsModelOption(arg)) {
       AError = "unknown argument '" + std::string(arg) + "'";
       return false;
     }
-    if (sizeSeen) {
-      AError = "--size is given more than once";
+    if (!seen.insert(arg).second) {
+      AError = std::string(arg) + " is given more than once";
       return false;
     }
-    sizeSeen = true;
     if (i + 1 == AArgs.size()) {
-      AError = "--size needs a value";
+      AError = std::string(arg) + " needs a value";
       return false;
     }
     const std::string_view value = AArgs[++i];
-    TFrameSize size;
-    std::string reason;
-    if (!ParseFrameSize(value, size, reason)) {
-      AError = "--size: '" + std::string(value) + "' is " + reason;
-      return false;
-    }
-    AOptions.Width = size.Width;
-    AOptions.Height = size.Height;
+    const bool parsed = arg == "--size" ? ParseSize(value, AOptions, AError)
+                                        : ParseModelOption(arg, value, AOptions.Model, AError);
+    if (!parsed) return false;
   }
-  return true;
+  return CheckModelOptions(AOptions.Model, AError);
 }
 
 }  // namespace world3d

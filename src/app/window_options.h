@@ -1,8 +1,9 @@
 // The command line of the window program:
 //
-//   world3d [--size WxH]
+//   world3d [--size WxH] [--model FILE [--view YAW:PITCH] [--distance F]]
 //
-// Parsing only: the window front-end opens the window and runs the demo.
+// The model options are model_options.h's. Parsing only: the window
+// front-end opens the window and runs the demo.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "app/model_options.h"
 
 namespace world3d {
 
 struct TWindowOptions {
   int32_t Width = ClientWidth;  // the client area and the frame at start
   int32_t Height = ClientHeight;
+  TModelOptions Model;
 };
 
 // Parses the arguments after the program name. On a bad argument returns

@@ -8,7 +8,9 @@ namespace world3d {
 namespace {
 
 TEST(WindowOptions, SizeAtStartDefaultsToFourHundredSquare) {
-  TWindowOptions options{7, 7};
+  TWindowOptions options;
+  options.Width = 7;
+  options.Height = 7;
   std::string error;
   ASSERT_TRUE(ParseWindowOptions({}, options, error));
   EXPECT_EQ(400, options.Width);

@@ -3,8 +3,8 @@
 # the memory refused before any window opens; the title at start and after
 # P, W, F, G; the scene drawn in the 400 x 400 area; the relative mouse
 # turning the view; a resize the frame and the help line follow; Esc ending
-# the program at once with status 0. Before all that: without a display it
-# must say so and end.
+# the program at once with status 0; then a model file shown in its place.
+# Before all that: without a display it must say so and end.
 #
 # Usage: window_test.sh PATH/TO/world3d
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -160,4 +160,26 @@ status=$?
 demo_pid=""
 ((status == 0)) || fail "world3d ended with status $status after Esc"
 echo "ok: Esc ended world3d with status 0"
+
+# A model file in place of the built-in scene: a red quad and a red
+# triangle, titled with their two faces, drawn, and ended by Esc.
+printf 'mtllib red.mtl\nusemtl red\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\n%s\n' \
+  'f 1 2 3 4' 'f 2 5 3' >"$work/model.obj"
+printf 'newmtl red\nKd 1 0 0\n' >"$work/red.mtl"
+"$program" --model "$work/model.obj" --view 0:10 >"$work/demo.out" 2>"$work/demo.err" &
+demo_pid=$!
+wait_for 30 find_window || fail "no window appeared for a model file"
+xdotool windowfocus --sync "$window" || fail "cannot focus the model's window"
+wait_for 5 title_is "3D World Test - 2 faces - Gouraud" ||
+  fail "the model's title is '$(xdotool getwindowname "$window")'"
+echo "ok: the model's title counts its faces"
+wait_for 5 has_share_above 0.05 || fail "the model is not drawn"
+echo "ok: the model is drawn"
+xdotool key Escape
+wait_for 2 ended || fail "world3d with a model still runs 2 s after Esc"
+wait "$demo_pid"
+status=$?
+demo_pid=""
+((status == 0)) || fail "world3d with a model ended with status $status after Esc"
+echo "ok: Esc ended world3d with its model"
 echo "PASSED"
