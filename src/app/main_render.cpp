@@ -158,6 +158,13 @@ int main(int argc, char** argv) {
               << world3d::MeshExtensions << '\n';
     return 2;
   }
+  if (!options.RecordFile.empty() && (options.Width > world3d::MaxRecordedSide ||
+                                      options.Height > world3d::MaxRecordedSide)) {
+    std::cerr << ProgramName << ": --record: a WebP frame is at most " << world3d::MaxRecordedSide
+              << " pixels a side, and --size asks for " << options.Width << 'x' << options.Height
+              << '\n';
+    return 2;
+  }
   try {
     return Run(options);
   } catch (const std::exception& failure) {

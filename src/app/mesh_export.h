@@ -6,7 +6,7 @@
 //   .ply   binary PLY, polygons kept
 //   .stl   binary STL, faces split into triangles
 //   .gltf  glTF 2 text, faces split into triangles, with its buffer in a
-//          second file beside it (NAME.bin)
+//          second file beside it, named by Assimp (scene.gltf: scene.bin)
 //   .glb   glTF 2 binary, faces split into triangles
 //
 // One mesh per model, in the world's order, named "model N" (N from 1).

@@ -48,10 +48,10 @@ bool TWebpRecording::AddFrame(const TBitmap& AFrame, std::string& AError) {
     return false;
   };
   if (failed_) return fail("an earlier frame failed");
-  // 16383 is the largest side a WebP picture can have.
-  if (AFrame.Width() <= 0 || AFrame.Height() <= 0 || AFrame.Width() > WEBP_MAX_DIMENSION ||
-      AFrame.Height() > WEBP_MAX_DIMENSION) {
-    return fail("a WebP frame is 1 to " + std::to_string(WEBP_MAX_DIMENSION) +
+  static_assert(MaxRecordedSide == WEBP_MAX_DIMENSION);
+  if (AFrame.Width() <= 0 || AFrame.Height() <= 0 || AFrame.Width() > MaxRecordedSide ||
+      AFrame.Height() > MaxRecordedSide) {
+    return fail("a WebP frame is 1 to " + std::to_string(MaxRecordedSide) +
                 " pixels per side, not " + std::to_string(AFrame.Width()) + " x " +
                 std::to_string(AFrame.Height()));
   }

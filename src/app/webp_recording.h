@@ -21,6 +21,8 @@ struct WebPAnimEncoder;
 namespace world3d {
 
 inline constexpr int32_t FrameDurationMs = 50;
+// The largest side of a WebP picture (libwebp's WEBP_MAX_DIMENSION).
+inline constexpr int32_t MaxRecordedSide = 16383;
 
 class TWebpRecording {
  public:

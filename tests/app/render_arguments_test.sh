@@ -83,6 +83,8 @@ refused 2 "--size: '1x400' is not WxH" --size 1x400 --out "${picture}"
 refused 2 "--size: '400x1000001' is not WxH" --size 400x1000001 --out "${picture}"
 refused 2 "--size: '400' is not WxH" --size 400 --out "${picture}"
 refused 2 "--size: '400x400x4' is not WxH" --size 400x400x4 --out "${picture}"
+refused 2 "--record: a WebP frame is at most 16383 pixels a side, and --size asks for 16384x2" \
+  --size 16384x2 --record "${out}/wide.webp" --out "${picture}"
 refused 2 "--record: the file name is empty" "${quick[@]}" --record ""
 refused 2 "--record is given more than once" --record "${out}/a.webp" --record "${out}/b.webp"
 refused 2 "--export needs a value" "${quick[@]}" --export
@@ -94,7 +96,7 @@ refused 2 "--export: '${out}/scene' does not end in" "${quick[@]}" --export "${o
 refused 1 "cannot write ${out}/missing/frame.png" "${quick[@]}" --out "${out}/missing/frame.png"
 # A frame beyond the machine's memory is refused before any of it is taken.
 refused 1 "--size: a frame of 1000000 x 1000000 needs 8000.0 GB .* more than the .* of memory" \
-  --size 1000000x1000000 --out "${picture}" --record "${out}/flight.webp"
+  --size 1000000x1000000 --out "${picture}" --export "${out}/scene.obj"
 refused 1 "cannot write ${out}/missing/flight.webp" "${quick[@]}" --record "${out}/missing/flight.webp"
 refused 1 "cannot write ${out}/missing/scene.gltf: ${out}/missing/scene.bin: " "${quick[@]}" \
   --export "${out}/missing/scene.gltf"
