@@ -3,8 +3,11 @@
 # times: an optimised build in build/, a debug build with AddressSanitizer
 # and UndefinedBehaviorSanitizer in build/sanitize/, and a clang build in
 # build/fuzz/ that adds the libFuzzer targets, each run for a bounded time
-# from its seed corpus; then the tests that draw frames on several threads
-# once more under ThreadSanitizer, in build/tsan/. All must pass.
+# from its seed corpus. After the optimised build, the library is installed
+# into a temporary prefix and the example program is built against it
+# through its CMake package and through pkg-config. Last, the tests that
+# draw frames on several threads run once more under ThreadSanitizer, in
+# build/tsan/. All must pass.
 set -uo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -14,6 +17,8 @@ step "install packages" install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES
 step "configure build/ (optimised)" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 step "build build/ (optimised)" cmake --build build -j "${JOBS}"
 step "test build/ (optimised)" ctest --test-dir build --output-on-failure -j "${JOBS}"
+step "install the library and build the example as an outside project" \
+  scripts/check_installed_library.sh build
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

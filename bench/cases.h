@@ -5,6 +5,8 @@
 //   floor/ss<k>             writing and reading the enlarged frame once
 //   micro/...               the inner loops on their own
 //   memory/ss<k>            peak resident memory of the demo at key k
+//   model_...               loaded models: load per format, full-HD frames
+//                           against llvmpipe (model_cases.cpp)
 #pragma once
 
 #include <string>
@@ -18,6 +20,7 @@ void RegisterPeerCases(const std::string& peerFamily);
 void RegisterFloorCases();
 void RegisterMicroCases();
 void RegisterMemoryCases();
+void RegisterModelCases();
 
 // Catches the renderer's messages instead of printing them, so a case whose
 // frames fail can say so: a benchmark of failing frames measures nothing.

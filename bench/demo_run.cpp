@@ -2,8 +2,6 @@
 // the demo's own key handler, and a stand-in help overlay.
 #include "demo_run.h"
 
-#include "app/starfield.h"
-
 namespace world3d::bench {
 
 namespace {
@@ -18,6 +16,8 @@ void FillHelpOverlay(TBitmap& overlay) {
   }
 }
 
+}  // namespace
+
 uint16_t ModeKey(DrawMode mode) {
   switch (mode) {
     case DrawMode::Wireframe:
@@ -31,8 +31,6 @@ uint16_t ModeKey(DrawMode mode) {
   }
   return 'G';
 }
-
-}  // namespace
 
 const char* ModeName(DrawMode mode) {
   switch (mode) {
@@ -52,15 +50,10 @@ std::unique_ptr<Demo> StartDemo(DrawMode mode, int32_t key, const RunShape& shap
   auto demo = std::make_unique<Demo>();
   demo->Start(DemoSetup{.Seed = 1,
                         .Stars = true,
+                        .Width = shape.width,
+                        .Height = shape.height,
                         .Threads = shape.threads,
                         .KeepSuperBitmap = shape.keepSuperBitmap});
-  if (shape.width != ClientWidth || shape.height != ClientHeight) {
-    demo->World->SetViewport({0, 0, shape.width, shape.height});
-    demo->World->Camera.SetupFrustum();  // the frame centre moved
-    demo->Background.SetSize(shape.width, shape.height);
-    TRandom random(1);
-    DrawStarfield(demo->Background, random);
-  }
   FillHelpOverlay(demo->HelpBitmap);
   demo->KeyDown(ModeKey(mode));
   demo->KeyDown(uint16_t('0' + key));

@@ -19,6 +19,7 @@ enum class DrawMode { Wireframe, Flat, Gouraud, Phong };
 inline constexpr std::array<DrawMode, 4> AllModes = {DrawMode::Wireframe, DrawMode::Flat,
                                                      DrawMode::Gouraud, DrawMode::Phong};
 const char* ModeName(DrawMode mode);  // "wireframe", "flat", "gouraud", "phong"
+uint16_t ModeKey(DrawMode mode);      // the key that chooses it: W, F, G or P
 
 inline constexpr int32_t CycleTicks = 48;
 // Keys 0..4: supersampling factors 1, 2, 4, 8, 16 per axis.
@@ -38,8 +39,7 @@ struct RunShape {
 
 // A demo after Start, switched to `mode` and supersampling key
 // `key` as a user would (key F, G, P or W; digit key), with a help overlay
-// of the real size so every tick stamps it. Another viewport gets a
-// starfield of its own size.
+// of the real size so every tick stamps it.
 std::unique_ptr<Demo> StartDemo(DrawMode mode, int32_t key, const RunShape& shape = {});
 
 // Runs `ticks` demo ticks.

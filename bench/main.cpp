@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   RegisterPeerCases(threads != nullptr ? std::string("llvmpipe_threads_") + threads : "llvmpipe");
   RegisterMicroCases();
   RegisterMemoryCases();
+  RegisterModelCases();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -37,7 +37,7 @@ install_packages() {
 # What the library, the demo programs and the test suite build with.
 BUILD_PACKAGES=(g++ cmake pkg-config googletest libgtest-dev
                 libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
-                libpng-dev)
+                libpng-dev libwebp-dev libassimp-dev)
 # What the benchmark, the fuzzers and the real-window tests need on top.
 TEST_PACKAGES=(libbenchmark-dev libosmesa6-dev clang libclang-rt-14-dev
                xvfb xdotool x11-utils imagemagick)

@@ -1,7 +1,12 @@
 // Demo: set-up, the frame tick and the input handlers of the demonstration.
 #include "app/demo.h"
 
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
 #include "app/demo_scene.h"
+#include "app/frame_size.h"
 #include "app/starfield.h"
 #include "app/virtual_keys.h"
 #include "render/canvas.h"
@@ -23,23 +28,57 @@ float CorrectOnce(float offset, int32_t size) {
   return offset;
 }
 
+// The starfield of a set-up at the given size: its stars, or all black.
+TBitmap StarfieldOf(const DemoSetup& setup, int32_t width, int32_t height) {
+  if (width < MinFrameSide || height < MinFrameSide) {
+    throw std::invalid_argument("a frame of " + std::to_string(width) + " x " +
+                                std::to_string(height) + " is smaller than " +
+                                std::to_string(MinFrameSide) + " pixels a side");
+  }
+  TBitmap background;
+  background.SetSize(width, height);  // all black
+  if (setup.Stars) {
+    TRandom random(setup.Seed);
+    DrawStarfield(background, random);
+  }
+  return background;
+}
+
+// An offset of the old size brought into 0..size: fmod is exact.
+float IntoNewRange(float offset, int32_t size) {
+  if (offset >= 0 && offset <= size) return offset;
+  const float remainder = float(std::fmod(double(offset), double(size)));
+  return remainder < 0 ? float((long double)remainder + size) : remainder;
+}
+
 }  // namespace
 
 void Demo::Start(const DemoSetup& ASetup) {
-  Background.SetSize(ClientWidth, ClientHeight);
-  if (ASetup.Stars) {
-    TRandom random(ASetup.Seed);
-    DrawStarfield(Background, random);
-  } else {
-    FillRect(Background, TRect{0, 0, ClientWidth, ClientHeight}, 0);
-  }
+  StartWorld(ASetup);
+  BuildDemoScene(*World);
+  ModelScene_ = false;
+  FinishStart();
+}
+
+void Demo::Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>> AModels,
+                 const TModelView& AView) {
+  StartWorld(ASetup);
+  BuildModelScene(*World, std::move(AModels), AView);
+  ModelScene_ = true;
+  ModelTurns_ = false;
+  FinishStart();
+}
+
+void Demo::StartWorld(const DemoSetup& ASetup) {
+  Background = StarfieldOf(ASetup, ASetup.Width, ASetup.Height);
+  setup_ = ASetup;
   BackgroundX = 0.0f;
   BackgroundY = 0.0f;
 
   World = std::make_unique<T3DWorld>();
   World->Threads = ASetup.Threads > 0 ? ASetup.Threads : T3DWorld::HardwareThreads();
   World->SetSuperBitmapKept(ASetup.KeepSuperBitmap);
-  World->SetViewport(TRect{0, 0, ClientWidth, ClientHeight});
+  World->SetViewport(TRect{0, 0, ASetup.Width, ASetup.Height});
   // World and camera Y point down: the light stands above and to the right.
   World->LightPos = MakeVector(400, -800, 0);
   World->Diffuse = 140;
@@ -50,8 +89,9 @@ void Demo::Start(const DemoSetup& ASetup) {
   camera.Far = 10000.0;
   camera.FocalLength = 600;
   camera.SetupFrustum();  // after SetViewport, which set the frame centre
+}
 
-  BuildDemoScene(*World);
+void Demo::FinishStart() {
   BouncePhase = 0;
 
   std::size_t faces = 0;
@@ -59,6 +99,20 @@ void Demo::Start(const DemoSetup& ASetup) {
   TitleBase = "3D World Test - " + std::to_string(faces) + " faces";
   Caption = TitleBase + " - Gouraud";
   FlatFaces = false;
+}
+
+void Demo::Resize(int32_t AWidth, int32_t AHeight) {
+  if (!World) throw std::logic_error("the demo is resized before it has started");
+  // Everything that can fail comes first; SetViewport leaves the world as it
+  // was when it throws.
+  TBitmap background = StarfieldOf(setup_, AWidth, AHeight);
+  World->SetViewport(TRect{0, 0, AWidth, AHeight});
+  World->Camera.SetupFrustum();  // the frame centre has moved
+  Background = std::move(background);
+  setup_.Width = AWidth;
+  setup_.Height = AHeight;
+  BackgroundX = IntoNewRange(BackgroundX, AWidth);
+  BackgroundY = IntoNewRange(BackgroundY, AHeight);
 }
 
 void Demo::Tick() {
@@ -76,7 +130,13 @@ void Demo::Tick() {
 
   TurnCamera(pitch, yaw);
   MoveCamera();
-  AnimateDemoScene(*World, heights);
+  if (!ModelScene_) {
+    AnimateDemoScene(*World, heights);
+  } else if (ModelTurns_) {
+    AnimateModelScene(*World);
+  } else {
+    ModelTurns_ = true;
+  }
   FollowView(pitch, yaw);
 
   const int32_t w = World->Viewport.Right;
@@ -86,7 +146,8 @@ void Demo::Tick() {
   World->Render();
   // Stamped after any supersample reduction, at output resolution.
   if (HelpBitmap.Width() > 0) {
-    DrawTransparent(World->Bitmap, HelpLeft, HelpTop, HelpBitmap, TransparentBlack);
+    DrawTransparent(World->Bitmap, HelpLeft, HelpTopOf(World->Bitmap.Height()), HelpBitmap,
+                    TransparentBlack);
   }
 }
 

@@ -12,30 +12,38 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "app/model_scene.h"
 #include "world3d/bitmap.h"
 #include "world3d/world.h"
 
 namespace world3d {
 
-// The client area the frame, the starfield and the overlay are laid out for.
+// The client area the frame, the starfield and the overlay are laid out for
+// unless the set-up asks for another size.
 inline constexpr int32_t ClientWidth = 400;
 inline constexpr int32_t ClientHeight = 400;
 
 // The help line. The front-end renders it once, white on black, into an
 // overlay of HelpWidth x HelpHeight pixels; every frame stamps that overlay
-// at (HelpLeft, HelpTop) with black as the transparent colour.
+// at (HelpLeft, HelpTopOf(frame height)) with black as the transparent
+// colour, so it ends on the frame's last row (at row 385 in a 400-row
+// frame) and is cut where the frame is narrower.
 inline constexpr char HelpText[] =
     "arrows & mouse buttons - move,  p - phong, g - gouraud, f - flat,  w - wireframe, esc - exit";
 inline constexpr int32_t HelpWidth = 380;
 inline constexpr int32_t HelpHeight = 15;
 inline constexpr int32_t HelpLeft = 11;
-inline constexpr int32_t HelpTop = 385;
+inline constexpr int32_t HelpTopOf(int32_t AFrameHeight) { return AFrameHeight - HelpHeight; }
 
 enum class MouseButton { Left, Right, Middle };
 
 struct DemoSetup {
   uint32_t Seed = 0;  // seed of the starfield's generator
   bool Stars = true;  // false: an all-black starfield
+  int32_t Width = ClientWidth;  // the frame, from MinFrameSide (frame_size.h) up
+  int32_t Height = ClientHeight;
   int32_t Threads = 0;  // the world's drawing threads; 0: the machine's hardware threads
   // Keep the whole enlarged frame while supersampling. The programs do not:
   // nobody reads it, so it exists only band by band (T3DWorld::SetSuperBitmapKept).
@@ -62,7 +70,18 @@ class Demo {
   bool Closed = false;    // Esc was pressed: no further tick is to run
 
   // Builds the starfield, the world with its light and camera, and the scene.
+  // Throws std::invalid_argument for a side below MinFrameSide and
+  // std::bad_alloc when the frames cannot be had.
   void Start(const DemoSetup& ASetup);
+  // The same with AModels (centred on the origin, radius ModelSceneRadius)
+  // in place of the built-in scene, seen as AView asks (model_scene.h).
+  void Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>> AModels,
+             const TModelView& AView);
+  // The frame, the viewport and the starfield (drawn again from the set-up's
+  // seed) take the new size; the scene, the camera and the modes stay. The
+  // scroll offsets are brought into the new range. Throws like Start and
+  // then leaves the demo exactly as it was.
+  void Resize(int32_t AWidth, int32_t AHeight);
   // One frame: animate, turn and move the camera, scroll the starfield into
   // World->Bitmap, render over it and stamp the help overlay.
   void Tick();
@@ -78,6 +97,10 @@ class Demo {
   void SetFlatFaces(bool AFlat);
 
  private:
+  // The starfield and the world with its light and camera, before a scene.
+  void StartWorld(const DemoSetup& ASetup);
+  // The title and the shading mode once the scene is built.
+  void FinishStart();
   // A zero angle means no motion along that axis: a non-zero count of
   // pixels always gives a non-zero angle.
   void TurnCamera(double pitch, double yaw);
@@ -88,6 +111,11 @@ class Demo {
   // number of reports one tick can receive stay far inside 64 bits.
   int64_t MouseRight_ = 0;
   int64_t MouseDown_ = 0;
+  // The scene is a loaded model's; it first turns on the second tick, so
+  // the first frame shows the view as chosen.
+  bool ModelScene_ = false;
+  bool ModelTurns_ = false;
+  DemoSetup setup_;  // what Resize draws the starfield from
 };
 
 }  // namespace world3d

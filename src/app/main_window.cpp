@@ -4,25 +4,33 @@
 // each frame with its own worker threads). A tick that is late is not made
 // up for: the next deadline is counted from its end.
 //
-//   world3d [--threads N]
+//   world3d [--size WxH] [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]
 //
-// Exit status: 0 when closed (Esc or the window's close button), 1 when no
-// display can be opened or the demonstration cannot be set up, 2 on a bad
-// argument.
-#include <chrono>
+// The frame follows the window's client area when the window is resized. A
+// model file is loaded and the frame size checked before the window opens,
+// so a file that cannot be loaded leaves no window behind.
+//
+// Exit status: 0 when closed (Esc or the window's close button), 1 when the
+// model cannot be loaded, a frame the machine cannot hold is asked for, no
+// display can be opened or the demonstration cannot be set up, 2 for bad
+// arguments.
 #include <exception>
 #include <iostream>
-#include <optional>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/demo.h"
+#include "app/frame_size.h"
 #include "app/message_once.h"
-#include "app/render_options.h"
+#include "app/program_info.h"
 #include "app/sdl_help_text.h"
 #include "app/sdl_input.h"
 #include "app/sdl_window.h"
+#include "app/window_options.h"
+#include "io/model_file.h"
 #include "world3d/message.h"
 
 namespace {
@@ -32,10 +40,26 @@ using namespace world3d;
 constexpr char ProgramName[] = "world3d";
 constexpr Uint64 TickInterval = 50;  // milliseconds
 
-uint32_t SeedFromClock() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
-}
+constexpr char Usage[] =
+    "usage: world3d [--size WxH] [--model FILE [--view YAW:PITCH] [--distance F]]\n"
+    "               [--threads N]\n"
+    "       world3d --help | --version\n"
+    "\n"
+    "The world3d demonstration in a window: fly a mouse-look camera through a small scene.\n"
+    "Mouse: turn; left button: forward; right or middle button: back; arrows: move;\n"
+    "W, F, G, P: wireframe, flat, Gouraud, Phong; 0-4: supersampling off, 2x2 to 16x16;\n"
+    "Esc: quit.\n"
+    "\n"
+    "  --size WxH   the window's first client size in pixels (default 400x400); the frame\n"
+    "               follows when the window is resized\n"
+    "  --model FILE         show the models of a mesh file (OBJ, STL, PLY, glTF, GLB, OFF, 3MF,\n"
+    "                       Collada, ...) in place of the built-in scene; textures are not drawn\n"
+    "  --view YAW:PITCH     with --model: the direction to look from, in degrees\n"
+    "  --distance F         with --model: the camera's distance, as a factor of the framing one\n"
+    "  --threads N  threads that draw each frame, 1 to 256 (default: the machine's hardware\n"
+    "               threads)\n"
+    "\n"
+    "Exit status: 0 closed, 1 no display or no set-up, 2 bad arguments.\n";
 
 // A handler's own error is reported like a guard message; the program goes
 // on with the next event.
@@ -43,6 +67,25 @@ template <class Handler>
 void RunHandler(Handler&& handler) {
   try {
     handler();
+  } catch (const std::exception& failure) {
+    ShowMessage(failure.what());
+  }
+}
+
+// The next tick draws at the window's new client size. A size that cannot
+// be had is reported like a guard message and the frame keeps its size; a
+// side below the smallest frame (a window being minimised) is let be.
+void FollowClientSize(Demo& demo, int32_t width, int32_t height) {
+  const TBitmap& frame = demo.World->Bitmap;
+  if (width < MinFrameSide || height < MinFrameSide ||
+      (width == frame.Width() && height == frame.Height())) {
+    return;
+  }
+  try {
+    demo.Resize(width, height);
+  } catch (const std::bad_alloc&) {
+    ShowMessage("There is not enough memory for a frame of " + std::to_string(width) + " x " +
+                std::to_string(height) + "; the picture keeps its size");
   } catch (const std::exception& failure) {
     ShowMessage(failure.what());
   }
@@ -72,17 +115,26 @@ bool HandleEvent(Demo& demo, const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       demo.MouseMoved(event.motion.xrel, event.motion.yrel);
       return true;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        FollowClientSize(demo, event.window.data1, event.window.data2);
+      }
+      return true;
     default:
       return true;
   }
 }
 
-int RunDemo(TDemoWindow& window, int32_t threads) {
+// No models: the built-in scene.
+int RunDemo(TDemoWindow& window, const TWindowOptions& options, TModelList models) {
+  DemoSetup setup{SeedFromClock(), true, options.Width, options.Height};
+  setup.Threads = options.Threads;
   Demo demo;
-  DemoSetup setup;
-  setup.Seed = SeedFromClock();
-  setup.Threads = threads;
-  demo.Start(setup);
+  if (models.empty()) {
+    demo.Start(setup);
+  } else {
+    demo.Start(setup, std::move(models), options.Model.View);
+  }
   std::string error;
   if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
     std::cerr << ProgramName << ": " << error << "; running without the help line\n";
@@ -116,20 +168,28 @@ int RunDemo(TDemoWindow& window, int32_t threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int32_t threads = 0;  // the machine's hardware threads
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (!args.empty()) {
-    const std::optional<int32_t> count =
-        args.size() == 2 && args[0] == "--threads" ? ParseThreadCount(args[1]) : std::nullopt;
-    if (!count) {
-      std::cerr << "usage: " << ProgramName << " [--threads N], N a whole number from 1 to 256\n";
-      return 2;
+  if (AnswerHelpOrVersion(args, ProgramName, Usage, std::cout)) return 0;
+  TWindowOptions options;
+  std::string error;
+  if (!ParseWindowOptions(args, options, error)) {
+    std::cerr << ProgramName << ": " << error << '\n';
+    return 2;
+  }
+  if (!FrameSizeFits(TFrameSize{options.Width, options.Height}, PhysicalMemoryBytes(), error)) {
+    std::cerr << ProgramName << ": --size: " << error << '\n';
+    return 1;
+  }
+  TModelList models;
+  if (!options.Model.ModelFile.empty()) {
+    if (!LoadModelFile(options.Model.ModelFile, ModelSceneRadius, MachineLoadBudget(), models,
+                       error)) {
+      std::cerr << ProgramName << ": " << error << '\n';
+      return 1;
     }
-    threads = *count;
   }
   TDemoWindow window;
-  std::string error;
-  if (!window.Open(ClientWidth, ClientHeight, error)) {
+  if (!window.Open(options.Width, options.Height, error)) {
     std::cerr << ProgramName << ": " << error << '\n';
     return 1;
   }
@@ -142,7 +202,7 @@ int main(int argc, char** argv) {
     }
   });
   try {
-    return RunDemo(window, threads);
+    return RunDemo(window, options, std::move(models));
   } catch (const std::exception& failure) {
     std::cerr << ProgramName << ": cannot set up the demonstration: " << failure.what() << '\n';
     return 1;

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "app/file_commit.h"
+
 namespace world3d {
 
 namespace {
@@ -60,17 +62,6 @@ bool WriteRgbRows(std::FILE* file, png_bytep* rows, png_uint_32 width, png_uint_
   return true;
 }
 
-// Opens a new file named after `path` in the same folder, with the usual
-// permissions (0666 less the umask). Returns -1 with errno set on failure.
-int CreateTemporary(const std::string& path, std::string& temporary) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 }  // namespace
 
 bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AError) {
@@ -96,7 +87,7 @@ bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AErr
   }
 
   std::string temporary;
-  const int fd = CreateTemporary(APath, temporary);
+  const int fd = CreateTemporaryBeside(APath, temporary);
   if (fd < 0) return fail(std::strerror(errno));
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {

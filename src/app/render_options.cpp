@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "app/frame_size.h"
 #include "app/virtual_keys.h"
 
 namespace world3d {
@@ -158,6 +159,17 @@ bool ParseValueOption(std::string_view name, std::string_view value, TRenderOpti
     options.Frames = *frames;
     return true;
   }
+  if (name == "--size") {
+    TFrameSize size;
+    std::string reason;
+    if (!ParseFrameSize(value, size, reason)) {
+      error = "--size: " + quoted + " is " + reason;
+      return false;
+    }
+    options.Width = size.Width;
+    options.Height = size.Height;
+    return true;
+  }
   if (name == "--seed") {
     const std::optional<uint32_t> seed = ParseInteger<uint32_t>(value);
     if (!seed) {
@@ -176,12 +188,15 @@ bool ParseValueOption(std::string_view name, std::string_view value, TRenderOpti
     options.Threads = *threads;
     return true;
   }
-  if (name == "--out") {
+  for (const auto& [fileOption, file] :
+       {std::pair{"--out", &options.OutFile}, std::pair{"--record", &options.RecordFile},
+        std::pair{"--export", &options.ExportFile}}) {
+    if (name != fileOption) continue;
     if (value.empty()) {
-      error = "--out: the file name is empty";
+      error = std::string(name) + ": the file name is empty";
       return false;
     }
-    options.OutFile = std::string(value);
+    *file = std::string(value);
     return true;
   }
   return ParseEvents(value, options.Events, error);  // --events
@@ -202,9 +217,10 @@ bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, TRenderOptio
   for (std::size_t i = 0; i < AArgs.size(); ++i) {
     const std::string_view arg = AArgs[i];
     const bool isFlag = arg == "--no-stars" || arg == "--no-help";
-    const bool takesValue =
-        arg == "--frames" || arg == "--events" || arg == "--seed" || arg == "--out" ||
-        arg == "--threads";
+    const bool takesValue = arg == "--frames" || arg == "--events" || arg == "--seed" ||
+                            arg == "--out" || arg == "--record" || arg == "--export" ||
+                            arg == "--size" || arg == "--threads" ||
+                            IsModelOption(arg);
     if (!isFlag && !takesValue) {
       AError = "unknown argument " + Quoted(arg);
       return false;
@@ -220,10 +236,13 @@ bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, TRenderOptio
     } else if (i + 1 == AArgs.size()) {
       AError = std::string(arg) + " needs a value";
       return false;
+    } else if (IsModelOption(arg)) {
+      if (!ParseModelOption(arg, AArgs[++i], AOptions.Model, AError)) return false;
     } else if (!ParseValueOption(arg, AArgs[++i], AOptions, AError)) {
       return false;
     }
   }
+  if (!CheckModelOptions(AOptions.Model, AError)) return false;
   // Checked once all options are known: --frames may follow --events.
   for (const TInputEvent& event : AOptions.Events) {
     if (event.Tick > AOptions.Frames) {

@@ -1,7 +1,11 @@
 // The command line of world3d-render and the scripted input it carries:
 //
-//   world3d-render [--frames N] [--events LIST] [--seed S] [--no-stars]
-//                  [--no-help] [--out FILE.png] [--threads N]
+//   world3d-render [--frames N] [--events LIST] [--seed S] [--size WxH] [--no-stars]
+//                  [--no-help] [--out FILE.png] [--record FILE.webp]
+//                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
+//                  [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]
+//
+// The model options are model_options.h's.
 //
 // LIST holds events separated by ';', each TICK:KIND:ARGS with KIND one of
 // down:KEY, up:KEY, press:BUTTON, release:BUTTON, move:DX:DY.
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "app/model_options.h"
 
 namespace world3d {
 
@@ -36,10 +41,15 @@ struct TRenderOptions {
   int32_t Frames = 1;
   std::vector<TInputEvent> Events;
   std::optional<uint32_t> Seed;  // none: seeded from the clock
+  int32_t Width = ClientWidth;  // the frame, each side 2 to 1000000
+  int32_t Height = ClientHeight;
   bool Stars = true;
   bool Help = true;
-  std::string OutFile;  // empty: no picture is written
-  int32_t Threads = 0;  // drawing threads, 1 to 256; 0: the machine's hardware threads
+  std::string OutFile;     // empty: no picture is written
+  std::string RecordFile;  // empty: no animation is recorded
+  std::string ExportFile;  // empty: no mesh file is written
+  TModelOptions Model;
+  int32_t Threads = 0;        // drawing threads, 1 to 256; 0: the machine's hardware threads
 };
 
 // The value of --threads (both programs take it): a whole number from 1 to

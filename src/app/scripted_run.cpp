@@ -25,7 +25,8 @@ void DeliverEvent(Demo& ADemo, const TInputEvent& AEvent) {
   }
 }
 
-int32_t RunScriptedTicks(Demo& ADemo, int32_t AFrames, const std::vector<TInputEvent>& AEvents) {
+int32_t RunScriptedTicks(Demo& ADemo, int32_t AFrames, const std::vector<TInputEvent>& AEvents,
+                         const std::function<bool(const Demo&)>& AAfterTick) {
   std::vector<TInputEvent> events = AEvents;
   std::stable_sort(events.begin(), events.end(),
                    [](const TInputEvent& a, const TInputEvent& b) { return a.Tick < b.Tick; });
@@ -38,6 +39,7 @@ int32_t RunScriptedTicks(Demo& ADemo, int32_t AFrames, const std::vector<TInputE
     if (ADemo.Closed) break;
     ADemo.Tick();
     ++ticksRun;
+    if (AAfterTick && !AAfterTick(ADemo)) break;
   }
   return ticksRun;
 }

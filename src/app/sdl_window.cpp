@@ -3,6 +3,8 @@
 
 #include <iostream>
 
+#include "app/frame_size.h"
+
 namespace world3d {
 
 namespace {
@@ -25,19 +27,18 @@ bool TDemoWindow::Open(int32_t AWidth, int32_t AHeight, std::string& AError) {
     AError = "cannot open a display (SDL offers only its '" + driver + "' video driver)";
     return false;
   }
-  width_ = AWidth;
-  height_ = AHeight;
   window_.reset(SDL_CreateWindow("world3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AWidth,
                                  AHeight, SDL_WINDOW_RESIZABLE));
-  if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  // A streaming texture in RGB888 has the frame's byte layout: blue, green,
-  // red and an ignored fourth byte.
-  if (renderer_) {
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                     SDL_TEXTUREACCESS_STREAMING, AWidth, AHeight));
+  if (window_) {
+    // The demo's frame has at least this much a side.
+    SDL_SetWindowMinimumSize(window_.get(), MinFrameSide, MinFrameSide);
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   }
-  if (!texture_) {
+  if (!renderer_ || !FitTexture(AWidth, AHeight)) {
     AError = std::string("cannot open the window: ") + SDL_GetError();
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
     return false;
   }
   // Hidden cursor, only relative motion counted.
@@ -54,8 +55,29 @@ TDemoWindow::~TDemoWindow() {
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+bool TDemoWindow::FitTexture(int32_t AWidth, int32_t AHeight) {
+  if (texture_ && AWidth == width_ && AHeight == height_) return true;
+  texture_.reset();
+  // A streaming texture in RGB888 has the frame's byte layout: blue, green,
+  // red and an ignored fourth byte.
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                   SDL_TEXTUREACCESS_STREAMING, AWidth, AHeight));
+  if (!texture_) return false;
+  width_ = AWidth;
+  height_ = AHeight;
+  return true;
+}
+
 void TDemoWindow::Present(const TBitmap& AFrame) {
-  if (AFrame.Width() != width_ || AFrame.Height() != height_) return;
+  if (!FitTexture(AFrame.Width(), AFrame.Height())) {
+    if (!textureFailureReported_) {
+      std::cerr << "world3d: a frame of " << AFrame.Width() << " x " << AFrame.Height()
+                << " cannot be shown: " << SDL_GetError() << '\n';
+      textureFailureReported_ = true;
+    }
+    return;
+  }
+  textureFailureReported_ = false;
   SDL_UpdateTexture(texture_.get(), nullptr, AFrame.ScanLine(0), int(AFrame.Stride()));
   SDL_SetRenderDrawColor(renderer_.get(), ButtonFace, ButtonFace, ButtonFace, 255);
   SDL_RenderClear(renderer_.get());

@@ -1,4 +1,4 @@
-// The demonstration's window on SDL2: a 400 x 400 client area showing the
+// The demonstration's window on SDL2: a resizable client area showing the
 // frame 1:1 at its top-left, the title, the captured relative mouse and the
 // modal message box.
 //
@@ -23,7 +23,9 @@ class TDemoWindow {
   ~TDemoWindow();
 
   // Copies the frame into the window at (0, 0), unscaled; the rest of a
-  // larger client area shows the button-face grey.
+  // larger client area shows the button-face grey. A frame of a new size
+  // gets a texture of its size first; when none can be had, the frame is
+  // not shown and the reason goes to standard error once.
   void Present(const TBitmap& AFrame);
   void SetTitle(const std::string& ATitle);
   // Shows AText in a box that holds the program until it is closed. The
@@ -41,7 +43,11 @@ class TDemoWindow {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
   };
 
+  // A streaming texture of the frame's size; false when none can be had.
+  bool FitTexture(int32_t AWidth, int32_t AHeight);
+
   bool videoStarted_ = false;
+  bool textureFailureReported_ = false;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
   std::unique_ptr<SDL_Texture, TextureDeleter> texture_;

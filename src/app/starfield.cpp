@@ -15,9 +15,21 @@ int32_t TRandom::Random(int32_t n) {
   return int32_t((uint64_t(generator_()) * uint64_t(n)) >> 32);
 }
 
+int64_t StarCountFor(int32_t AWidth, int32_t AHeight) {
+  if (AWidth <= 0 || AHeight <= 0) return 0;
+  // area = q * 160000 + r, so area * 1001 / 160000 rounds to
+  // q * 1001 + round(r * 1001 / 160000): exact, and no product passes 2^55.
+  constexpr uint64_t BaseArea = 400 * 400;
+  const uint64_t area = uint64_t(AWidth) * uint64_t(AHeight);
+  const uint64_t whole = area / BaseArea * StarCount;
+  const uint64_t part = (area % BaseArea * StarCount + BaseArea / 2) / BaseArea;
+  return int64_t(whole + part);
+}
+
 void DrawStarfield(TBitmap& ABackground, TRandom& ARandom) {
   FillRect(ABackground, TRect{0, 0, ABackground.Width(), ABackground.Height()}, 0);
-  for (int32_t star = 0; star < StarCount; ++star) {
+  const int64_t stars = StarCountFor(ABackground.Width(), ABackground.Height());
+  for (int64_t star = 0; star < stars; ++star) {
     const int32_t grey = ARandom.Random(220) + 35;  // 35..254
     const int32_t y = ARandom.Random(ABackground.Height());
     const int32_t x = ARandom.Random(ABackground.Width());

@@ -25,10 +25,16 @@ class TRandom {
   std::mt19937 generator_;
 };
 
+// The stars of a 400 x 400 field. Other sizes keep the density: see
+// StarCountFor.
 inline constexpr int32_t StarCount = 1001;
 
-// Fills ABackground black and sets StarCount grey stars at random places
-// (stars may land on one another).
+// StarCount scaled by the area against 400 x 400, rounded to nearest
+// (halves up): 1001 at 400 x 400, 400 at 320 x 200, 12973 at 1920 x 1080.
+int64_t StarCountFor(int32_t AWidth, int32_t AHeight);
+
+// Fills ABackground black and sets StarCountFor(its size) grey stars at
+// random places (stars may land on one another).
 void DrawStarfield(TBitmap& ABackground, TRandom& ARandom);
 
 // Copies ASource into ADest rolled by (AOffsetX, AOffsetY): destination pixel

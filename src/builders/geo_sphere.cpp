@@ -20,9 +20,7 @@ namespace world3d {
 
 namespace {
 
-using build_support::FaceColorOf;
-using build_support::Paint;
-using build_support::Require;
+using namespace build_support;
 
 // The largest sphere built has 2^22 = 4,194,304 faces, about 700 MB at its
 // peak (some 165 bytes per face for faces, vertices and growing arrays): the

@@ -20,10 +20,7 @@ namespace world3d {
 
 namespace {
 
-using build_support::FaceColorOf;
-using build_support::Paint;
-using build_support::Product;
-using build_support::Require;
+using namespace build_support;
 
 constexpr double h = 0.5;
 // √2/4 rounded to double: 1/(2·√2) formed in extended precision. (Taking √2

@@ -18,11 +18,7 @@ namespace world3d {
 
 namespace {
 
-using build_support::AllFinite;
-using build_support::FaceColorOf;
-using build_support::Paint;
-using build_support::Product;
-using build_support::Require;
+using namespace build_support;
 
 // 2π as an extended constant: ring angles are formed in long double.
 constexpr long double kTwoPi = 6.283185307179586477L;

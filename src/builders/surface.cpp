@@ -18,11 +18,7 @@ namespace world3d {
 
 namespace {
 
-using build_support::AllFinite;
-using build_support::FaceColorOf;
-using build_support::Paint;
-using build_support::Product;
-using build_support::Require;
+using namespace build_support;
 
 void RequireGridInputs(const T3DModel* AModel, const T2DFloatArray& AHeights,
                        double ARowSpacing, double AColumnSpacing, double AHeightScale) {

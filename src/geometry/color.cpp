@@ -6,6 +6,8 @@
 // largest product is 510 * 256 in the saturation and 1536 * 255 in the ramp.
 #include "world3d/color.h"
 
+#include "geometry/hue_channel.h"
+
 namespace world3d {
 
 namespace {
@@ -16,22 +18,6 @@ uint8_t ByteAt(int32_t value, unsigned shift) {
 
 int32_t Pack(uint32_t low, uint32_t middle, uint32_t high) {
   return static_cast<int32_t>((low & 0xFFu) | ((middle & 0xFFu) << 8) | ((high & 0xFFu) << 16));
-}
-
-// One channel of HSLToRGB at hue position x (0..255): rises from m1 over the
-// first sixth, holds m2 to half a turn, falls back to m1 by two thirds.
-int32_t ChannelAt(int32_t x, int32_t m1, int32_t m2, int32_t ramp) {
-  int32_t value;
-  if (x < 43) {
-    value = m1 + ((ramp * x) >> 8);
-  } else if (x < 128) {
-    value = m2;
-  } else if (x < 171) {
-    value = m1 + ((ramp * (170 - x)) >> 8);
-  } else {
-    value = m1;
-  }
-  return value > 255 ? 255 : value;
 }
 
 }  // namespace
@@ -90,9 +76,12 @@ int32_t HSLToRGB(THSL hsl) {
   const int32_t m2 = l < 128 ? (l * (s + 256)) >> 8 : l + s - ((l * s) >> 8);
   const int32_t m1 = 2 * l - m2;
   const int32_t ramp = (m2 - m1) * 6;
-  const int32_t red = ChannelAt((hue + 85) & 0xFF, m1, m2, ramp);
-  const int32_t green = ChannelAt(hue, m1, m2, ramp);
-  const int32_t blue = ChannelAt((hue - 85) & 0xFF, m1, m2, ramp);
+  int32_t red;
+  HueChannel((hue + 85) & 0xFF, m1, m2, ramp, red);
+  int32_t green;
+  HueChannel(hue, m1, m2, ramp, green);
+  int32_t blue;
+  HueChannel((hue - 85) & 0xFF, m1, m2, ramp, blue);
   return Pack(static_cast<uint32_t>(blue), static_cast<uint32_t>(green), static_cast<uint32_t>(red));
 }
 

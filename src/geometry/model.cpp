@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "geometry/edge_list.h"
 #include "world3d/message.h"
 
 namespace world3d {
@@ -115,45 +116,10 @@ void T3DModel::ComputeVertexNormals() {
   });
 }
 
-namespace {
-
-// True when the list holds the edge (v1, v2). The scan covers the whole list,
-// so building the edges stays quadratic in their number, but it runs in
-// blocks without an early exit inside a block, which the compiler turns into
-// vector compares: a sphere of 30,720 edges takes tens of milliseconds
-// instead of most of a second.
-bool ListsEdge(const TEdgeArray& edges, int32_t v1, int32_t v2) {
-  constexpr size_t kBlock = 64;
-  const size_t count = edges.size();
-  size_t i = 0;
-  for (; i + kBlock <= count; i += kBlock) {
-    int32_t hits = 0;
-    for (size_t k = i; k < i + kBlock; ++k) {
-      hits |= int32_t{((edges[k].V1 ^ v1) | (edges[k].V2 ^ v2)) == 0};
-    }
-    if (hits != 0) return true;
-  }
-  for (; i < count; ++i) {
-    if (edges[i].V1 == v1 && edges[i].V2 == v2) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void T3DModel::AssignEdges() {
   Guarded("Exception in Model AssignEdges Method", [&] {
     Edges.clear();
-    for (const TFace& face : Faces) {
-      const size_t n = face.Vertices.size();
-      for (size_t j = 0; j < n; ++j) {
-        const int32_t a = face.Vertices[j];
-        const int32_t b = face.Vertices[j + 1 < n ? j + 1 : 0];
-        // Only the reversed pair is the same edge: a shared edge of two faces
-        // wound alike runs the other way in the second face.
-        if (!ListsEdge(Edges, b, a)) Edges.push_back({a, b});
-      }
-    }
+    edge_list::AppendFaceEdges(Faces, Edges);
   });
 }
 

@@ -58,8 +58,7 @@ void FillSpanFast(uint8_t* row, const Span& span, const LightVectors& left,
   const LightVectors at = StartOfSpan(left, step, span);
   phong_pixels::ShadeSpan(at.normal, at.light, step.normal, step.light,
                           int64_t(span.last) - span.first + 1,
-                          {light.hue, light.saturation, light.diffuse, light.ambient},
-                          row + 4 * size_t(span.first));
+                          light, row + 4 * size_t(span.first));
 }
 
 }  // namespace

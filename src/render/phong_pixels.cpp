@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/hue_channel.h"
 #include "render/cpu_features.h"
 #include "render/round_half_even.h"
 #include "world3d/color.h"
@@ -80,24 +81,6 @@ constexpr float kMostSquare = 0x1p60f;
 constexpr float kLevelMargin = 1e-3f;  // > 2.9e-4, the largest |T_fast - T_ref|
 constexpr float kFacingMargin = 1e-5f;  // > 15.6u, the largest |d_fast - d_ref|
 
-// One channel of HSLToRGB at the hue position x, for eight lightness values
-// with their m1, m2 and ramp: the same integer formula, with the branch on x
-// (fixed for a face) taken once.
-__attribute__((target("avx2"))) inline Ints ChannelAt(int32_t x, const Ints& m1, const Ints& m2,
-                                                      const Ints& ramp) {
-  Ints value;
-  if (x < 43) {
-    value = m1 + ((ramp * x) >> 8);
-  } else if (x < 128) {
-    value = m2;
-  } else if (x < 171) {
-    value = m1 + ((ramp * (170 - x)) >> 8);
-  } else {
-    value = m1;
-  }
-  return value > 255 ? Ints{} + 255 : value;
-}
-
 // HSLToRGB of eight lightness values (0..255) as pixel words: blue in the
 // low byte, then green, then red; byte 3 is 0.
 __attribute__((target("avx2"))) inline Ints RgbOf(const Ints& l, int32_t hue, int32_t s) {
@@ -105,9 +88,12 @@ __attribute__((target("avx2"))) inline Ints RgbOf(const Ints& l, int32_t hue, in
   const Ints m2 = l < 128 ? (l * (s + 256)) >> 8 : l + s - ((l * s) >> 8);
   const Ints m1 = 2 * l - m2;
   const Ints ramp = (m2 - m1) * 6;
-  const Ints red = ChannelAt((hue + 85) & 0xFF, m1, m2, ramp);
-  const Ints green = ChannelAt(hue, m1, m2, ramp);
-  const Ints blue = ChannelAt((hue - 85) & 0xFF, m1, m2, ramp);
+  Ints red;
+  HueChannel((hue + 85) & 0xFF, m1, m2, ramp, red);
+  Ints green;
+  HueChannel(hue, m1, m2, ramp, green);
+  Ints blue;
+  HueChannel((hue - 85) & 0xFF, m1, m2, ramp, blue);
   return blue | (green << 8) | (red << 16);
 }
 

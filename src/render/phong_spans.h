@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "render/drawn_blocks.h"
+#include "render/phong_pixels.h"
 #include "render/target_rows.h"
 #include "render/triangle_walk.h"
 #include "world3d/world.h"
@@ -21,12 +22,9 @@ namespace world3d::phong_spans {
 
 enum class Path { Plain, Fast };
 
-struct Light {
-  uint8_t hue = 0;
-  uint8_t saturation = 0;
-  uint8_t diffuse = 0;
-  uint8_t ambient = 0;
-};
+// The face's hue and saturation and the light levels: the same four bytes
+// the pixels are shaded with.
+using Light = phong_pixels::Shade;
 
 // Each component rounded to a Single once, from a long double expression.
 template <class Combine>

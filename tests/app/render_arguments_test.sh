@@ -5,8 +5,9 @@
 # wrong, and no file left behind: neither the picture nor a temporary one.
 # The cases of the command-line test (render_cli_test.sh: a plain run, an
 # unknown option, a folder or a file in the way) are not repeated here;
-# these are the hostile ones: numbers out of range, broken events, a missing
-# folder and a disk that fills up halfway through the picture.
+# these are the hostile ones: numbers out of range, broken events, unknown
+# mesh formats, a missing folder and a disk that fills up halfway through
+# the picture, the recording or the mesh file.
 #
 # Usage: render_arguments_test.sh PATH/TO/world3d-render WORK_FOLDER
 set -u
@@ -78,20 +79,48 @@ refused 2 "bad event '1:move:5'" --events "1:move:5" --out "${picture}"
 refused 2 "bad event '1:move:5:4294967296'" --events "1:move:5:4294967296" --out "${picture}"
 refused 2 "bad event ''" --events "1:down:W;;2:up:W" --frames 3 --out "${picture}"
 refused 2 "tick 3 lies beyond the last tick 2" --frames 2 --events "3:down:W" --out "${picture}"
+refused 2 "--size: '1x400' is not WxH" --size 1x400 --out "${picture}"
+refused 2 "--size: '400x1000001' is not WxH" --size 400x1000001 --out "${picture}"
+refused 2 "--size: '400' is not WxH" --size 400 --out "${picture}"
+refused 2 "--size: '400x400x4' is not WxH" --size 400x400x4 --out "${picture}"
+refused 2 "--record: a WebP frame is at most 16383 pixels a side, and --size asks for 16384x2" \
+  --size 16384x2 --record "${out}/wide.webp" --out "${picture}"
+refused 2 "--record: the file name is empty" "${quick[@]}" --record ""
+refused 2 "--record is given more than once" --record "${out}/a.webp" --record "${out}/b.webp"
+refused 2 "--export needs a value" "${quick[@]}" --export
+refused 2 "--export: '${out}/scene.fbx' does not end in .obj, .ply, .stl, .gltf or .glb" \
+  "${quick[@]}" --export "${out}/scene.fbx"
+refused 2 "--export: '${out}/scene' does not end in" "${quick[@]}" --export "${out}/scene"
 
 # An output that cannot be written: exit 1, nothing left behind.
 refused 1 "cannot write ${out}/missing/frame.png" "${quick[@]}" --out "${out}/missing/frame.png"
-# The disk fills up halfway through the picture: a file-size limit of 1 KiB
+# A frame beyond the machine's memory is refused before any of it is taken.
+refused 1 "--size: a frame of 1000000 x 1000000 needs 8000.0 GB .* more than the .* of memory" \
+  --size 1000000x1000000 --out "${picture}" --export "${out}/scene.obj"
+refused 1 "cannot write ${out}/missing/flight.webp" "${quick[@]}" --record "${out}/missing/flight.webp"
+refused 1 "cannot write ${out}/missing/scene.gltf: ${out}/missing/scene.bin: " "${quick[@]}" \
+  --export "${out}/missing/scene.gltf"
+# The disk fills up halfway through the file: a file-size limit of 1 KiB
 # makes the writes fail (the signal that would end the program is ignored).
-(
-  trap '' XFSZ
-  ulimit -f 1
-  exec "${program}" "${quick[@]}" --out "${picture}"
-) >"${work}/logs/stdout" 2>"${work}/logs/stderr"
-status=$?
-[ "${status}" -eq 1 ] || fail "a full disk: exit status ${status}, expected 1"
-grep -q "cannot write ${picture}" "${work}/logs/stderr" || fail "a full disk: no message"
-[ -z "$(leftovers)" ] || fail "a full disk: left behind: $(leftovers | tr '\n' ' ')"
+# Every output is larger than that; a glTF's buffer fails before the .gltf.
+for option_and_file in "--out ${picture}" "--record ${out}/flight.webp" \
+  "--export ${out}/scene.obj" "--export ${out}/scene.ply" "--export ${out}/scene.stl" \
+  "--export ${out}/scene.gltf" "--export ${out}/scene.glb"; do
+  option=${option_and_file%% *}
+  file=${option_and_file#* }
+  (
+    trap '' XFSZ
+    ulimit -f 1
+    exec "${program}" "${quick[@]}" --frames 2 "${option}" "${file}"
+  ) >"${work}/logs/stdout" 2>"${work}/logs/stderr"
+  status=$?
+  case="a full disk for ${option} ${file##*/}"
+  [ "${status}" -eq 1 ] || fail "${case}: exit status ${status}, expected 1"
+  [ "$(grep -c "cannot write ${file}: " "${work}/logs/stderr")" -eq 1 ] ||
+    fail "${case}: no single message: $(cat "${work}/logs/stderr")"
+  [ -z "$(leftovers)" ] || fail "${case}: left behind: $(leftovers | tr '\n' ' ')"
+  rm -rf "${out:?}"/*
+done
 
 if [ "${failures}" -ne 0 ]; then
   echo "${failures} case(s) failed"

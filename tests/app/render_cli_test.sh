@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test of world3d-render's command line: the picture (an 8-bit
-# RGB PNG of 400 x 400, the same for the same seed), the title line, bad
+# RGB PNG of 400 x 400, the same for the same seed), the title line, a
+# recording and a mesh file written beside the picture, bad
 # arguments (status 2, one line, no file) and unwritable paths (status 1,
 # no file left behind).
 #
@@ -32,6 +33,12 @@ run --seed 1 --frames 3 --events "1:down:W;2:move:5:-5;3:down:P" --out "$work/a.
 [[ "$(png_header "$work/a.png")" == "0 0 1 144 0 0 1 144 8 2" ]] ||
   fail "not a 400 x 400 8-bit RGB PNG: header $(png_header "$work/a.png")"
 echo "ok: picture and title"
+
+run --seed 1 --frames 2 --size 640x360 --out "$work/wide.png"
+((status == 0)) || fail "--size 640x360 ended with status $status: $(cat "$work/err")"
+[[ "$(png_header "$work/wide.png")" == "0 0 2 128 0 0 1 104 8 2" ]] ||
+  fail "not a 640 x 360 8-bit RGB PNG: header $(png_header "$work/wide.png")"
+echo "ok: --size sets the picture's size"
 
 run --seed 1 --frames 3 --events "1:down:W;2:move:5:-5;3:down:P" --out "$work/b.png"
 cmp -s "$work/a.png" "$work/b.png" || fail "the same seed gave two different pictures"
@@ -74,6 +81,23 @@ done
 leftovers=$(find "$work" -name '*.tmp*')
 [[ -z "$leftovers" ]] || fail "temporary files left behind: $leftovers"
 echo "ok: unwritable paths give status 1 and leave nothing behind"
+
+# A recording, a picture and a mesh file from one run: the recording's last
+# frame is the picture (checked when ImageMagick can read it back; the
+# frames themselves are checked tick by tick in the unit tests).
+run --seed 1 --frames 4 --events "1:down:P;2:move:30:10;3:down:W" --out "$work/last.png" \
+  --record "$work/flight.webp" --export "$work/scene.glb"
+((status == 0)) || fail "recording and exporting ended with status $status: $(cat "$work/err")"
+[[ "$(head -c 4 "$work/flight.webp")$(tail -c +9 "$work/flight.webp" | head -c 4)" == RIFFWEBP ]] ||
+  fail "the recording is not a WebP file"
+[[ "$(head -c 4 "$work/scene.glb")" == glTF ]] || fail "the exported file is not a binary glTF"
+if command -v convert >/dev/null && command -v compare >/dev/null; then
+  convert "$work/flight.webp" -coalesce "$work/frame-%d.png" || fail "ImageMagick cannot read it"
+  [[ "$(find "$work" -name 'frame-*.png' | wc -l)" -eq 4 ]] || fail "the recording is not 4 frames"
+  differing=$(compare -metric AE "$work/last.png" "$work/frame-3.png" null: 2>&1)
+  [[ "$differing" == 0 ]] || fail "the last recorded frame differs from the picture ($differing)"
+fi
+echo "ok: a recording, a picture and a mesh file from one run"
 
 run --seed 1 --events "1:down:Esc" --no-stars --no-help
 ((status == 0)) || fail "Esc before the first tick ended with status $status"

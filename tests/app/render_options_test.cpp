@@ -47,6 +47,27 @@ TEST(RenderOptions, ReadsEveryOption) {
   EXPECT_EQ("shot.png", options.OutFile);
 }
 
+TEST(RenderOptions, ReadsTheOutputFiles) {
+  TRenderOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseRenderOptions({"--record", "flight.webp", "--export", "scene.obj"}, options,
+                                 error))
+      << error;
+  EXPECT_EQ(ClientWidth, options.Width);
+  EXPECT_EQ(ClientHeight, options.Height);
+  EXPECT_EQ("flight.webp", options.RecordFile);
+  EXPECT_EQ("scene.obj", options.ExportFile);
+  EXPECT_TRUE(options.OutFile.empty());
+}
+
+TEST(RenderOptions, ReadsTheFrameSize) {
+  TRenderOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseRenderOptions({"--size", "1920x1080"}, options, error)) << error;
+  EXPECT_EQ(1920, options.Width);
+  EXPECT_EQ(1080, options.Height);
+}
+
 TEST(RenderOptions, ReadsTheEventList) {
   TRenderOptions options;
   std::string error;
@@ -95,6 +116,12 @@ TEST(RenderOptions, RefusesBadArgumentsNamingThem) {
       {{"--seed", ""}, "--seed: ''"},
       {{"--out", ""}, "--out"},
       {{"--out"}, "--out needs a value"},
+      {{"--size", "640"}, "--size: '640' is not WxH"},
+      {{"--size", "1x1"}, "--size: '1x1' is not WxH"},
+      {{"--size"}, "--size needs a value"},
+      {{"--record", ""}, "--record: the file name is empty"},
+      {{"--export", ""}, "--export: the file name is empty"},
+      {{"--record", "a.webp", "--record", "b.webp"}, "--record is given more than once"},
       {{"--bogus"}, "unknown argument '--bogus'"},
       {{"shot.png"}, "unknown argument 'shot.png'"},
       {{"--no-stars", "--no-stars"}, "--no-stars is given more than once"},

@@ -45,6 +45,17 @@ TEST_F(ScriptedRun, DeliversEventsInTickThenListOrder) {
   }
 }
 
+TEST_F(ScriptedRun, SeesEveryTickAndStopsWhenAsked) {
+  std::vector<int32_t> phases;
+  const auto watch = [&](const Demo& ticked) {
+    phases.push_back(ticked.BouncePhase);
+    return phases.size() < 4;
+  };
+  EXPECT_EQ(4, RunScriptedTicks(demo, 9, Events("2:down:W;6:down:P", 9), watch));
+  EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), phases);
+  EXPECT_EQ("3D World Test - 1276 faces - Wireframe", demo.Caption);  // tick 6 never came
+}
+
 TEST_F(ScriptedRun, MovesBeforeOneTickAddUp) {
   Demo direct;
   direct.Start(DemoSetup{1, true});

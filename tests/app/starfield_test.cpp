@@ -46,6 +46,34 @@ TEST(Starfield, DrawsGreyStarsOnBlackFromTheSeed) {
   EXPECT_GT(stars, StarCount - 20);  // a few land on one another
 }
 
+TEST(Starfield, KeepsTheStarDensityOfFourHundredSquare) {
+  struct Case {
+    int32_t width;
+    int32_t height;
+    int64_t stars;
+  };
+  const Case cases[] = {
+      {400, 400, 1001},   {320, 200, 400},    {1920, 1080, 12973},  {2, 2, 0},
+      {80, 100, 50},      // 50.05
+      {20, 40, 5},        // 5.005
+      {2147483647, 2147483647, 28851860625915956},  // no overflow on the way
+      {0, 400, 0},        {400, -1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.stars, StarCountFor(c.width, c.height)) << c.width << " x " << c.height;
+  }
+  TBitmap sky;
+  sky.SetSize(320, 200);
+  TRandom random(3);
+  DrawStarfield(sky, random);
+  int64_t lit = 0;
+  for (int32_t y = 0; y < 200; ++y) {
+    for (int32_t x = 0; x < 320; ++x) lit += (sky.Pixel(x, y) & 0xFFFFFF) != 0;
+  }
+  EXPECT_LE(lit, 400);
+  EXPECT_GT(lit, 390);
+}
+
 // A 7 x 5 source whose every pixel is distinct, and the rolled copy checked
 // pixel by pixel against ((x - ox) mod W, (y - oy) mod H).
 TEST(ScrollBackground, RollsTheWholeFrameForEveryOffset) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Real-window test of world3d under a private Xvfb display: the title at
-# start and after P, W, F, G; the scene drawn in the 400 x 400 area; the
-# relative mouse turning the view; Esc ending the program at once with
-# status 0. Before all that: without a display it must say so and end.
+# Real-window test of world3d under a private Xvfb display: a --size beyond
+# the memory refused before any window opens; the title at start and after
+# P, W, F, G; the scene drawn in the 400 x 400 area; the relative mouse
+# turning the view; a resize the frame and the help line follow; Esc ending
+# the program at once with status 0; then a model file shown in its place.
+# Before all that: without a display it must say so and end.
 #
 # Usage: window_test.sh PATH/TO/world3d
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -67,6 +69,23 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 # The sanitizer build runs the window too; the X and SDL libraries keep
 # allocations of their own until exit, which are not leaks of ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# A size beyond the machine's memory, or no size at all, is refused before
+# any window opens.
+any_window() { [[ -n "$(xdotool search --name 'world3d|3D World' 2>/dev/null)" ]]; }
+for pair in "1:1000000x1000000:--size: a frame of 1000000 x 1000000 needs" "2:0x400:--size: '0x400'"; do
+  expected_status=${pair%%:*}
+  rest=${pair#*:}
+  size=${rest%%:*}
+  message=${rest#*:}
+  timeout 20 "$program" --size "$size" >/dev/null 2>"$work/refused.err"
+  status=$?
+  ((status == expected_status)) || fail "--size $size ended with status $status: $(cat "$work/refused.err")"
+  [[ "$(grep -c '' "$work/refused.err")" -eq 1 ]] && grep -qF -- "$message" "$work/refused.err" ||
+    fail "--size $size: not one clear line: $(cat "$work/refused.err")"
+  ! any_window || fail "--size $size left a window open"
+  echo "ok: --size $size refused: $(cat "$work/refused.err")"
+done
 "$program" >"$work/demo.out" 2>"$work/demo.err" &
 demo_pid=$!
 
@@ -117,6 +136,22 @@ has_share_above() { shot back && awk -v s="$(coloured_share back)" -v m="$1" 'BE
 wait_for 5 has_share_above 0.05 || fail "turning the mouse back did not bring the scene back"
 echo "ok: the mouse turned the scene back into view"
 
+# A resize: the frame follows the client area and the help line (the only
+# pure white pixels: stars are at most grey 254 and Gouraud light stays
+# below white) stays on its last 15 rows.
+xdotool windowsize --sync "$window" 500 300 || fail "cannot resize the window"
+white_in() { convert "$work/$1.png" -crop "$2" +repage -fill black +opaque white -fill white -opaque white -format '%[fx:mean*w*h]' info:; }
+resized() {
+  shot resized && [[ "$(size_of resized)" == "500x300" ]] &&
+    awk -v n="$(white_in resized 500x15+0+285)" 'BEGIN { exit !(n > 50) }'
+}
+wait_for 5 resized || fail "after a resize to 500 x 300 the window shows $(size_of resized) with $(white_in resized 500x15+0+285) white pixels in its last 15 rows"
+above=$(white_in resized 500x285+0+0)
+awk -v n="$above" 'BEGIN { exit !(n == 0) }' || fail "after the resize $above white pixels lie above the help line"
+colours=$(identify -format '%k' "$work/resized.png")
+((colours > 200)) || fail "after the resize the window shows only $colours colours: no scene drawn"
+echo "ok: resized to 500 x 300: the frame follows, the help line is on the last rows"
+
 xdotool key Escape
 ended() { ! kill -0 "$demo_pid" 2>/dev/null; }
 wait_for 2 ended || fail "world3d still runs 2 s after Esc"
@@ -125,4 +160,26 @@ status=$?
 demo_pid=""
 ((status == 0)) || fail "world3d ended with status $status after Esc"
 echo "ok: Esc ended world3d with status 0"
+
+# A model file in place of the built-in scene: a red quad and a red
+# triangle, titled with their two faces, drawn, and ended by Esc.
+printf 'mtllib red.mtl\nusemtl red\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\n%s\n' \
+  'f 1 2 3 4' 'f 2 5 3' >"$work/model.obj"
+printf 'newmtl red\nKd 1 0 0\n' >"$work/red.mtl"
+"$program" --model "$work/model.obj" --view 0:10 >"$work/demo.out" 2>"$work/demo.err" &
+demo_pid=$!
+wait_for 30 find_window || fail "no window appeared for a model file"
+xdotool windowfocus --sync "$window" || fail "cannot focus the model's window"
+wait_for 5 title_is "3D World Test - 2 faces - Gouraud" ||
+  fail "the model's title is '$(xdotool getwindowname "$window")'"
+echo "ok: the model's title counts its faces"
+wait_for 5 has_share_above 0.05 || fail "the model is not drawn"
+echo "ok: the model is drawn"
+xdotool key Escape
+wait_for 2 ended || fail "world3d with a model still runs 2 s after Esc"
+wait "$demo_pid"
+status=$?
+demo_pid=""
+((status == 0)) || fail "world3d with a model ended with status $status after Esc"
+echo "ok: Esc ended world3d with its model"
 echo "PASSED"

@@ -1,0 +1,281 @@
+// Loaded models: load time per format, and frames of a big model at full HD.
+//
+//   model_load/<stl|ply>/<triangles>   a binary file made here, from the
+//       file to the first frame: LoadModelFile, Demo::Start, one tick (400 x
+//       400, Gouraud); counters give the seconds per million triangles
+//   model_import/<stl|ply>/<triangles> its first half: ImportMeshFile
+//       (checks, Assimp, node walk)
+//   model_build/<triangles>            its second half: BuildModels (checks,
+//       placing, faces, and the model's derivations)
+//   model_edges/<triangles>            AssignEdges alone, the one derivation
+//       that grows with the square of the edge count
+//   model_frame/<mode>/ss<k>           one tick of a 100,000-face sphere in
+//       a 1920 x 1080 frame, keys 0 to 2
+//   model_llvmpipe/<mode>/ss<k>        llvmpipe drawing the same faces of
+//       the same frames
+//
+// The files go to a folder of their own under the system's temporary
+// folder, removed at exit.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/demo.h"
+#include "app/starfield.h"
+#include "cases.h"
+#include "demo_run.h"
+#include "io/model_file.h"
+#include "osmesa_peer.h"
+#include "peer_capture.h"
+#include "sphere_files.h"
+
+namespace world3d::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t FrameWidth = 1920;
+constexpr int32_t FrameHeight = 1080;
+constexpr int32_t FrameKeys = 3;
+// Frames captured for the peer and ticks per timed round: the model turns
+// every tick, so each round draws these different frames.
+constexpr int32_t FrameCycle = 8;
+
+// segments x stacks of the spheres: segments * (2 * stacks - 2) triangles.
+struct TSphereSize {
+  int32_t Segments;
+  int32_t Stacks;
+  int64_t Triangles() const { return int64_t(Segments) * (2 * Stacks - 2); }
+};
+constexpr TSphereSize LoadSizes[] = {{250, 201}, {1000, 501}};  // 100,000 and 1,000,000
+constexpr TSphereSize FrameSize{250, 201};                        // 100,000
+
+class TempFolder {
+ public:
+  TempFolder()
+      : path_(fs::temp_directory_path() / ("world3d-bench-" + std::to_string(::getpid()))) {
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+TempFolder& Folder() {
+  static TempFolder folder;
+  return folder;
+}
+
+// The file of the sphere in the format, written on first use.
+std::string SphereFile(const std::string& format, const TSphereSize& size) {
+  const std::string path =
+      Folder().File("sphere-" + std::to_string(size.Triangles()) + "." + format);
+  if (!fs::exists(path)) {
+    const TImportedMesh mesh = SphereMesh(size.Segments, size.Stacks);
+    if (format == "stl") {
+      WriteBinaryStl(mesh, path);
+    } else {
+      WriteBinaryPly(mesh, path);
+    }
+  }
+  return path;
+}
+
+void SetLoadCounters(benchmark::State& state, TSphereSize size) {
+  state.counters["triangles"] = double(size.Triangles());
+  state.counters["s_per_Mtri"] = benchmark::Counter(
+      double(state.iterations()) * double(size.Triangles()) / 1e6,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void ModelLoad(benchmark::State& state, std::string format, TSphereSize size) {
+  const std::string path = SphereFile(format, size);
+  for (auto _ : state) {
+    TModelList models;
+    std::string error;
+    if (!LoadModelFile(path, ModelSceneRadius, MachineLoadBudget(), models, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    Demo demo;
+    demo.Start(DemoSetup{.Seed = 1, .Stars = true}, std::move(models), TModelView{});
+    demo.Tick();
+  }
+  SetLoadCounters(state, size);
+  state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+  if (const std::string messages = TakeMessages(); !messages.empty()) {
+    state.SkipWithError(messages.c_str());
+  }
+}
+
+void ModelImport(benchmark::State& state, std::string format, TSphereSize size) {
+  const std::string path = SphereFile(format, size);
+  for (auto _ : state) {
+    TImportedMeshes meshes;
+    std::string reason;
+    if (!ImportMeshFile(path, MachineLoadBudget(), meshes, reason)) {
+      state.SkipWithError(reason.c_str());
+      return;
+    }
+  }
+  SetLoadCounters(state, size);
+  state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+}
+
+void ModelBuild(benchmark::State& state, TSphereSize size) {
+  const TImportedMeshes meshes{SphereMesh(size.Segments, size.Stacks)};
+  for (auto _ : state) {
+    TModelList models;
+    std::string error;
+    if (!BuildModels(meshes, ModelSceneRadius, models, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  SetLoadCounters(state, size);
+}
+
+void ModelEdges(benchmark::State& state, TSphereSize size) {
+  TModelList models;
+  std::string error;
+  if (!BuildModels({SphereMesh(size.Segments, size.Stacks)}, ModelSceneRadius, models, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) models[0]->AssignEdges();
+  state.counters["edges"] = double(models[0]->Edges.size());
+}
+
+// The 100,000-face sphere, built once.
+const T3DModel& FrameModel() {
+  static const std::unique_ptr<T3DModel> model = [] {
+    TModelList models;
+    std::string error;
+    if (!BuildModels({SphereMesh(FrameSize.Segments, FrameSize.Stacks)}, ModelSceneRadius,
+                     models, error)) {
+      throw std::runtime_error(error);
+    }
+    return std::move(models[0]);
+  }();
+  return *model;
+}
+
+// A demo of the sphere in a 1920 x 1080 frame with a starfield to match,
+// framed for that size, in `mode` at `key`.
+std::unique_ptr<Demo> StartFrameDemo(DrawMode mode, int32_t key) {
+  TModelList models;
+  models.push_back(std::make_unique<T3DModel>());
+  models[0]->Assign(FrameModel());
+  auto demo = std::make_unique<Demo>();
+  demo->Start(DemoSetup{.Seed = 1, .Stars = true}, std::move(models), TModelView{30, 20, 1});
+  T3DWorld& world = *demo->World;
+  world.SetViewport(TRect{0, 0, FrameWidth, FrameHeight});
+  world.Camera.SetupFrustum();
+  TModelList placed = std::move(world.Models);
+  BuildModelScene(world, std::move(placed), TModelView{30, 20, 1});
+  demo->Background.SetSize(FrameWidth, FrameHeight);
+  TRandom random(1);
+  DrawStarfield(demo->Background, random);
+  demo->KeyDown(ModeKey(mode));
+  demo->KeyDown(uint16_t('0' + key));
+  return demo;
+}
+
+void SetFrameCounters(benchmark::State& state, int32_t key) {
+  state.counters["factor"] = FactorOfKey(key);
+  state.counters["faces"] = double(FrameSize.Triangles());
+}
+
+void ModelFrame(benchmark::State& state, DrawMode mode, int32_t key) {
+  auto demo = StartFrameDemo(mode, key);
+  RunTicks(*demo, FrameCycle);
+  for (auto _ : state) demo->Tick();
+  SetFrameCounters(state, key);
+  if (const std::string messages = TakeMessages(); !messages.empty()) {
+    state.SkipWithError(messages.c_str());
+  }
+}
+
+void ModelPeer(benchmark::State& state, DrawMode mode, int32_t key) {
+  std::vector<PeerFrame> frames;
+  uint8_t diffuse = 0;
+  uint8_t ambient = 0;
+  {
+    auto demo = StartFrameDemo(mode, key);
+    for (int32_t tick = 0; tick < FrameCycle; ++tick) {
+      demo->Tick();
+      frames.push_back(CapturePeerFrame(*demo->World));
+    }
+    diffuse = demo->World->Diffuse;
+    ambient = demo->World->Ambient;
+  }  // our frames are released before llvmpipe allocates its own
+  OSMesaPeer peer(FrameWidth * FactorOfKey(key), FrameHeight * FactorOfKey(key), diffuse,
+                  ambient);
+  for (const PeerFrame& frame : frames) peer.Draw(frame);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    peer.Draw(frames[next]);
+    next = (next + 1) % frames.size();
+  }
+  SetFrameCounters(state, key);
+  if (const std::string messages = TakeMessages(); !messages.empty()) {
+    state.SkipWithError(messages.c_str());
+  }
+}
+
+std::string FrameCaseName(const std::string& family, DrawMode mode, int32_t key) {
+  return family + "/" + ModeName(mode) + "/ss" + std::to_string(key);
+}
+
+}  // namespace
+
+void RegisterModelCases() {
+  for (const TSphereSize& size : LoadSizes) {
+    const std::string triangles = std::to_string(size.Triangles());
+    for (const char* format : {"stl", "ply"}) {
+      benchmark::RegisterBenchmark(("model_load/" + std::string(format) + "/" + triangles).c_str(),
+                                   ModelLoad, std::string(format), size)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(
+          ("model_import/" + std::string(format) + "/" + triangles).c_str(), ModelImport,
+          std::string(format), size)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark(("model_build/" + triangles).c_str(), ModelBuild, size)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("model_edges/" + triangles).c_str(), ModelEdges, size)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (DrawMode mode : AllModes) {
+    for (int32_t key = 0; key < FrameKeys; ++key) {
+      for (const char* family : {"model_frame", "model_llvmpipe"}) {
+        benchmark::RegisterBenchmark(FrameCaseName(family, mode, key).c_str(),
+                                     family[6] == 'f' ? ModelFrame : ModelPeer, mode, key)
+            ->Iterations(FrameCycle)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+  }
+}
+
+}  // namespace world3d::bench

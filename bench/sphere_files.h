@@ -1,0 +1,33 @@
+// The model files the benchmark loads, made by the benchmark itself: a
+// latitude-longitude sphere of any number of triangles, written as binary
+// STL and binary PLY.
+//
+//            pole (vertex 0)
+//          /  |  \            ring 1 .. stacks-1: `segments` vertices each
+//   ring 1 o--o--o--o ...     cap rows: one triangle per segment
+//          | /| /| /          middle rows: two triangles per segment
+//   ring 2 o--o--o--o ...
+//            ...
+//            pole (last vertex)
+//
+//   vertices:  segments * (stacks - 1) + 2
+//   triangles: segments * (2 * stacks - 2)
+//
+// Not here: loading them (src/io) or timing anything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "io/imported_mesh.h"
+
+namespace world3d::bench {
+
+// A unit sphere, wound outward in the file's own right-handed frame.
+TImportedMesh SphereMesh(int32_t segments, int32_t stacks);
+
+// Both throw std::runtime_error when the file cannot be written.
+void WriteBinaryStl(const TImportedMesh& mesh, const std::string& path);
+void WriteBinaryPly(const TImportedMesh& mesh, const std::string& path);
+
+}  // namespace world3d::bench

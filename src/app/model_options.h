@@ -1,0 +1,37 @@
+// The command-line options both programs take for a model file:
+//
+//   --model FILE        show the models of FILE instead of the built-in scene
+//   --view YAW:PITCH    look from YAW degrees round (-360..360) and PITCH
+//                       degrees above (-90..90) the model; default 0:0
+//   --distance F        the camera F times the distance that frames the
+//                       model (0.1..100); default 1
+//
+// Parsing only: loading the file is src/io's job.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/model_scene.h"
+
+namespace world3d {
+
+struct TModelOptions {
+  std::string ModelFile;  // empty: the built-in scene
+  TModelView View;
+  bool ViewGiven = false;  // --view or --distance was given
+  bool operator==(const TModelOptions&) const = default;
+};
+
+// True for the options above (each takes a value).
+bool IsModelOption(std::string_view AName);
+
+// Reads the value of option AName. On a bad value returns false with one
+// line naming the option and the value in AError.
+bool ParseModelOption(std::string_view AName, std::string_view AValue, TModelOptions& AOptions,
+                      std::string& AError);
+
+// Once every option is read: a view needs a model to look at.
+bool CheckModelOptions(const TModelOptions& AOptions, std::string& AError);
+
+}  // namespace world3d

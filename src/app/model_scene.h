@@ -1,0 +1,46 @@
+// The scene for a model loaded from a file: the file's models in place of
+// the built-in ones, centred on the world's origin, turning slowly about the
+// vertical, with the camera placed to frame them from a chosen direction and
+// the light over the viewer's shoulder.
+//
+// Not here: reading the file (src/io) or the starfield and input, which
+// the demo keeps as they are for the built-in scene.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "world3d/world.h"
+
+namespace world3d {
+
+// The size loaded models are scaled to: their farthest vertex lies this far
+// from their centre, about the size of the demo's own scene.
+inline constexpr double ModelSceneRadius = 400.0;
+
+// Where the camera looks from. Yaw turns the view about the vertical as
+// moving the mouse to the right does, the camera staying on the model;
+// pitch raises the camera to look down on the model (negative: up at it).
+// Distance is a factor on the distance that fits the model in the frame.
+struct TModelView {
+  double YawDegrees = 0.0;
+  double PitchDegrees = 0.0;
+  double Distance = 1.0;
+  bool operator==(const TModelView&) const = default;
+};
+
+// Replaces the world's models with AModels (centred on the origin, radius
+// ModelSceneRadius) and places the camera and the light for AView. The
+// viewport and the camera's focal length must be set first.
+void BuildModelScene(T3DWorld& AWorld, std::vector<std::unique_ptr<T3DModel>> AModels,
+                     const TModelView& AView);
+
+// One frame of animation: every model turns by a small step about the
+// vertical through the origin, a full turn in 240 frames (12 s).
+void AnimateModelScene(T3DWorld& AWorld);
+
+// The camera's distance from the origin that fits a sphere of ARadius in a
+// frame of AWidth x AHeight with the focal length AFocal, with a margin.
+double FramingDistance(double ARadius, int32_t AWidth, int32_t AHeight, int32_t AFocal);
+
+}  // namespace world3d

@@ -1,0 +1,21 @@
+// The edge list of a model derived from its faces, in two forms with the
+// same result: AppendFaceEdgesPlain scans the whole list for every corner,
+// as the derivation is defined, and is kept as the reference;
+// AppendFaceEdges looks each edge up in a hash set, so a model of a million
+// faces takes a fraction of a second instead of minutes. Internal to the
+// geometry core.
+//
+// For each face and each corner a, with b the next corner (the first after
+// the last), the edge (a, b) is appended unless (b, a) is already listed:
+// only the reversed pair is the same edge, so a second (a, b) is appended
+// again. The list keeps the order in which edges were first met.
+#pragma once
+
+#include "world3d/mesh.h"
+
+namespace world3d::edge_list {
+
+void AppendFaceEdgesPlain(const TFaceArray& faces, TEdgeArray& edges);
+void AppendFaceEdges(const TFaceArray& faces, TEdgeArray& edges);
+
+}  // namespace world3d::edge_list

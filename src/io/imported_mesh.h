@@ -1,0 +1,27 @@
+// What a mesh file holds once it is read, in the project's own terms: the
+// meshes with their node transforms applied and their faces as lists of
+// corner indices, exactly as the file numbered them, plus their colours.
+//
+// Nothing here is checked yet: indices may lie outside the vertex list and
+// coordinates may not be finite. Turning these meshes into models
+// (mesh_models.h) checks both; reading a file (model_file.h) fills them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "world3d/vector.h"
+
+namespace world3d {
+
+struct TImportedMesh {
+  std::vector<TVector> Positions;    // in the scene's frame, Y up
+  std::vector<uint32_t> Corners;     // the corners of every face, face after face
+  std::vector<uint32_t> FaceSizes;   // corners per face, in file order
+  int32_t Color = 0;                 // RGB order (red in bits 16-23)
+  std::vector<int32_t> VertexColors; // one per position in RGB order, or empty
+};
+
+using TImportedMeshes = std::vector<TImportedMesh>;
+
+}  // namespace world3d

@@ -1,0 +1,40 @@
+// From imported meshes to the renderer's models: checked, centred on the
+// origin, scaled to a given size, each face coloured, and every derived
+// record (face normals, vertex normals, edges, centres, bounding sphere)
+// computed by the model's own operations.
+//
+// Faces: a triangle stays a triangle; a convex quad stays a quad, which the
+// renderer draws as the fan (0, 1, 2), (0, 2, 3); a concave quad is cut
+// along the diagonal from its reflex corner; a polygon of five or more
+// corners becomes the fan of triangles from its first corner (what the
+// renderer would draw for it anyway), so every face answers the flat and
+// smooth keys alike. Points and lines (under three corners) are left out,
+// and so is any face (or piece) whose normal cannot be formed, so that no
+// derivation meets a zero-area face. Vertices no face uses are left out, and
+// vertices at the same place with the same colour become one, so faces
+// meeting there are shaded smooth across it.
+//
+// Not here: files (model_file.h) or placing the models in a scene.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/imported_mesh.h"
+#include "world3d/model.h"
+
+namespace world3d {
+
+using TModelList = std::vector<std::unique_ptr<T3DModel>>;
+
+// Builds one model per mesh that keeps at least one face, all together
+// centred on the origin (the middle of their bounding box) and scaled so
+// that the farthest vertex lies ARadius from it. Returns false, with one
+// line saying why in AError and AModels empty, when a face names a vertex
+// outside its mesh, a coordinate is not finite, the lists disagree, or no
+// face with an area is left.
+bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
+                 std::string& AError);
+
+}  // namespace world3d

@@ -1,0 +1,85 @@
+// A mesh file read through Assimp and turned into models.
+#include "io/model_file.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <exception>
+#include <string_view>
+
+#include "io/file_precheck.h"
+#include "io/scene_meshes.h"
+
+namespace world3d {
+
+namespace {
+
+// What the importer is asked for: a checked scene without the parts the
+// renderer does not use. Triangulation is not asked for: quads stay quads
+// (mesh_models.h splits only what it must). Nor is joining identical
+// vertices: BuildModels joins them by exact place in one hashed pass, where
+// the importer's step took 1.5 to 3 s for the 3 million corners of a
+// million-triangle STL file.
+constexpr unsigned ImportSteps = aiProcess_ValidateDataStructure | aiProcess_RemoveComponent;
+constexpr int DroppedComponents =
+    aiComponent_NORMALS | aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_TEXCOORDS |
+    aiComponent_BONEWEIGHTS | aiComponent_ANIMATIONS | aiComponent_TEXTURES | aiComponent_LIGHTS |
+    aiComponent_CAMERAS;
+
+// The 3D-printing formats put Z up; the rest put Y up.
+TUpAxis UpAxisOf(const std::string& path) {
+  const std::string extension = LowerExtension(path);
+  return extension == "stl" || extension == "3mf" || extension == "amf" ? TUpAxis::Z
+                                                                         : TUpAxis::Y;
+}
+
+// The importer's own words, with the one case it words obscurely named
+// plainly.
+std::string ImportFailure(const std::string& text) {
+  if (text.find("No suitable reader found") != std::string::npos) {
+    return "unknown format: no reader recognises it";
+  }
+  std::string_view words = text;
+  while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.remove_suffix(1);
+  return "malformed file: " + std::string(words);
+}
+
+}  // namespace
+
+bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImportedMeshes& AMeshes,
+                    std::string& AReason) {
+  AMeshes.clear();
+  if (!PrecheckModelFile(APath, ABudget, AReason)) return false;
+  Assimp::Importer importer;
+  importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, DroppedComponents);
+  const aiScene* scene = importer.ReadFile(APath, ImportSteps);
+  if (scene == nullptr) {
+    AReason = ImportFailure(importer.GetErrorString());
+    return false;
+  }
+  return CollectSceneMeshes(*scene, UpAxisOf(APath), ABudget, AMeshes, AReason);
+}
+
+bool LoadModelFile(const std::string& APath, double ARadius, const TLoadBudget& ABudget,
+                   TModelList& AModels, std::string& AError) {
+  AModels.clear();
+  std::string reason;
+  bool loaded = false;
+  try {
+    TImportedMeshes meshes;
+    loaded = ImportMeshFile(APath, ABudget, meshes, reason) &&
+             BuildModels(meshes, ARadius, AModels, reason);
+  } catch (const std::bad_alloc&) {
+    reason = "not enough memory";
+  } catch (const std::exception& failure) {
+    reason = failure.what();
+  }
+  if (!loaded) {
+    AModels.clear();
+    AError = "cannot load '" + APath + "': " + reason;
+  }
+  return loaded;
+}
+
+}  // namespace world3d

@@ -1,0 +1,30 @@
+// Reading a mesh file into models: OBJ, STL (text and binary), PLY, glTF 2
+// and GLB, OFF, 3MF, Collada and whatever else Assimp reads. The file is
+// checked first (file_precheck.h), then imported with the node transforms,
+// faces and colours kept and everything else (textures, normals, texture
+// coordinates, animations, lights, cameras) dropped, then turned into
+// models centred on the origin with the given radius (mesh_models.h).
+//
+// Not here: drawing, and where the models go in a scene.
+#pragma once
+
+#include <string>
+
+#include "io/load_budget.h"
+#include "io/mesh_models.h"
+
+namespace world3d {
+
+// The first half of a load: the file checked and imported, its meshes
+// collected (not yet checked or turned into models). Returns false with the
+// reason alone (no file name) in AReason.
+bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImportedMeshes& AMeshes,
+                    std::string& AReason);
+
+// The whole load: ImportMeshFile, then BuildModels. Returns false with one
+// line in AError, "cannot load 'FILE': REASON", when the file cannot be
+// loaded; AModels is then empty.
+bool LoadModelFile(const std::string& APath, double ARadius, const TLoadBudget& ABudget,
+                   TModelList& AModels, std::string& AError);
+
+}  // namespace world3d

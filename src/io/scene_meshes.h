@@ -1,0 +1,37 @@
+// From the importer's scene to imported meshes: every mesh as each node
+// places it (the node transforms applied, the file's up axis turned to the
+// renderer's), with its faces as the file numbered them and its colours.
+//
+// Not here: checking indices or coordinates (mesh_models.h does, for every
+// source of meshes), and reading the file (model_file.h).
+#pragma once
+
+#include <string>
+
+#include "io/imported_mesh.h"
+#include "io/load_budget.h"
+
+struct aiScene;
+
+namespace world3d {
+
+// Which of the file's axes points up: Y for most formats, Z for the
+// 3D-printing ones (STL, 3MF, AMF).
+enum class TUpAxis { Y, Z };
+
+// The colour of a mesh whose material gives none: the demo's lavender.
+inline constexpr int32_t DefaultMeshColor = 0xDDDDFC;
+
+// Fills AMeshes with one imported mesh per placement of a mesh by a node
+// (a mesh placed twice is imported twice). Returns false with the reason in
+// AError when the scene is inconsistent (a node naming a mesh that is not
+// there, arrays missing) or when its placements would not fit in ABudget;
+// the check of the budget comes before any mesh is copied.
+bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& ABudget,
+                        TImportedMeshes& AMeshes, std::string& AError);
+
+// A colour channel of 0..1 as a byte: below 0 (or NaN) is 0, above 1 is
+// 255, in between rounded to nearest, halves to even.
+uint8_t ChannelByte(float AValue);
+
+}  // namespace world3d
