@@ -1,5 +1,5 @@
-// The window program's command line: the size at start, and a table of bad
-// arguments, each refused with a line naming it.
+// The window program's command line: the size at start, the thread count,
+// and a table of bad arguments, each refused with a line naming it.
 #include "app/window_options.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,15 @@ TEST(WindowOptions, SizeAtStartDefaultsToFourHundredSquare) {
   EXPECT_EQ(720, options.Height);
 }
 
+TEST(WindowOptions, ThreadCountDefaultsToTheHardwareThreads) {
+  TWindowOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseWindowOptions({}, options, error));
+  EXPECT_EQ(0, options.Threads);  // the machine's hardware threads
+  ASSERT_TRUE(ParseWindowOptions({"--threads", "3", "--size", "640x480"}, options, error)) << error;
+  EXPECT_EQ(3, options.Threads);
+}
+
 TEST(WindowOptions, RefusesBadArgumentsNamingThem) {
   struct Case {
     std::vector<std::string_view> args;
@@ -32,6 +41,9 @@ TEST(WindowOptions, RefusesBadArgumentsNamingThem) {
       {{"--size", "640x480", "--size", "640x480"}, "--size is given more than once"},
       {{"--frames", "3"}, "unknown argument '--frames'"},
       {{"640x480"}, "unknown argument '640x480'"},
+      {{"--threads"}, "--threads needs a value"},
+      {{"--threads", "0"}, "--threads: '0' is not a whole number from 1 to 256"},
+      {{"--threads", "2", "--threads", "2"}, "--threads is given more than once"},
   };
   for (const Case& c : cases) {
     TWindowOptions options;
