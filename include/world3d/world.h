@@ -42,8 +42,8 @@ namespace triangle_walk {
 template <class Corner>
 struct Triangle;
 }
-namespace phong_spans {
-struct Light;
+namespace phong_pixels {
+struct Shade;
 }
 namespace wireframe_edges {
 struct Edge;
@@ -169,7 +169,7 @@ class T3DWorld {
   // then throws, for its guard to report.
   void SubmitGouraud(const triangle_walk::Triangle<TGouraudVertex>& triangle);
   void SubmitPhong(const triangle_walk::Triangle<TPhongVertex>& triangle,
-                   const phong_spans::Light& light);
+                   const phong_pixels::Shade& light);
   void SubmitPolygon(const std::vector<TPoint>& points, TColor color);
   void SubmitEdge(const wireframe_edges::Edge& edge);
   void DrawAtOnce(const FramePlan& plan);
