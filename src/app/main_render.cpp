@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "app/load_watchdog.h"
 #include "app/png_writer.h"
 #include "app/render_options.h"
 #include "app/scripted_run.h"
 #include "app/sdl_help_text.h"
-#include "io/model_file.h"
 #include "world3d/message.h"
 
 namespace {
@@ -45,8 +45,8 @@ int Run(const world3d::TRenderOptions& options) {
   } else {
     TModelList models;
     std::string error;
-    if (!LoadModelFile(options.Model.ModelFile, ModelSceneRadius, MachineLoadBudget(), models,
-                       error)) {
+    if (!LoadModelWatched(ProgramName, options.Model.ModelFile, ModelSceneRadius, models,
+                          error)) {
       std::cerr << ProgramName << ": " << error << '\n';
       return 1;
     }
