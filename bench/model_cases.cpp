@@ -250,18 +250,22 @@ void RegisterModelCases() {
       benchmark::RegisterBenchmark(("model_load/" + std::string(format) + "/" + triangles).c_str(),
                                    ModelLoad, std::string(format), size)
           ->Iterations(1)
+          ->UseRealTime()
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(
           ("model_import/" + std::string(format) + "/" + triangles).c_str(), ModelImport,
           std::string(format), size)
           ->Iterations(1)
+          ->UseRealTime()
           ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark(("model_build/" + triangles).c_str(), ModelBuild, size)
         ->Iterations(1)
+        ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("model_edges/" + triangles).c_str(), ModelEdges, size)
         ->Iterations(1)
+        ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
   for (DrawMode mode : AllModes) {

@@ -20,6 +20,8 @@ from pathlib import Path
 MODES = ["wireframe", "flat", "gouraud", "phong"]
 KEYS = range(5)
 FULL_HD_KEYS = range(3)
+MODEL_KEYS = range(3)
+MODEL_LOAD_TARGET_S = 2.0
 FRAME_BUDGET_MS = 50.0
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -227,64 +229,128 @@ def markdown(cases, contexts, rows, hd_rows):
                 rate = ""
             lines.append(f"| `{name}` | {fmt_ms(case['ms'])} | {rate} |")
     lines += ["", "![ours, llvmpipe and the memory floor per mode and key](benchmark.svg)", ""]
+    if any(row["ours"] or row["peer"] for row in hd_rows):
+        lines += ["![ours and llvmpipe per mode and key at 1920 × 1080](benchmark_1080p.svg)", ""]
+    lines += model_sections(cases)
     return "\n".join(lines)
 
 
-def svg_chart(rows, hd_rows):
-    """Four panels (one per mode) per viewport, milliseconds on a log scale over the keys."""
+def seconds(cases, name):
+    value = ms(cases, name)
+    return None if value is None else value / 1e3
+
+
+def fmt_s(value):
+    return "–" if value is None else f"{value:.3g}"
+
+
+def model_load_rows(cases):
+    """One row per (format, triangles) with a model_load or model_import case."""
+    rows = []
+    sizes = sorted({int(n.split("/")[2]) for n in cases
+                    if n.startswith(("model_load/", "model_import/"))})
+    for size in sizes:
+        build = seconds(cases, f"model_build/{size}")
+        edges = seconds(cases, f"model_edges/{size}")
+        for fmt in ("stl", "ply"):
+            load_case = cases.get(f"model_load/{fmt}/{size}")
+            rows.append(dict(
+                format=fmt, triangles=size,
+                file_mb=(load_case or cases.get(f"model_import/{fmt}/{size}") or {}).get("file_MB"),
+                load=seconds(cases, f"model_load/{fmt}/{size}"),
+                imported=seconds(cases, f"model_import/{fmt}/{size}"),
+                build=build, edges=edges))
+    return rows
+
+
+def model_frame_rows(cases):
+    rows = []
+    for mode in MODES:
+        for key in MODEL_KEYS:
+            ours = ms(cases, f"model_frame/{mode}/ss{key}")
+            peer = ms(cases, f"model_llvmpipe/{mode}/ss{key}")
+            if ours is not None or peer is not None:
+                rows.append(dict(mode=mode, key=key, ours=ours, peer=peer, peer1=None, floor=None))
+    return rows
+
+
+def model_sections(cases):
+    lines = []
+    loads = model_load_rows(cases)
+    if loads:
+        lines += ["## Loading a model", "",
+                  "A latitude-longitude sphere written by the benchmark as a binary file, loaded"
+                  " with `LoadModelFile` and shown: *load* is from the file to the first frame"
+                  " (400 × 400, Gouraud); *import* is its first half (checks, Assimp, the node"
+                  " walk), *build* its second (checks, placing, faces and the model's"
+                  " derivations), *edges* the edge list alone, which `build` contains. Seconds,"
+                  " wall-clock, one run each.", "",
+                  "| format | triangles | file MB | load s | s per million triangles"
+                  " | import s | build s | of which edges s |",
+                  "|---|---|---|---|---|---|---|---|"]
+        for row in loads:
+            per_million = (row["load"] / (row["triangles"] / 1e6)) if row["load"] else None
+            file_mb = "–" if row["file_mb"] is None else f"{row['file_mb']:.1f}"
+            lines.append(f"| {row['format'].upper()} | {row['triangles']:,} | {file_mb} |"
+                         f" {fmt_s(row['load'])} | {fmt_s(per_million)} | {fmt_s(row['imported'])} |"
+                         f" {fmt_s(row['build'])} | {fmt_s(row['edges'])} |")
+        lines += ["", "| target | measured | met |", "|---|---|---|"]
+        for row in loads:
+            if row["triangles"] == 1000000:
+                met = None if row["load"] is None else row["load"] <= MODEL_LOAD_TARGET_S
+                verdict = "not measured" if met is None else ("yes" if met else "**no**")
+                lines.append(f"| {row['format'].upper()}, one million triangles: first frame"
+                             f" ≤ {MODEL_LOAD_TARGET_S:g} s | {fmt_s(row['load'])} s | {verdict} |")
+        lines.append("")
+    frames = model_frame_rows(cases)
+    if frames:
+        lines += ["## A loaded model at 1920 × 1080", "",
+                  "A sphere of 100,000 faces from the model reader, turning, seen from 30:20,"
+                  " in a 1920 × 1080 frame: our whole tick against llvmpipe drawing the same"
+                  " faces of the same frames (as above), median of three runs of eight ticks."
+                  " Key k renders at 1920·2^k × 1080·2^k.", "",
+                  "| mode | key | ours ms | llvmpipe ms | ours / llvmpipe |", "|---|---|---|---|---|"]
+        for row in frames:
+            lines.append(f"| {row['mode']} | {row['key']} ({2 ** row['key']}×) |"
+                         f" {fmt_ms(row['ours'])} | {fmt_ms(row['peer'])} |"
+                         f" {fmt_ratio(ratio(row['ours'], row['peer']))} |")
+        lines += ["", "![ours and llvmpipe per mode and key, 100,000 faces at 1920 × 1080]"
+                  "(benchmark_model.svg)", ""]
+    return lines
+
+
+def svg_chart(rows, keys=KEYS, title="Milliseconds per frame (log scale) by supersampling key;"
+              " dashes: memory floor; dotted: the 50 ms frame budget",
+              keys_note="key k: frame of 400·2^k pixels square (k = 4: 6400 × 6400)"):
+    """Four panels (one per mode), milliseconds on a log scale over the keys."""
     series = [("ours", "#1b7837"), ("ours1", "#7fbf7b"), ("peer", "#b2182b"),
               ("peer1", "#ef8a62")]
     labels = {"ours": "world3d (whole tick)", "ours1": "world3d, 1 thread", "peer": "llvmpipe",
               "peer1": "llvmpipe, 1 thread"}
-    values = [row[s] for row in rows + hd_rows for s, _ in series if row.get(s)] + \
+    values = [row[s] for row in rows for s, _ in series if row.get(s)] + \
              [row["floor"] for row in rows if row["floor"]]
     if not values:
         return None
     low = 10 ** math.floor(math.log10(min(values)))
     high = 10 ** math.ceil(math.log10(max(values)))
-    panel_w, panel_h, left, gap = 300, 260, 60, 30
-    row_h = panel_h + 70
+    panel_w, panel_h, left, top, gap = 300, 260, 60, 50, 30
     width = left + 4 * (panel_w + gap)
-    panel_rows = [("400 × 400", rows, KEYS)]
-    if any(row["ours"] or row["peer"] for row in hd_rows):
-        panel_rows.append(("1920 × 1080", hd_rows, FULL_HD_KEYS))
-    height = 50 + row_h * len(panel_rows) + 40
+    height = top + panel_h + 90
 
     def y_of(value):
         return top + panel_h * (1 - (math.log10(value) - math.log10(low)) /
                                 (math.log10(high) - math.log10(low)))
 
-    top = 50
-
     out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
            f'font-family="sans-serif" font-size="12">',
            f'<rect width="{width}" height="{height}" fill="white"/>',
-           f'<text x="{left}" y="20" font-size="15">Milliseconds per frame (log scale) by '
-           f'supersampling key; dashes: memory floor; dotted: the 50 ms frame budget</text>']
-    for number_of_row, (viewport, panel_data, keys) in enumerate(panel_rows):
-        top = 50 + number_of_row * row_h
-        draw_panels(out, viewport, panel_data, keys, series, top, y_of, low, high,
-                    panel_w, panel_h, left, gap)
-    top = 50 + (len(panel_rows) - 1) * row_h
-    legend_y = top + panel_h + 45
-    for number, (name, colour) in enumerate(series):
-        lx = left + number * 220
-        out.append(f'<rect x="{lx}" y="{legend_y - 10}" width="14" height="12" fill="{colour}"/>')
-        out.append(f'<text x="{lx + 20}" y="{legend_y}">{labels[name]}</text>')
-    out.append(f'<text x="{left}" y="{legend_y + 25}">key k: frame of 400·2^k pixels square '
-               f'(k = 4: 6400 × 6400); second row: 1920·2^k × 1080·2^k</text>')
-    out.append("</svg>")
-    return "\n".join(out) + "\n"
-
-
-def draw_panels(out, viewport, rows, keys, series, top, y_of, low, high, panel_w, panel_h, left,
-                gap):
+           f'<text x="{left}" y="20" font-size="15">{title}</text>']
     for index, mode in enumerate(MODES):
         x0 = left + index * (panel_w + gap)
         out.append(f'<rect x="{x0}" y="{top}" width="{panel_w}" height="{panel_h}" '
                    f'fill="none" stroke="#888"/>')
         out.append(f'<text x="{x0 + panel_w / 2}" y="{top - 8}" text-anchor="middle" '
-                   f'font-weight="bold">{mode}, {viewport}</text>')
+                   f'font-weight="bold">{mode}</text>')
         decade = low
         while decade <= high * 1.001:
             y = y_of(decade)
@@ -313,6 +379,14 @@ def draw_panels(out, viewport, rows, keys, series, top, y_of, low, high, panel_w
                            f'stroke-dasharray="4,2"/>')
             out.append(f'<text x="{gx + len(series) * bar / 2:.1f}" y="{top + panel_h + 16}" '
                        f'text-anchor="middle">{row["key"]}</text>')
+    legend_y = top + panel_h + 45
+    for number, (name, colour) in enumerate(series):
+        lx = left + number * 220
+        out.append(f'<rect x="{lx}" y="{legend_y - 10}" width="14" height="12" fill="{colour}"/>')
+        out.append(f'<text x="{lx + 20}" y="{legend_y}">{labels[name]}</text>')
+    out.append(f'<text x="{left}" y="{legend_y + 25}">{keys_note}</text>')
+    out.append("</svg>")
+    return "\n".join(out) + "\n"
 
 
 def main():
@@ -320,16 +394,32 @@ def main():
     parser.add_argument("runs", nargs="+", help="JSON files written with --benchmark_out")
     parser.add_argument("--markdown", default="docs/benchmark.md")
     parser.add_argument("--chart", default="docs/benchmark.svg")
+    parser.add_argument("--model-chart", default="docs/benchmark_model.svg")
     args = parser.parse_args()
     cases, contexts = load_runs(args.runs)
     rows = frame_rows(cases)
     hd_rows = full_hd_rows(cases)
     Path(args.markdown).parent.mkdir(parents=True, exist_ok=True)
     Path(args.markdown).write_text(markdown(cases, contexts, rows, hd_rows))
-    chart = svg_chart(rows, hd_rows)
+    chart = svg_chart(rows)
     if chart:
         Path(args.chart).write_text(chart)
-    print(f"wrote {args.markdown}" + (f" and {args.chart}" if chart else ""))
+    hd_chart = svg_chart(
+        [row for row in hd_rows if row["ours"] or row["peer"]], keys=FULL_HD_KEYS,
+        title="The demo at 1920 × 1080: milliseconds per frame (log scale) by key;"
+              " dotted: the 50 ms frame budget",
+        keys_note="key k: frame of 1920·2^k × 1080·2^k pixels")
+    if hd_chart:
+        Path(args.chart).with_name("benchmark_1080p.svg").write_text(hd_chart)
+    model_chart = svg_chart(
+        model_frame_rows(cases), keys=MODEL_KEYS,
+        title="A 100,000-face model at 1920 × 1080: milliseconds per frame (log scale) by key;"
+              " dotted: the 50 ms frame budget",
+        keys_note="key k: frame of 1920·2^k × 1080·2^k pixels")
+    if model_chart:
+        Path(args.model_chart).write_text(model_chart)
+    print(f"wrote {args.markdown}" + (f" and {args.chart}" if chart else "")
+          + (f" and {args.model_chart}" if model_chart else ""))
     return 0
 
 

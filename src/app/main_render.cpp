@@ -22,6 +22,7 @@
 
 #include "app/demo.h"
 #include "app/frame_size.h"
+#include "app/load_watchdog.h"
 #include "app/mesh_export.h"
 #include "app/png_writer.h"
 #include "app/program_info.h"
@@ -29,7 +30,6 @@
 #include "app/scripted_run.h"
 #include "app/sdl_help_text.h"
 #include "app/webp_recording.h"
-#include "io/model_file.h"
 #include "world3d/message.h"
 
 namespace {
@@ -85,8 +85,8 @@ int Run(const world3d::TRenderOptions& options) {
   TModelList models;
   if (!options.Model.ModelFile.empty()) {
     std::string error;
-    if (!LoadModelFile(options.Model.ModelFile, ModelSceneRadius, MachineLoadBudget(), models,
-                       error)) {
+    if (!LoadModelWatched(ProgramName, options.Model.ModelFile, ModelSceneRadius, models,
+                          error)) {
       std::cerr << ProgramName << ": " << error << '\n';
       return 1;
     }

@@ -24,13 +24,13 @@
 
 #include "app/demo.h"
 #include "app/frame_size.h"
+#include "app/load_watchdog.h"
 #include "app/message_once.h"
 #include "app/program_info.h"
 #include "app/sdl_help_text.h"
 #include "app/sdl_input.h"
 #include "app/sdl_window.h"
 #include "app/window_options.h"
-#include "io/model_file.h"
 #include "world3d/message.h"
 
 namespace {
@@ -182,8 +182,8 @@ int main(int argc, char** argv) {
   }
   TModelList models;
   if (!options.Model.ModelFile.empty()) {
-    if (!LoadModelFile(options.Model.ModelFile, ModelSceneRadius, MachineLoadBudget(), models,
-                       error)) {
+    if (!LoadModelWatched(ProgramName, options.Model.ModelFile, ModelSceneRadius, models,
+                          error)) {
       std::cerr << ProgramName << ": " << error << '\n';
       return 1;
     }

@@ -4,7 +4,7 @@
 
 #include <bit>
 #include <cmath>
-#include <unordered_map>
+#include <initializer_list>
 #include <utility>
 
 #include "world3d/color.h"
@@ -131,6 +131,14 @@ class TModelBuilder {
       : mesh_(mesh), model_(model), placed_(mesh.Positions.size()),
         newIndex_(mesh.Positions.size(), -1) {
     for (size_t i = 0; i < placed_.size(); ++i) placed_[i] = Place(placing, mesh.Positions[i]);
+    RGBToHSL(mesh.Color, meshHsl_);
+    model_.Faces.reserve(mesh.FaceSizes.size());
+    model_.Vertices.reserve(mesh.Positions.size());
+    // Open addressing, at most half full: a probe ends at an empty slot.
+    size_t slots = 16;
+    while (slots < 2 * mesh.Positions.size()) slots *= 2;
+    slots_.assign(slots, -1);
+    keys_.reserve(mesh.Positions.size());
   }
 
   void AddFaces() {
@@ -171,8 +179,9 @@ class TModelBuilder {
     AddFace({c[r], c[(r + 2) % 4], c[(r + 3) % 4]});
   }
 
-  void AddFace(std::vector<uint32_t> corners) {
-    if (!HasNormal(At(corners[0]), At(corners[1]), At(corners[2]))) return;
+  void AddFace(std::initializer_list<uint32_t> corners) {
+    const uint32_t* c = corners.begin();
+    if (!HasNormal(At(c[0]), At(c[1]), At(c[2]))) return;
     TFace face;
     face.Vertices.reserve(corners.size());
     long double red = 0, green = 0, blue = 0;
@@ -185,15 +194,14 @@ class TModelBuilder {
         blue += rgb & 0xFF;
       }
     }
-    int32_t rgb = mesh_.Color;
+    THSL hsl = meshHsl_;
     if (!mesh_.VertexColors.empty()) {
       // The mean of the corners' colours, each channel rounded to a byte.
       const long double n = corners.size();
-      rgb = int32_t(std::nearbyint(red / n)) << 16 | int32_t(std::nearbyint(green / n)) << 8 |
-            int32_t(std::nearbyint(blue / n));
+      RGBToHSL(int32_t(std::nearbyint(red / n)) << 16 | int32_t(std::nearbyint(green / n)) << 8 |
+                   int32_t(std::nearbyint(blue / n)),
+               hsl);
     }
-    THSL hsl;
-    RGBToHSL(rgb, hsl);
     face.Hue = hsl.Hue;
     face.Lightness = hsl.Lightness;
     face.Saturation = hsl.Saturation;
@@ -208,15 +216,18 @@ class TModelBuilder {
     if (newIndex_[corner] < 0) {
       const TVector& p = placed_[corner];
       const int32_t color = mesh_.VertexColors.empty() ? 0 : mesh_.VertexColors[corner];
-      const auto [place, added] =
-          joined_.try_emplace(TPlaceKey{Bits(p.X), Bits(p.Y), Bits(p.Z), color},
-                              int32_t(model_.Vertices.size()));
-      if (added) {
+      const TPlaceKey key{Bits(p.X), Bits(p.Y), Bits(p.Z), color};
+      const size_t mask = slots_.size() - 1;
+      size_t slot = TPlaceHash{}(key) & mask;
+      while (slots_[slot] >= 0 && !(keys_[size_t(slots_[slot])] == key)) slot = (slot + 1) & mask;
+      if (slots_[slot] < 0) {
+        slots_[slot] = int32_t(model_.Vertices.size());
+        keys_.push_back(key);
         TVertex vertex;
         vertex.Position = p;
         model_.Vertices.push_back(vertex);
       }
-      newIndex_[corner] = place->second;
+      newIndex_[corner] = slots_[slot];
     }
     return newIndex_[corner];
   }
@@ -230,7 +241,7 @@ class TModelBuilder {
   struct TPlaceHash {
     size_t operator()(const TPlaceKey& k) const {
       // Mixed with odd constants so that coordinates differing only in low
-      // bits still spread over the table.
+      // bits still spread over the table, whose slot is the low bits.
       uint64_t h = k.X * 0x9E3779B97F4A7C15u;
       h = (h ^ (h >> 29) ^ k.Y) * 0xBF58476D1CE4E5B9u;
       h = (h ^ (h >> 32) ^ k.Z) * 0x94D049BB133111EBu;
@@ -243,7 +254,9 @@ class TModelBuilder {
   T3DModel& model_;
   std::vector<TVector> placed_;
   std::vector<int32_t> newIndex_;
-  std::unordered_map<TPlaceKey, int32_t, TPlaceHash> joined_;
+  THSL meshHsl_;
+  std::vector<int32_t> slots_;   // model vertex numbers by hashed place, -1 empty
+  std::vector<TPlaceKey> keys_;  // the place of each model vertex
 };
 
 }  // namespace

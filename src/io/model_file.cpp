@@ -8,6 +8,7 @@
 #include <exception>
 #include <string_view>
 
+#include "io/budget_io_system.h"
 #include "io/file_precheck.h"
 #include "io/scene_meshes.h"
 
@@ -53,9 +54,12 @@ bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImpor
   if (!PrecheckModelFile(APath, ABudget, AReason)) return false;
   Assimp::Importer importer;
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, DroppedComponents);
+  auto* files = new TBudgetIOSystem(ABudget.MaxFileBytes());
+  importer.SetIOHandler(files);  // the importer owns it from here on
   const aiScene* scene = importer.ReadFile(APath, ImportSteps);
   if (scene == nullptr) {
-    AReason = ImportFailure(importer.GetErrorString());
+    AReason = files->Refusal().empty() ? ImportFailure(importer.GetErrorString())
+                                       : files->Refusal();
     return false;
   }
   return CollectSceneMeshes(*scene, UpAxisOf(APath), ABudget, AMeshes, AReason);

@@ -178,6 +178,16 @@ std::string GltfTwoNodes() {
          R"({"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"}]})";
 }
 
+// A triangle whose positions lie in an external buffer.
+std::string GltfWithBuffer(const std::string& uri, int byteLength) {
+  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+         R"("buffers":[{"byteLength":)" + std::to_string(byteLength) + R"(,"uri":")" + uri +
+         R"("}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36}],)"
+         R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
+         R"("min":[0,0,0],"max":[0,0,0]}]})";
+}
+
 TEST_F(ModelFile, ReadsObjWithMaterialsAsOneModelPerObject) {
   Write("shapes.mtl", MtlShapes);
   const TModelList models = MustLoad(Write("shapes.obj", ObjShapes));
@@ -273,6 +283,7 @@ struct TBadFile {
 
 TEST_F(ModelFile, RefusesBadFilesWithTheirReason) {
   fs::create_directories(folder_ / "folder.obj");
+  fs::create_symlink("/dev/zero", folder_ / "zero");  // a buffer without end
   const std::vector<TBadFile> cases = {
       {"empty.obj", "", "the file is empty"},
       {"garbage.xyz", "this is no mesh\n", "unknown format"},
@@ -295,6 +306,7 @@ TEST_F(ModelFile, RefusesBadFilesWithTheirReason) {
        "header declares 1000000000 vertices"},
       {"huge.off", "OFF\n99999999999999999999999 1 0\n0 0 0\n", "header declares"},
       {"short.stl", StlBinary(100000000), "declares 100000000 triangles, but the file has room for 2"},
+      {"device.gltf", GltfWithBuffer("zero", 36), "/zero', which is not a regular file"},
   };
   for (const TBadFile& c : cases) {
     const std::string path = Write(c.name, c.content);
@@ -324,6 +336,11 @@ TEST_F(ModelFile, RefusesWhatExceedsTheBudgetBeforeReadingIt) {
   EXPECT_FALSE(LoadModelFile(big, 400.0, small, models, error));
   EXPECT_NE(std::string::npos, error.find("the file is 30.0 kB, more than this machine can load"))
       << error;
+  // A small glTF file whose external buffer is the large file.
+  EXPECT_FALSE(LoadModelFile(Write("external.gltf", GltfWithBuffer("big.stl", 30000)), 400.0,
+                             small, models, error));
+  EXPECT_NE(std::string::npos,
+            error.find("big.stl' (30.0 kB) it reads more than this machine can load")) << error;
   // 5,000 faces declared in a file that could hold them.
   std::string counts = "OFF\n5000 5000 0\n";
   counts.resize(20000, '\n');
