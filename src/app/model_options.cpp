@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "app/quoted.h"
+
 namespace world3d {
 
 namespace {
@@ -25,15 +27,6 @@ std::optional<double> ParseNumber(std::string_view text) {
     return std::nullopt;
   }
   return value;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '\'';
-  quoted += text;
-  quoted += '\'';
-  return quoted;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/frame_size.h"
+#include "app/quoted.h"
 #include "app/virtual_keys.h"
 
 namespace world3d {
@@ -56,15 +57,6 @@ std::optional<MouseButton> ParseButton(std::string_view name) {
   if (EqualsIgnoringCase(name, "right")) return MouseButton::Right;
   if (EqualsIgnoringCase(name, "middle")) return MouseButton::Middle;
   return std::nullopt;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '\'';
-  quoted += text;
-  quoted += '\'';
-  return quoted;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/frame_size.h"
+#include "app/quoted.h"
 #include "app/render_options.h"
 
 namespace world3d {
@@ -14,7 +15,7 @@ bool ParseSize(std::string_view value, TWindowOptions& options, std::string& err
   TFrameSize size;
   std::string reason;
   if (!ParseFrameSize(value, size, reason)) {
-    error = "--size: '" + std::string(value) + "' is " + reason;
+    error = "--size: " + Quoted(value) + " is " + reason;
     return false;
   }
   options.Width = size.Width;
@@ -31,7 +32,7 @@ bool ParseWindowOptions(const std::vector<std::string_view>& AArgs, TWindowOptio
   for (std::size_t i = 0; i < AArgs.size(); ++i) {
     const std::string_view arg = AArgs[i];
     if (arg != "--size" && arg != "--threads" && !IsModelOption(arg)) {
-      AError = "unknown argument '" + std::string(arg) + "'";
+      AError = "unknown argument " + Quoted(arg);
       return false;
     }
     if (!seen.insert(arg).second) {
@@ -46,7 +47,7 @@ bool ParseWindowOptions(const std::vector<std::string_view>& AArgs, TWindowOptio
     if (arg == "--threads") {
       const std::optional<int32_t> threads = ParseThreadCount(value);
       if (!threads) {
-        AError = "--threads: '" + std::string(value) + "' is not a whole number from 1 to 256";
+        AError = "--threads: " + Quoted(value) + " is not a whole number from 1 to 256";
         return false;
       }
       AOptions.Threads = *threads;
