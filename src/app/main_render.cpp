@@ -61,14 +61,15 @@ constexpr char Usage[] =
     "                  format of its extension: .obj, .stl, .ply, .gltf or .glb\n"
     "  --model FILE    show the models of a mesh file (OBJ, STL, PLY, glTF, GLB, OFF, 3MF,\n"
     "                  Collada, ...) in place of the built-in scene; textures are not drawn\n"
-    "  --view YAW:PITCH  with --model: the direction to look from, in degrees\n"
+    "  --view YAW:PITCH\n"
+    "                  with --model: the direction to look from, in degrees\n"
     "  --distance F    with --model: the camera's distance, as a factor of the framing one\n"
     "  --threads N     threads that draw each frame, 1 to 256 (default: the machine's\n"
     "                  hardware threads); the pictures are the same for every N\n"
     "Files are written to a temporary name and renamed when complete.\n"
     "\n"
-    "Messages go to standard error as 'message: TEXT'. Exit status: 0 done, 1 a file not\n"
-    "written, 2 bad arguments.\n";
+    "Messages go to standard error as 'message: TEXT'. Exit status: 0 done, 1 a model not\n"
+    "loaded, a frame too large or a file not written, 2 bad arguments.\n";
 
 int Run(const world3d::TRenderOptions& options) {
   using namespace world3d;

@@ -50,16 +50,17 @@ constexpr char Usage[] =
     "W, F, G, P: wireframe, flat, Gouraud, Phong; 0-4: supersampling off, 2x2 to 16x16;\n"
     "Esc: quit.\n"
     "\n"
-    "  --size WxH   the window's first client size in pixels (default 400x400); the frame\n"
-    "               follows when the window is resized\n"
-    "  --model FILE         show the models of a mesh file (OBJ, STL, PLY, glTF, GLB, OFF, 3MF,\n"
-    "                       Collada, ...) in place of the built-in scene; textures are not drawn\n"
-    "  --view YAW:PITCH     with --model: the direction to look from, in degrees\n"
-    "  --distance F         with --model: the camera's distance, as a factor of the framing one\n"
-    "  --threads N  threads that draw each frame, 1 to 256 (default: the machine's hardware\n"
-    "               threads)\n"
+    "  --size WxH        the window's first client size in pixels (default 400x400); the\n"
+    "                    frame follows when the window is resized\n"
+    "  --model FILE      show the models of a mesh file (OBJ, STL, PLY, glTF, GLB, OFF, 3MF,\n"
+    "                    Collada, ...) in place of the built-in scene; textures are not drawn\n"
+    "  --view YAW:PITCH  with --model: the direction to look from, in degrees\n"
+    "  --distance F      with --model: the camera's distance, as a factor of the framing one\n"
+    "  --threads N       threads that draw each frame, 1 to 256 (default: the machine's\n"
+    "                    hardware threads)\n"
     "\n"
-    "Exit status: 0 closed, 1 no display or no set-up, 2 bad arguments.\n";
+    "Exit status: 0 closed, 1 model not loaded, frame too large, no display or no set-up,\n"
+    "2 bad arguments.\n";
 
 // A handler's own error is reported like a guard message; the program goes
 // on with the next event.
