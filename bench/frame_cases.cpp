@@ -58,25 +58,7 @@ void OurTick(benchmark::State& state, DrawMode mode, int32_t key, RunShape shape
 }
 
 void PeerTick(benchmark::State& state, DrawMode mode, int32_t key, RunShape shape) {
-  std::vector<PeerFrame> frames;
-  uint8_t diffuse = 0;
-  uint8_t ambient = 0;
-  {
-    auto demo = StartDemo(mode, key, shape);
-    for (int32_t tick = 0; tick < CycleTicks; ++tick) {
-      demo->Tick();
-      frames.push_back(CapturePeerFrame(*demo->World));
-    }
-    diffuse = demo->World->Diffuse;
-    ambient = demo->World->Ambient;
-  }  // our frames are released before llvmpipe allocates its own
-  OSMesaPeer peer(shape.width * FactorOfKey(key), shape.height * FactorOfKey(key), diffuse, ambient);
-  for (const PeerFrame& frame : frames) peer.Draw(frame);
-  std::size_t next = 0;
-  for (auto _ : state) {
-    peer.Draw(frames[next]);
-    next = (next + 1) % frames.size();
-  }
+  TimePeerOnFlight(state, StartDemo(mode, key, shape), CycleTicks);
   SetFrameCounters(state, key, shape);
   if (const std::string messages = TakeMessages(); !messages.empty()) {
     state.SkipWithError(messages.c_str());

@@ -211,26 +211,7 @@ void ModelFrame(benchmark::State& state, DrawMode mode, int32_t key) {
 }
 
 void ModelPeer(benchmark::State& state, DrawMode mode, int32_t key) {
-  std::vector<PeerFrame> frames;
-  uint8_t diffuse = 0;
-  uint8_t ambient = 0;
-  {
-    auto demo = StartFrameDemo(mode, key);
-    for (int32_t tick = 0; tick < FrameCycle; ++tick) {
-      demo->Tick();
-      frames.push_back(CapturePeerFrame(*demo->World));
-    }
-    diffuse = demo->World->Diffuse;
-    ambient = demo->World->Ambient;
-  }  // our frames are released before llvmpipe allocates its own
-  OSMesaPeer peer(FrameWidth * FactorOfKey(key), FrameHeight * FactorOfKey(key), diffuse,
-                  ambient);
-  for (const PeerFrame& frame : frames) peer.Draw(frame);
-  std::size_t next = 0;
-  for (auto _ : state) {
-    peer.Draw(frames[next]);
-    next = (next + 1) % frames.size();
-  }
+  TimePeerOnFlight(state, StartFrameDemo(mode, key), FrameCycle);
   SetFrameCounters(state, key);
   if (const std::string messages = TakeMessages(); !messages.empty()) {
     state.SkipWithError(messages.c_str());

@@ -144,11 +144,8 @@ void PointAttributesAt(const PeerVertex* first) {
 
 }  // namespace
 
-OSMesaPeer::OSMesaPeer(int32_t size, uint8_t diffuse, uint8_t ambient)
-    : OSMesaPeer(size, size, diffuse, ambient) {}
-
 OSMesaPeer::OSMesaPeer(int32_t width, int32_t height, uint8_t diffuse, uint8_t ambient)
-    : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height) * 4) {
+    : pixels_(std::size_t(width) * std::size_t(height) * 4) {
   const int attributes[] = {OSMESA_FORMAT,       OSMESA_BGRA, OSMESA_DEPTH_BITS, 0,
                             OSMESA_STENCIL_BITS, 0,           OSMESA_ACCUM_BITS, 0,
                             OSMESA_PROFILE,      OSMESA_COMPAT_PROFILE, 0};

@@ -3,8 +3,7 @@
 // yardstick of the benchmark, not part of the renderer.
 //
 // A frame is handed over as plain vertex lists in our own pixel coordinates
-// (column right, row down, the same frame we draw, 400 * F square or any
-// width and height): filled
+// (column right, row down, the same frame of W * F x H * F pixels we draw): filled
 // triangles in painter's order and, for wireframe frames, line segments.
 // Nothing is depth-tested; later primitives overwrite earlier ones, as in
 // our painter's algorithm. The colour buffer is client memory with our byte
@@ -44,10 +43,9 @@ struct PeerFrame {
 
 class OSMesaPeer {
  public:
-  // A size x size colour buffer; the light levels of the per-pixel shader.
-  // Throws std::runtime_error when the context or a shader cannot be made.
-  OSMesaPeer(int32_t size, uint8_t diffuse, uint8_t ambient);
-  // A width x height colour buffer.
+  // A width x height colour buffer; the light levels of the per-pixel
+  // shader. Throws std::runtime_error when the context or a shader cannot be
+  // made.
   OSMesaPeer(int32_t width, int32_t height, uint8_t diffuse, uint8_t ambient);
   ~OSMesaPeer();
   OSMesaPeer(const OSMesaPeer&) = delete;
@@ -62,8 +60,6 @@ class OSMesaPeer {
   void DrawTriangles(const std::vector<PeerVertex>& corners, uint32_t program);
   void DrawLines(const std::vector<PeerVertex>& ends);
 
-  int32_t width_;
-  int32_t height_;
   std::vector<uint8_t> pixels_;
   OSMesaContext context_ = nullptr;
   uint32_t colour_program_ = 0;

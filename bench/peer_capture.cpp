@@ -144,4 +144,26 @@ PeerFrame CapturePeerFrame(const T3DWorld& world) {
   return frame;
 }
 
+void TimePeerOnFlight(benchmark::State& state, std::unique_ptr<Demo> demo, int32_t ticks) {
+  std::vector<PeerFrame> frames;
+  for (int32_t tick = 0; tick < ticks; ++tick) {
+    demo->Tick();
+    frames.push_back(CapturePeerFrame(*demo->World));
+  }
+  const T3DWorld& world = *demo->World;
+  const int32_t factor = world.SuperLevel() > 0 ? world.SuperFactor() : 1;
+  const int32_t width = world.Bitmap.Width() * factor;
+  const int32_t height = world.Bitmap.Height() * factor;
+  const uint8_t diffuse = world.Diffuse;
+  const uint8_t ambient = world.Ambient;
+  demo.reset();
+  OSMesaPeer peer(width, height, diffuse, ambient);
+  for (const PeerFrame& frame : frames) peer.Draw(frame);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    peer.Draw(frames[next]);
+    next = (next + 1) % frames.size();
+  }
+}
+
 }  // namespace world3d::bench

@@ -10,6 +10,12 @@
 // vertex normal and vertex-to-light vector the per-pixel shader starts from.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/demo.h"
 #include "osmesa_peer.h"
 #include "world3d/world.h"
 
@@ -18,5 +24,11 @@ namespace world3d::bench {
 // `world` must have rendered this frame: its vertices, faces and camera hold
 // the values Render used.
 PeerFrame CapturePeerFrame(const T3DWorld& world);
+
+// Runs `ticks` ticks of a started demo and captures each frame, releases the
+// demo (our frames go before llvmpipe allocates its own), then has llvmpipe
+// draw the captured frames once and times it drawing them in turn, one frame
+// per iteration of `state`.
+void TimePeerOnFlight(benchmark::State& state, std::unique_ptr<Demo> demo, int32_t ticks);
 
 }  // namespace world3d::bench
