@@ -34,6 +34,7 @@ void StartAtLevelTwo(Demo& demo) {
 // The child's part: prints what it finds on standard error and exits with
 // the number of faults it found.
 void PressFourWithoutTheMemory() {
+  testing::ChildChecks::OneMallocArena();
   testing::MessageRecorder messages;
   Demo demo;
   Demo reference;
@@ -63,6 +64,7 @@ void PressFourWithoutTheMemory() {
 // The child's part: a reference that keeps the 164 MB frame is made before
 // the limit (its frame is mapped then), the demo with scratch bands after.
 void PressFourWithScratchBands() {
+  testing::ChildChecks::OneMallocArena();
   testing::MessageRecorder messages;
   Demo reference;
   DemoSetup kept;

@@ -42,6 +42,7 @@ std::unique_ptr<T3DWorld> WorldAtLevelTwo() {
 // The child's part: prints what it finds on standard error and exits with
 // the number of faults it found.
 void AskForLevelEightWithoutTheMemory() {
+  testing::ChildChecks::OneMallocArena();
   testing::MessageRecorder messages;
   const std::unique_ptr<T3DWorld> world = WorldAtLevelTwo();
   const std::unique_ptr<T3DWorld> reference = WorldAtLevelTwo();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ class ChildChecks {
       std::exit(100);
     }
   }
+
+  // glibc gives each new thread's allocations an arena of their own, which
+  // reserves 64 MB of address space, not memory: under the lowered limit a
+  // drawing thread's first allocation would then fail whenever it happens to
+  // come after the limit. A child that starts threads calls this first, so
+  // every thread allocates from the one arena and only real requests count.
+  static void OneMallocArena() { mallopt(M_ARENA_MAX, 1); }
 
   void Check(bool good, const char* what) {
     if (good) return;
