@@ -47,3 +47,4 @@ step "configure build/tsan (ThreadSanitizer)" \
 step "build build/tsan" cmake --build build/tsan -j "${JOBS}" --target world3d_tests
 step "test build/tsan (threaded frames)" build/tsan/bin/world3d_tests \
   --gtest_filter='ThreadedBands.*:ThreadedWorkerPool.*:ThreadedKeys/ThreadedFlight.*/0:ThreadedLevels/ThreadedScenes.*/0:ThreadedLevels/ThreadedScenes.*/1'
+step_summary

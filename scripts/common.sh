@@ -1,14 +1,29 @@
 # Shared by run.sh and test.sh: named steps that fail loudly, and the
 # installation of missing Debian packages.
 
+# Each step's duration is printed when it ends and kept for step_summary.
+STEP_TIMES=()
 step() {
   local name=$1
   shift
   echo "==> ${name}"
+  local start=${SECONDS}
   if ! "$@"; then
-    echo "FAILED: ${name}" >&2
+    echo "FAILED: ${name} (after $((SECONDS - start)) s)" >&2
+    step_summary >&2
     exit 1
   fi
+  local took=$((SECONDS - start))
+  STEP_TIMES+=("$(printf '%5d s  %s' "${took}" "${name}")")
+  echo "<== ${name}: ${took} s"
+}
+
+# The duration of every step run so far, and their total.
+step_summary() {
+  ((${#STEP_TIMES[@]} > 0)) || return 0
+  echo "==> step durations"
+  printf '%s\n' "${STEP_TIMES[@]}"
+  echo "total ${SECONDS} s"
 }
 
 # Installs the named Debian packages that are not installed yet (apt-get,
