@@ -13,7 +13,7 @@
 //       solid: cull models and faces, light      world_render.cpp
 //         and project each vertex once, sort
 //       each face, far to near: light, corners   flat_face.cpp, gouraud.cpp,
-//         or fan of triangles, set-up            phong.cpp, triangle_setup.h
+//         or fan of triangles, set-up            phong.cpp, face_fan.h, triangle_walk.h
 //       -> Submit*: one item per triangle,       frame_plan.h, drawn_blocks.h
 //          polygon or edge, with the rows it
 //          may write; its blocks marked drawn

@@ -16,6 +16,7 @@
 
 #include "render/cpu_features.h"
 #include "render/drawn_blocks.h"
+#include "render/face_fan.h"
 #include "render/frame_pipeline.h"
 #include "render/gouraud_spans.h"
 #include "render/triangle_walk.h"

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "render/drawn_blocks.h"
+#include "render/face_fan.h"
 #include "render/frame_pipeline.h"
 #include "render/phong_pixels.h"
 #include "render/phong_spans.h"
