@@ -6,8 +6,8 @@
 // frame by the integral stretch (while supersampling), every item whose rows
 // meet the band is drawn in the painter's order, restricted to the band's
 // rows, and the band's blocks are reduced into the output frame. Each pixel
-// lies in exactly one band, and within a band it gets the writes of the
-// serial frame in the serial order, so the pixels do not depend on the band
+// lies in exactly one band, and within a band it gets the plan's writes in
+// the painter's order, so the pixels do not depend on the band
 // layout or on which thread draws which band. Bands are handed out in
 // increasing order from one counter, so each worker meets the bands of a
 // triangle top to bottom and its cursor walks each row of the triangle once.

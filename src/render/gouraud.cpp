@@ -3,8 +3,9 @@
 //
 // GouraudFace lights nothing itself: Render has given every vertex its light
 // level (Intensity) and screen position. The scan converter writes pixel
-// bytes 0-2 straight through the row table and never touches byte 3. The row
-// and column walk is shared with Phong shading (triangle_walk.h).
+// bytes 0-2 straight into the rows of the drawing target and never touches
+// byte 3. The row and column walk is shared with Phong shading
+// (triangle_walk.h).
 #include <array>
 #include <bit>
 #include <cstdint>

@@ -138,7 +138,7 @@ struct Triangle {
 };
 
 // Sorts the corners and prepares the walk. Throws GuardFault where the walk
-// of the serial scan converter reports one before its first row.
+// of the whole triangle reports one before its first row.
 template <class Corner>
 Triangle<Corner> SetUp(std::array<Corner, 3> corners, int32_t maxX, int32_t maxY,
                        int32_t rowWidth) {

@@ -2,9 +2,9 @@
 // drawn far to near as an anti-aliased line of the model's colour.
 //
 // No lighting, no back-face culling, no face data. DrawEdge blends sloped
-// edges straight into the row table (a Wu-style line two pixels thick, no
-// special end points) and hands horizontal and vertical ones to the canvas
-// line, which needs no blending.
+// edges straight into the drawing target's rows (a Wu-style line two pixels
+// thick, no special end points) and hands horizontal and vertical ones to
+// the canvas line, which needs no blending.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -173,7 +173,7 @@ void Draw(const TargetRows& rows, const Edge& edge) {
 void T3DWorld::DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int32_t AWidth,
                         int32_t AHeight, uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
   const wireframe_edges::Edge edge{AX1, AY1, AX2, AY2, AWidth, AHeight, ARed, AGreen, ABlue};
-  // A sloped edge blends through the row table of the drawing target, so its
+  // A sloped edge blends into the rows of the drawing target, so its
   // target size must not exceed the drawing target's.
   if (AX1 != AX2 && AY1 != AY2 &&
       (AWidth > pipeline_->TargetWidth() ||
