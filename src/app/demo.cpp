@@ -9,7 +9,7 @@
 #include "app/frame_size.h"
 #include "app/starfield.h"
 #include "app/virtual_keys.h"
-#include "render/canvas.h"
+#include "world3d/canvas.h"
 
 namespace world3d {
 

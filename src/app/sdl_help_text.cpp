@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "app/demo.h"
-#include "render/canvas.h"
+#include "world3d/canvas.h"
 
 namespace world3d {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "render/canvas.h"
+#include "world3d/canvas.h"
 
 namespace world3d {
 

@@ -6,6 +6,7 @@
 
 #include "render/canvas.h"
 #include "render/drawn_blocks.h"
+#include "render/frame_pipeline.h"
 #include "render/limits.h"
 #include "render/round_half_even.h"
 #include "render/world_items.h"
@@ -103,7 +104,7 @@ void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
     face.Lightness = FaceLightness(DotProduct(face.Normal, toLight), Diffuse, Ambient);
     const TColor color = RGBToColor(HSLToRGB({face.Hue, face.Lightness, face.Saturation}));
 
-    SubmitPolygon(PolygonPoints(*this, model, face), color);
+    pipeline_->SubmitPolygon(PolygonPoints(*this, model, face), color);
   });
 }
 

@@ -3,8 +3,9 @@
 //
 // GouraudFace lights nothing itself: Render has given every vertex its light
 // level (Intensity) and screen position. The scan converter writes pixel
-// bytes 0-2 straight through the row table and never touches byte 3. The row
-// and column walk is shared with Phong shading (triangle_walk.h).
+// bytes 0-2 straight into the rows of the drawing target and never touches
+// byte 3. The row and column walk is shared with Phong shading
+// (triangle_walk.h).
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -16,6 +17,8 @@
 
 #include "render/cpu_features.h"
 #include "render/drawn_blocks.h"
+#include "render/face_fan.h"
+#include "render/frame_pipeline.h"
 #include "render/gouraud_spans.h"
 #include "render/triangle_walk.h"
 #include "render/world_items.h"
@@ -156,13 +159,18 @@ void gouraud_spans::DrawRows(const Prepared& triangle, Cursor& cursor, const Tar
 
 void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle) {
   Guarded("Exception in GouraudPoly Method",
-          [&] { SubmitGouraud(gouraud_spans::Prepare(Triangle, MaxX, MaxY, DrawingWidth())); });
+          [&] {
+            pipeline_->SubmitGouraud(
+                gouraud_spans::Prepare(Triangle, MaxX, MaxY, pipeline_->TargetWidth()));
+          });
 }
 
 void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
   Guarded("Exception in World GouraudFace Method", [&] {
     T3DModel& model = world_items::ModelAt(*this, ModelIndex);
     TFace& face = world_items::FaceAt(model, FaceIndex);
+    const long double factor = pipeline_->Factor();
+    const uint8_t shift = pipeline_->Shift();
 
     // The corner's lightness passes through the face's Lightness byte, which
     // is thus left at the last vertex's Intensity.
@@ -170,14 +178,14 @@ void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
       const TVertex& vertex = world_items::VertexAt(model, face.Vertices[position]);
       face.Lightness = vertex.Intensity;
       slot.Color = HSLToRGB({face.Hue, face.Lightness, face.Saturation});
-      slot.X = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenX);
-      slot.Y = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenY);
+      slot.X = static_cast<float>(factor * vertex.ScreenX);
+      slot.Y = static_cast<float>(factor * vertex.ScreenY);
     };
 
     triangle_walk::ForEachFanTriangle<TGouraudTriangle>(
         face.Vertices.size(), fill, [&](const TGouraudTriangle& slots) {
-          GouraudPoly(triangle_walk::LastIndex(Viewport.Right, superShift_),
-                      triangle_walk::LastIndex(Viewport.Bottom, superShift_), slots);
+          GouraudPoly(triangle_walk::LastIndex(Viewport.Right, shift),
+                      triangle_walk::LastIndex(Viewport.Bottom, shift), slots);
         });
   });
 }

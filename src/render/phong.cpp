@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "render/drawn_blocks.h"
+#include "render/face_fan.h"
+#include "render/frame_pipeline.h"
 #include "render/phong_pixels.h"
 #include "render/phong_spans.h"
 #include "render/triangle_walk.h"
@@ -96,7 +98,7 @@ void phong_spans::DrawRows(const Prepared& triangle, const Light& light, Cursor&
 void T3DWorld::PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
                          uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient) {
   Guarded("Exception in World PhongPoly Method", [&] {
-    SubmitPhong(phong_spans::Prepare(Triangle, MaxX, MaxY, DrawingWidth()),
+    pipeline_->SubmitPhong(phong_spans::Prepare(Triangle, MaxX, MaxY, pipeline_->TargetWidth()),
                 {AHue, ASaturation, ADiffuse, AAmbient});
   });
 }
@@ -105,11 +107,13 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
   Guarded("Exception in World PhongFace Method", [&] {
     T3DModel& model = world_items::ModelAt(*this, ModelIndex);
     const TFace& face = world_items::FaceAt(model, FaceIndex);
+    const long double factor = pipeline_->Factor();
+    const uint8_t shift = pipeline_->Shift();
 
     auto fill = [&](TPhongVertex& slot, size_t position) {
       const TVertex& vertex = world_items::VertexAt(model, face.Vertices[position]);
-      slot.X = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenX);
-      slot.Y = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenY);
+      slot.X = static_cast<float>(factor * vertex.ScreenX);
+      slot.Y = static_cast<float>(factor * vertex.ScreenY);
       slot.Normal = VectorToSingle(vertex.Normal);
       slot.Light = VectorToSingle(SubVectors(LightPos, vertex.Position));
     };
@@ -117,8 +121,8 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
     // The same fan as Gouraud shading: (0, 1, 2), (0, 2, 3), ...
     triangle_walk::ForEachFanTriangle<TPhongTriangle>(
         face.Vertices.size(), fill, [&](const TPhongTriangle& slots) {
-          PhongPoly(triangle_walk::LastIndex(Viewport.Right, superShift_),
-                    triangle_walk::LastIndex(Viewport.Bottom, superShift_), slots, face.Hue,
+          PhongPoly(triangle_walk::LastIndex(Viewport.Right, shift),
+                    triangle_walk::LastIndex(Viewport.Bottom, shift), slots, face.Hue,
                     face.Saturation, Diffuse, Ambient);
         });
   });

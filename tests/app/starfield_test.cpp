@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "render/canvas.h"
+#include "world3d/canvas.h"
 
 namespace world3d {
 namespace {
