@@ -14,14 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "app/demo.h"
-#include "app/virtual_keys.h"
+#include "demo/demo.h"
+#include "demo/virtual_keys.h"
 #include "support/message_recorder.h"
 #include "world3d/builders.h"
 #include "world3d/world.h"
 
 namespace world3d {
 namespace {
+
+// How many supersampling keys, from key 0, the flights and the failing
+// scenes run at, as the build sets it: all five, but for the
+// ThreadSanitizer build in test.sh, which runs the first ones (the larger
+// keys run the same code on more rows).
+constexpr int32_t kKeysRun = WORLD3D_THREADED_TEST_KEYS;
+static_assert(kKeysRun >= 1 && kKeysRun <= 5, "keys 0 to 4 exist");
 
 // A thread count, a band height (0: automatic) and whether the enlarged
 // frame is kept whole.
@@ -130,10 +137,9 @@ TEST_P(ThreadedFlight, EveryLayoutDrawsTheSerialFrames) {
   }
 }
 
+const FlightCase kFlights[] = {{0, 40}, {1, 24}, {2, 10}, {3, 3}, {4, 1}};
 INSTANTIATE_TEST_SUITE_P(ThreadedKeys, ThreadedFlight,
-                         ::testing::Values(FlightCase{0, 40}, FlightCase{1, 24},
-                                           FlightCase{2, 10}, FlightCase{3, 3},
-                                           FlightCase{4, 1}));
+                         ::testing::ValuesIn(kFlights, kFlights + kKeysRun));
 
 // ---------------------------------------------------------------------------
 // Scenes made to fail: every message of the frame, in order, from a frame
@@ -237,7 +243,9 @@ TEST_P(ThreadedScenes, MessagesAndFramesOfFailingScenesMatchTheSerialOnes) {
 }
 
 // Supersampling levels 0 to 8 (keys 0 to 4).
-INSTANTIATE_TEST_SUITE_P(ThreadedLevels, ThreadedScenes, ::testing::Values(0, 2, 4, 6, 8));
+const int32_t kLevels[] = {0, 2, 4, 6, 8};
+INSTANTIATE_TEST_SUITE_P(ThreadedLevels, ThreadedScenes,
+                         ::testing::ValuesIn(kLevels, kLevels + kKeysRun));
 
 }  // namespace
 }  // namespace world3d
