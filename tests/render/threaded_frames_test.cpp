@@ -23,12 +23,11 @@
 namespace world3d {
 namespace {
 
-// How many supersampling keys, from key 0, the flights and the failing
-// scenes run at, as the build sets it: all five, but for the
-// ThreadSanitizer build in test.sh, which runs the first ones (the larger
-// keys run the same code on more rows).
-constexpr int32_t kKeysRun = WORLD3D_THREADED_TEST_KEYS;
-static_assert(kKeysRun >= 1 && kKeysRun <= 5, "keys 0 to 4 exist");
+// The frames' sides are divided by this, as the build sets it: 1 (flights
+// at 400 x 400, scenes at 160 x 120) but for the ThreadSanitizer build in
+// test.sh, which runs every case on smaller frames.
+constexpr int32_t kShrink = WORLD3D_THREADED_TEST_SHRINK;
+static_assert(kShrink >= 1 && kShrink <= 20, "frames of 20 x 20 at the least");
 
 // A thread count, a band height (0: automatic) and whether the enlarged
 // frame is kept whole.
@@ -91,6 +90,8 @@ Record Fly(const Layout& layout, uint16_t modeKey, int32_t key, int32_t ticks) {
   Demo demo;
   DemoSetup setup;
   setup.Seed = 99;
+  setup.Width = ClientWidth / kShrink;
+  setup.Height = ClientHeight / kShrink;
   setup.Threads = layout.threads;
   setup.KeepSuperBitmap = layout.kept;
   demo.Start(setup);
@@ -137,9 +138,10 @@ TEST_P(ThreadedFlight, EveryLayoutDrawsTheSerialFrames) {
   }
 }
 
-const FlightCase kFlights[] = {{0, 40}, {1, 24}, {2, 10}, {3, 3}, {4, 1}};
 INSTANTIATE_TEST_SUITE_P(ThreadedKeys, ThreadedFlight,
-                         ::testing::ValuesIn(kFlights, kFlights + kKeysRun));
+                         ::testing::Values(FlightCase{0, 40}, FlightCase{1, 24},
+                                           FlightCase{2, 10}, FlightCase{3, 3},
+                                           FlightCase{4, 1}));
 
 // ---------------------------------------------------------------------------
 // Scenes made to fail: every message of the frame, in order, from a frame
@@ -199,11 +201,11 @@ Record RenderFailingScenes(const Layout& layout, int32_t level, bool wireframe, 
   world.Threads = layout.threads;
   world.BandRows = layout.bandRows;
   world.SetSuperBitmapKept(layout.kept);
-  world.SetViewport({0, 0, 160, 120});
+  world.SetViewport({0, 0, 160 / kShrink, 120 / kShrink});
   world.SetSuperSample(uint8_t(level));
   world.Diffuse = 140;
   world.Ambient = 75;
-  world.Camera.FocalLength = 200;
+  world.Camera.FocalLength = 200.0 / kShrink;
   world.Camera.Near = 1;
   world.Camera.SetupFrustum();
   world.BackfaceCulling = false;
@@ -243,9 +245,7 @@ TEST_P(ThreadedScenes, MessagesAndFramesOfFailingScenesMatchTheSerialOnes) {
 }
 
 // Supersampling levels 0 to 8 (keys 0 to 4).
-const int32_t kLevels[] = {0, 2, 4, 6, 8};
-INSTANTIATE_TEST_SUITE_P(ThreadedLevels, ThreadedScenes,
-                         ::testing::ValuesIn(kLevels, kLevels + kKeysRun));
+INSTANTIATE_TEST_SUITE_P(ThreadedLevels, ThreadedScenes, ::testing::Values(0, 2, 4, 6, 8));
 
 }  // namespace
 }  // namespace world3d
