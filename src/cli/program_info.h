@@ -1,7 +1,8 @@
 // What both programs share at start: the answers to --help and --version,
 // and the starfield's seed taken from the clock when none is given.
 //
-// Not here: parsing the options each program takes (render_options.h).
+// Not here: parsing the options each program takes (option_parser.h and
+// the options of each program).
 #pragma once
 
 #include <cstdint>
