@@ -14,10 +14,11 @@ namespace world3d {
 
 namespace {
 
-// Ear tests of one polygon before the rest of it is fanned: an ordinary
-// polygon of a few thousand corners needs far fewer; the bound keeps a
-// pathological one (a million-corner comb) to a fraction of a second.
-constexpr uint64_t kEarTestBudget = uint64_t{1} << 26;
+// Corners tested against ears in one polygon before the rest of it is
+// fanned: an ordinary polygon of a thousand corners needs about a million;
+// the bound keeps a pathological one (a comb of 80,000 corners) to a tenth
+// of a second or so.
+constexpr uint64_t kEarTestBudget = uint64_t{1} << 24;
 
 // Twice the signed area of the triangle a, b, c: positive when it turns
 // left (counter-clockwise about the normal), zero when flat.

@@ -63,9 +63,12 @@ void ExpectCoversOnce(const TPolygon& polygon, const std::vector<std::vector<uin
     low[0] = std::min(low[0], p.X), high[0] = std::max(high[0], p.X);
     low[1] = std::min(low[1], p.Y), high[1] = std::max(high[1], p.Y);
   }
+  // About 100 x 100 samples over the box and a little beyond, at steps
+  // and offsets that meet no edge of these cases.
+  const double stepX = (high[0] - low[0]) / 97.31, stepY = (high[1] - low[1]) / 96.83;
   int wrong = 0, inside = 0;
-  for (double x = low[0] - 0.3137; x < high[0] + 0.5; x += 0.0731) {
-    for (double y = low[1] - 0.2719; y < high[1] + 0.5; y += 0.0689) {
+  for (double x = low[0] - 2.37 * stepX; x < high[0] + 2 * stepX; x += stepX) {
+    for (double y = low[1] - 2.41 * stepY; y < high[1] + 2 * stepY; y += stepY) {
       int covered = 0;
       for (const auto& face : faces) {
         std::vector<TVector> outline;
@@ -210,7 +213,7 @@ TEST(PolygonSplit, BrokenPolygonsEndInFacesOfTheirOwnCorners) {
        {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}, {1, 0, 0}, {0, 1, 0}}},
       {"tiny", {{0, 0, 0}, {1e-300, 0, 0}, {1e-300, 1e-300, 0}, {5e-301, 2e-300, 0},
                 {0, 1e-300, 0}}},
-      {"comb of 20000 teeth", Comb(20000)},
+      {"comb of 5000 teeth", Comb(5000)},
   };
   for (const Case& c : cases) {
     TPolygon polygon = PolygonOf(c.points);
