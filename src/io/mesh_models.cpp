@@ -4,9 +4,10 @@
 
 #include <bit>
 #include <cmath>
-#include <initializer_list>
+#include <span>
 #include <utility>
 
+#include "io/polygon_split.h"
 #include "world3d/color.h"
 #include "world3d/message.h"
 
@@ -117,13 +118,6 @@ TVector Place(const TPlacing& placing, const TVector& p) {
                     double((p.Z - placing.CenterZ) * placing.Scale));
 }
 
-// True when FaceNormal can form the normal of a face starting with these
-// three corners: the same cross product, and the same test UnitVector makes.
-bool HasNormal(const TVector& p0, const TVector& p1, const TVector& p2) {
-  const double length = VectorLength(CrossProduct(SubVectors(p1, p2), SubVectors(p1, p0)));
-  return length > 0.0 && !std::isinf(static_cast<double>(1.0L / length));
-}
-
 // Builds one model from one checked mesh.
 class TModelBuilder {
  public:
@@ -147,11 +141,14 @@ class TModelBuilder {
       const uint32_t* c = mesh_.Corners.data() + start;
       start += size;
       if (size == 3) {
-        AddFace({c[0], c[1], c[2]});
-      } else if (size == 4) {
-        AddQuad(c);
-      } else if (size >= 5) {
-        for (uint32_t j = 1; j + 1 < size; ++j) AddFace({c[0], c[j], c[j + 1]});
+        AddFace({c, 3});
+      } else if (size >= 4) {
+        splitter_.Split(placed_, {c, size});
+        const uint32_t* piece = splitter_.Faces().data();
+        for (uint32_t pieceSize : splitter_.FaceSizes()) {
+          AddFace({piece, pieceSize});
+          piece += pieceSize;
+        }
       }
     }
   }
@@ -159,28 +156,8 @@ class TModelBuilder {
  private:
   const TVector& At(uint32_t corner) const { return placed_[corner]; }
 
-  void AddQuad(const uint32_t* c) {
-    // The turn at each corner measured against the quad's Newell normal;
-    // a corner that turns the other way is reflex.
-    TVector newell = ZeroVector;
-    for (int i = 0; i < 4; ++i) AddVectorP(newell, CrossProduct(At(c[i]), At(c[(i + 1) % 4])));
-    int reflex = -1;
-    for (int i = 0; i < 4; ++i) {
-      const TVector in = SubVectors(At(c[i]), At(c[(i + 3) % 4]));
-      const TVector out = SubVectors(At(c[(i + 1) % 4]), At(c[i]));
-      if (DotProduct(newell, CrossProduct(in, out)) <= 0.0) reflex = i;
-    }
-    if (reflex < 0 && HasNormal(At(c[0]), At(c[1]), At(c[2]))) {
-      AddFace({c[0], c[1], c[2], c[3]});
-      return;
-    }
-    const int r = reflex < 0 ? 0 : reflex;
-    AddFace({c[r], c[(r + 1) % 4], c[(r + 2) % 4]});
-    AddFace({c[r], c[(r + 2) % 4], c[(r + 3) % 4]});
-  }
-
-  void AddFace(std::initializer_list<uint32_t> corners) {
-    const uint32_t* c = corners.begin();
+  void AddFace(std::span<const uint32_t> corners) {
+    const uint32_t* c = corners.data();
     if (!HasNormal(At(c[0]), At(c[1]), At(c[2]))) return;
     TFace face;
     face.Vertices.reserve(corners.size());
@@ -255,6 +232,7 @@ class TModelBuilder {
   std::vector<TVector> placed_;
   std::vector<int32_t> newIndex_;
   THSL meshHsl_;
+  TPolygonSplitter splitter_;
   std::vector<int32_t> slots_;   // model vertex numbers by hashed place, -1 empty
   std::vector<TPlaceKey> keys_;  // the place of each model vertex
 };

@@ -47,12 +47,14 @@ struct TFaceCase {
   std::vector<size_t> expectedCorners;
 };
 
-TEST(MeshModels, KeepsTrianglesAndConvexQuadsAndCutsTheRest) {
+TEST(MeshModels, KeepsTrianglesAndConvexPolygonsAndCutsTheRest) {
   const std::vector<TFaceCase> cases = {
       {"triangle", Square, {{0, 1, 2}}, {3}},
       {"convex quad", Square, {{0, 1, 2, 3}}, {4}},
       {"concave quad", Arrow, {{0, 1, 2, 3}}, {3, 3}},
-      {"pentagon", Pentagon, {{0, 1, 2, 3, 4}}, {3, 3, 3}},
+      {"convex pentagon", Pentagon, {{0, 1, 2, 3, 4}}, {5}},
+      {"concave pentagon", {{0, 0, 0}, {2, 0, 0}, {1, 0.8, 0}, {2, 2, 0}, {0, 2, 0}},
+       {{0, 1, 2, 3, 4}}, {3, 3, 3}},
       {"points and lines left out", Square, {{0}, {0, 1}, {0, 1, 2}}, {3}},
       {"zero-area triangle left out", Square, {{0, 0, 1}, {0, 1, 2}}, {3}},
       // Corner 1 lies on the edge from 0 to 2: cut from there, both halves

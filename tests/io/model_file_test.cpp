@@ -191,7 +191,7 @@ std::string GltfWithBuffer(const std::string& uri, int byteLength) {
 TEST_F(ModelFile, ReadsObjWithMaterialsAsOneModelPerObject) {
   Write("shapes.mtl", MtlShapes);
   const TModelList models = MustLoad(Write("shapes.obj", ObjShapes));
-  EXPECT_EQ((std::vector<std::vector<size_t>>{{3, 3, 3}, {4}}), Shapes(models));
+  EXPECT_EQ((std::vector<std::vector<size_t>>{{4}, {5}}), Shapes(models));
   EXPECT_EQ((std::vector<int32_t>{0x00FF00, 0xFF0000}), Colors(models));
 }
 
@@ -219,9 +219,9 @@ TEST_F(ModelFile, ReadsPlyTextAndBinaryWithVertexColours) {
   }
 }
 
-TEST_F(ModelFile, ReadsOffAndSplitsItsPentagon) {
+TEST_F(ModelFile, ReadsOffAndKeepsItsConvexPentagon) {
   const TModelList models = MustLoad(Write("pentagon.off", OffPentagon));
-  EXPECT_EQ((std::vector<std::vector<size_t>>{{3, 3, 3}}), Shapes(models));
+  EXPECT_EQ((std::vector<std::vector<size_t>>{{5}}), Shapes(models));
 }
 
 TEST_F(ModelFile, ReadsGltfWithEveryNodePlacement) {
