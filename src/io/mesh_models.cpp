@@ -137,7 +137,9 @@ class TModelBuilder {
 
   void AddFaces() {
     size_t start = 0;
-    for (uint32_t size : mesh_.FaceSizes) {
+    for (size_t face = 0; face < mesh_.FaceSizes.size(); ++face) {
+      const uint32_t size = mesh_.FaceSizes[face];
+      sourceFace_ = uint32_t(face);
       const uint32_t* c = mesh_.Corners.data() + start;
       start += size;
       if (size == 3) {
@@ -152,6 +154,9 @@ class TModelBuilder {
       }
     }
   }
+
+  // For each face of the model, the mesh face it comes from.
+  std::vector<uint32_t> TakeSourceFaces() { return std::move(sourceFaces_); }
 
  private:
   const TVector& At(uint32_t corner) const { return placed_[corner]; }
@@ -184,6 +189,7 @@ class TModelBuilder {
     face.Saturation = hsl.Saturation;
     face.Smooth = true;
     model_.Faces.push_back(std::move(face));
+    sourceFaces_.push_back(sourceFace_);
   }
 
   // The model's number for a mesh vertex, given on first use. Vertices at
@@ -235,7 +241,18 @@ class TModelBuilder {
   TPolygonSplitter splitter_;
   std::vector<int32_t> slots_;   // model vertex numbers by hashed place, -1 empty
   std::vector<TPlaceKey> keys_;  // the place of each model vertex
+  uint32_t sourceFace_ = 0;            // the mesh face being added
+  std::vector<uint32_t> sourceFaces_;  // the mesh face of each model face
 };
+
+// Every derived record, in the order the builders form them.
+void DeriveRecords(T3DModel& model) {
+  model.FaceNormal();
+  model.ComputeVertexNormals();
+  model.AssignEdges();
+  model.ComputeFaceCenters();
+  model.ComputeBoundingSphere();
+}
 
 }  // namespace
 
@@ -252,17 +269,30 @@ bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AMo
     TModelBuilder(mesh, placing, *model).AddFaces();
     if (model->Faces.empty()) continue;
     model->Color = mesh.Color;
-    model->FaceNormal();
-    model->ComputeVertexNormals();
-    model->AssignEdges();
-    model->ComputeFaceCenters();
-    model->ComputeBoundingSphere();
+    DeriveRecords(*model);
     AModels.push_back(std::move(model));
   }
   if (AModels.empty()) {
     AError = "every face of the file has zero area";
     return false;
   }
+  return true;
+}
+
+bool BuildModelInPlace(const TImportedMesh& AMesh, T3DModel& AModel,
+                       std::vector<uint32_t>& ASourceFaces, std::string& AError) {
+  if (!CheckMesh(AMesh, 0, AError)) return false;
+  T3DModel model;
+  TModelBuilder builder(AMesh, TPlacing{}, model);  // centre 0, scale 1: every place exact
+  builder.AddFaces();
+  if (model.Faces.empty()) {
+    AError = "every face has zero area";
+    return false;
+  }
+  model.Color = AMesh.Color;
+  DeriveRecords(model);
+  AModel = std::move(model);
+  ASourceFaces = builder.TakeSourceFaces();
   return true;
 }
 
