@@ -9,6 +9,8 @@
 #
 # Usage: thumbnail_cli_test.sh PATH/TO/world3d-thumbnail WORK_FOLDER
 set -u
+# shellcheck source=../support/model_test_files.sh
+. "$(dirname "$0")/../support/model_test_files.sh"
 
 program=$1
 work=$2
@@ -87,28 +89,7 @@ printf 'v 0 0 0\nv 4 0 0\nv 4 3 0\nv 0 3 0\nv 2 1.5 3\nf 1 4 3 2\nf 1 2 5\nf 2 3
   >"${files}/pyramid.obj"
 printf 'this is no mesh\n' >"${files}/garbage.xyz"
 printf 'ply\nformat ascii 1.0\nelement vertex 3\nend_header\nx y\n' >"${files}/broken.ply"
-# Nodes that instance each other ten times over eight levels: 10^8 nodes,
-# which the importer builds until the load watch gives up (10 s).
-{
-  echo '<?xml version="1.0"?><COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">'
-  echo '<library_geometries><geometry id="g"><mesh><source id="p">'
-  echo '<float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common>'
-  echo '<accessor source="#pa" count="3" stride="3"><param name="X" type="float"/>'
-  echo '<param name="Y" type="float"/><param name="Z" type="float"/></accessor>'
-  echo '</technique_common></source><vertices id="v"><input semantic="POSITION" source="#p"/>'
-  echo '</vertices><triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/>'
-  echo '<p>0 1 2</p></triangles></mesh></geometry></library_geometries><library_nodes>'
-  echo '<node id="n0" name="n0"><instance_geometry url="#g"/></node>'
-  for level in 1 2 3 4 5 6 7; do
-    echo "<node id=\"n${level}\" name=\"n${level}\">"
-    for _ in 1 2 3 4 5 6 7 8 9 10; do echo "<instance_node url=\"#n$((level - 1))\"/>"; done
-    echo '</node>'
-  done
-  echo '</library_nodes><library_visual_scenes><visual_scene id="s"><node id="n8" name="n8">'
-  for _ in 1 2 3 4 5 6 7 8 9 10; do echo '<instance_node url="#n7"/>'; done
-  echo '</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url="#s"/>'
-  echo '</scene></COLLADA>'
-} >"${files}/bomb.dae"
+write_collada_bomb "${files}/bomb.dae"
 # Sparse: no disk taken, 2 GB by its size.
 truncate -s 2G "${files}/huge.stl"
 mkdir "${files}/folder.stl"
