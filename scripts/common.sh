@@ -38,12 +38,10 @@ install_packages() {
 BUILD_PACKAGES=(g++ cmake pkg-config googletest libgtest-dev
                 libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
                 libpng-dev libwebp-dev libassimp-dev)
-# What the benchmark, the fuzzers, the real-window and the thumbnailer's
-# tests (a sandbox, its file lookups, the MIME database) need on top.
-TEST_PACKAGES=(libbenchmark-dev libosmesa6-dev clang libclang-rt-14-dev
+# What the benchmarks (with their peers: llvmpipe, and f3d for thumbnails),
+# the fuzzers, the real-window and the thumbnailer's tests (a sandbox, its
+# file lookups, the MIME database) need on top.
+TEST_PACKAGES=(libbenchmark-dev libosmesa6-dev f3d clang libclang-rt-14-dev
                xvfb xdotool x11-utils imagemagick bubblewrap strace shared-mime-info)
-# The thumbnailer benchmark's peer (bench/thumbnail_peer.sh), a VTK viewer:
-# large, so only that benchmark installs it.
-THUMBNAIL_PEER_PACKAGES=(f3d)
 
 JOBS=$(nproc 2>/dev/null || echo 2)
