@@ -78,12 +78,22 @@ done
 
 if command -v strace >/dev/null; then
   rm -f "${work}/out"/*
-  HOME=/home/nobody DISPLAY=:0 strace -f -qq -e trace=%file,connect -o "${work}/trace" \
+  # LeakSanitizer cannot run under ptrace; the other runs check leaks.
+  HOME=/home/nobody DISPLAY=:0 ASAN_OPTIONS=detect_leaks=0 \
+    strace -f -qq -s 4096 -e trace=%file,connect -o "${work}/trace" \
     "${program}" -s 64 "${work}/in/pyramid.obj" "${work}/out/traced.png"
+  status=$?
+  [ "${status}" -eq 0 ] || fail "the traced run: exit status ${status}"
+  [ "$(png_side "${work}/out/traced.png")" = "64x64" ] || fail "the traced run made no 64 x 64 PNG"
   # Every path the program named after it started, and every socket it
   # reached for.
   named=$(grep -v 'execve(' "${work}/trace" | grep -o '"[^"]*"' | tr -d '"' | sort -u)
   allowed="^(${work}/in/|${work}/out/|${program}$|/etc/ld\\.so\\.(cache|preload)$|/(usr/)?lib(32|64|x32)?/|/sys/devices/system/cpu/(online|possible)$|/proc/self/statm$|$)"
+  # A sanitizer's runtime reads the process's own map, command line and
+  # environment at start.
+  if ldd "${program}" | grep -Eq 'lib(a|ub|t)san'; then
+    allowed="${allowed}|^/proc/self/(maps|cmdline|environ|exe)$"
+  fi
   unexpected=$(grep -Ev "${allowed}" <<<"${named}")
   [ -z "${unexpected}" ] || fail "the program looked up: $(tr '\n' ' ' <<<"${unexpected}")"
   grep -q 'connect(' "${work}/trace" && fail "the program opened a socket: $(grep 'connect(' "${work}/trace")"
