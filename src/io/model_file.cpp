@@ -10,7 +10,6 @@
 
 #include "io/budget_io_system.h"
 #include "io/file_precheck.h"
-#include "io/scene_meshes.h"
 
 namespace world3d {
 
@@ -49,7 +48,7 @@ std::string ImportFailure(const std::string& text) {
 }  // namespace
 
 bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImportedMeshes& AMeshes,
-                    std::string& AReason) {
+                    std::string& AReason, const TImportChoices& AChoices) {
   AMeshes.clear();
   if (!PrecheckModelFile(APath, ABudget, AReason)) return false;
   Assimp::Importer importer;
@@ -62,17 +61,18 @@ bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImpor
                                        : files->Refusal();
     return false;
   }
-  return CollectSceneMeshes(*scene, UpAxisOf(APath), ABudget, AMeshes, AReason);
+  return CollectSceneMeshes(*scene, AChoices.Up.value_or(UpAxisOf(APath)), ABudget, AMeshes,
+                            AReason, AChoices.DefaultColor);
 }
 
 bool LoadModelFile(const std::string& APath, double ARadius, const TLoadBudget& ABudget,
-                   TModelList& AModels, std::string& AError) {
+                   TModelList& AModels, std::string& AError, const TImportChoices& AChoices) {
   AModels.clear();
   std::string reason;
   bool loaded = false;
   try {
     TImportedMeshes meshes;
-    loaded = ImportMeshFile(APath, ABudget, meshes, reason) &&
+    loaded = ImportMeshFile(APath, ABudget, meshes, reason, AChoices) &&
              BuildModels(meshes, ARadius, AModels, reason);
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";

@@ -256,6 +256,31 @@ TEST_F(ModelFile, TurnsTheUpAxisOfTheFormat) {
   }
 }
 
+TEST_F(ModelFile, TakesTheUpAxisAndTheDefaultColourAskedFor) {
+  // One OBJ triangle whose apex lies along X, Y or Z: asked to take that
+  // axis as up, the apex has the least screen Y (screen Y points down).
+  const struct {
+    const char* apex;
+    TUpAxis up;
+  } cases[] = {{"1 0 0", TUpAxis::X}, {"0 1 0", TUpAxis::Y}, {"0 0 1", TUpAxis::Z}};
+  for (const auto& c : cases) {
+    const std::string obj = std::string("v 0 0 0\nv 0.3 0.3 0.3\nv ") + c.apex + "\nf 1 2 3\n";
+    TModelList models;
+    std::string error;
+    TImportChoices choices;
+    choices.Up = c.up;
+    choices.DefaultColor = 0x123456;
+    ASSERT_TRUE(LoadModelFile(Write("apex.obj", obj), 400.0, Plenty, models, error, choices))
+        << error;
+    const auto& vertices = models[0]->Vertices;
+    const auto lowest = std::min_element(vertices.begin(), vertices.end(), [](auto& a, auto& b) {
+      return a.Position.Y < b.Position.Y;
+    });
+    EXPECT_EQ(2, lowest - vertices.begin()) << c.apex;
+    EXPECT_EQ(0x123456, models[0]->Color) << c.apex;
+  }
+}
+
 TEST_F(ModelFile, ReadsGlbThreeMfAndColladaWrittenByTheExporter) {
   Write("shapes.mtl", MtlShapes);
   Assimp::Importer importer;
