@@ -5,7 +5,7 @@ colour, the array copies included.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/python_peer.py [--frames N]
 
-(the peers: install_packages "${PYTHON_PEER_PACKAGES[@]}" from scripts/common.sh)
+(the peers: install_packages "${PEER_PACKAGES[@]}" from scripts/common.sh)
 
 world3d is timed in every solid mode, with the transparent background (the
 frame drawn twice, over black and white) and over an opaque background
