@@ -15,6 +15,7 @@
 #include "render/frame_plan.h"
 #include "render/limits.h"
 #include "render/round_half_even.h"
+#include "render/visible_sort.h"
 #include "render/world_items.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
@@ -205,7 +206,7 @@ void T3DWorld::RenderWireframe() {
       }
     }
     if (list.empty()) return;
-    SortVisible(list, 0, int32_t(list.size()) - 1);
+    visible_sort::SortByDepth(list);
 
     const int32_t width = int32_t(uint32_t(Viewport.Right) << superShift_);
     const int32_t height = int32_t(uint32_t(Viewport.Bottom) << superShift_);

@@ -14,6 +14,7 @@
 #include "render/gouraud_spans.h"
 #include "render/phong_spans.h"
 #include "render/triangle_walk.h"
+#include "render/visible_sort.h"
 #include "render/round_half_even.h"
 #include "render/world_items.h"
 #include "world3d/message.h"
@@ -138,7 +139,7 @@ void T3DWorld::Render() {
         }
       }
 
-      SortVisible(visible, 0, int32_t(visible.size()) - 1);
+      visible_sort::SortByDepth(visible);
       for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry) {
         const TFace& face = Models[entry->ModelIndex]->Faces[entry->ItemIndex];
         if (!face.Smooth) {
