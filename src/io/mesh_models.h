@@ -23,6 +23,7 @@
 
 #include "io/imported_mesh.h"
 #include "world3d/model.h"
+#include "world3d/world.h"
 
 namespace world3d {
 
@@ -34,7 +35,11 @@ using TModelList = std::vector<std::unique_ptr<T3DModel>>;
 // line saying why in AError and AModels empty, when a face names a vertex
 // outside its mesh, a coordinate is not finite, the lists disagree, or no
 // face with an area is left.
+//
+// AThreads threads build (the calling one among them); 1 builds on the
+// calling thread alone, the reference. Models, messages and errors are the
+// same bit for bit whatever the count.
 bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
-                 std::string& AError);
+                 std::string& AError, int32_t AThreads = T3DWorld::HardwareThreads());
 
 }  // namespace world3d

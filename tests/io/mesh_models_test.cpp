@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "builders/model_checks.h"
 #include "support/message_recorder.h"
 #include "world3d/color.h"
 
@@ -192,6 +193,76 @@ TEST(MeshModels, RefusesBrokenMeshesWithTheirReason) {
     EXPECT_FALSE(BuildModels(c.meshes, 400.0, models, error)) << c.name;
     EXPECT_EQ(c.reason, error) << c.name;
     EXPECT_TRUE(models.empty()) << c.name;
+  }
+}
+
+// A triangle soup as STL files hold one (every triangle with corners of its
+// own), over a wavy grid, with quads (convex and concave), pentagons, faces
+// without area, vertex colours, -0 beside +0 and vertices no face uses mixed
+// in: about 50,000 faces, so every pass of the pooled build has several
+// chunks.
+TImportedMesh SoupMesh(bool colored) {
+  TImportedMesh mesh;
+  const int32_t side = 150;
+  const auto height = [](int32_t r, int32_t c) { return double((r * 31 + c * 17) % 23) * 0.125; };
+  const auto corner = [&](int32_t r, int32_t c) {
+    mesh.Positions.push_back({c == 0 && r % 2 ? -0.0 : double(c), double(r), height(r, c)});
+    if (colored) mesh.VertexColors.push_back(int32_t((r * 5 + c) % 3) * 0x402010);
+    return uint32_t(mesh.Positions.size() - 1);
+  };
+  for (int32_t r = 0; r + 1 < side; ++r) {
+    for (int32_t c = 0; c + 1 < side; ++c) {
+      const uint32_t a = corner(r, c), b = corner(r, c + 1), d = corner(r + 1, c + 1),
+                     e = corner(r + 1, c);
+      switch ((r * side + c) % 7) {
+        case 0:  // a convex quad
+          mesh.Corners.insert(mesh.Corners.end(), {a, b, d, e});
+          mesh.FaceSizes.push_back(4);
+          break;
+        case 1:  // a pentagon with a middle point: fanned
+          mesh.Corners.insert(mesh.Corners.end(), {a, b, d, e, corner(r, c)});
+          mesh.FaceSizes.push_back(5);
+          break;
+        case 2:  // a face without area, then a line
+          mesh.Corners.insert(mesh.Corners.end(), {a, a, b, a, b});
+          mesh.FaceSizes.insert(mesh.FaceSizes.end(), {3, 2});
+          break;
+        default:
+          mesh.Corners.insert(mesh.Corners.end(), {a, b, d, corner(r, c), d, corner(r + 1, c)});
+          mesh.FaceSizes.insert(mesh.FaceSizes.end(), {3, 3});
+      }
+    }
+  }
+  // A concave quad (an arrowhead) and a vertex no face uses.
+  const uint32_t base = uint32_t(mesh.Positions.size());
+  for (const TVector& p : Arrow) mesh.Positions.push_back({p.X, p.Y, p.Z - 5});
+  mesh.Positions.push_back({1e3, 1e3, 1e3});
+  if (colored) mesh.VertexColors.resize(mesh.Positions.size(), 0x808080);
+  mesh.Corners.insert(mesh.Corners.end(), {base, base + 1, base + 2, base + 3});
+  mesh.FaceSizes.push_back(4);
+  mesh.Color = 0x336699;
+  return mesh;
+}
+
+TEST(MeshModels, BuildsTheSameModelsOnAnyNumberOfThreads) {
+  const TImportedMeshes cases[] = {
+      {SoupMesh(false)},
+      {SoupMesh(true), MeshOf(Pentagon, {{0, 1, 2, 3, 4}}, 0xFF0000)},
+      {MeshOf(Square, {{0, 1, 2, 3}})},
+  };
+  for (const TImportedMeshes& meshes : cases) {
+    testing::MessageRecorder messages;
+    TModelList expected;
+    std::string error;
+    ASSERT_TRUE(BuildModels(meshes, 400.0, expected, error, 1)) << error;
+    for (int32_t threads : {2, 3, 8}) {
+      SCOPED_TRACE(threads);
+      TModelList actual;
+      ASSERT_TRUE(BuildModels(meshes, 400.0, actual, error, threads)) << error;
+      ASSERT_EQ(actual.size(), expected.size());
+      for (size_t m = 0; m < actual.size(); ++m) testing::ExpectSameModel(*actual[m], *expected[m]);
+    }
+    EXPECT_TRUE(messages.Texts().empty());
   }
 }
 

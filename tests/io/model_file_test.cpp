@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "builders/model_checks.h"
 #include "io/scene_meshes.h"
 #include "support/message_recorder.h"
 #include "world3d/color.h"
@@ -346,6 +347,61 @@ TEST_F(ModelFile, RefusesWhatExceedsTheBudgetBeforeReadingIt) {
   counts.resize(20000, '\n');
   EXPECT_FALSE(LoadModelFile(Write("many.off", counts), 400.0, small, models, error));
   EXPECT_NE(std::string::npos, error.find("more than this machine can spare memory for")) << error;
+}
+
+// A binary STL of a wavy 100 x 100 grid: 20,000 triangles, every one with
+// corners of its own, as STL files store them.
+std::string StlWavyGrid() {
+  std::string bytes(80, ' ');
+  const int32_t side = 100;
+  Append<uint32_t>(bytes, uint32_t(side * side * 2));
+  const auto corner = [&](int32_t r, int32_t c) {
+    Append<float>(bytes, float(c));
+    Append<float>(bytes, float(r));
+    Append<float>(bytes, float((r * 7 + c * 13) % 5) * 0.25f);
+  };
+  for (int32_t r = 0; r < side; ++r) {
+    for (int32_t c = 0; c < side; ++c) {
+      for (int half = 0; half < 2; ++half) {
+        for (int k = 0; k < 3; ++k) Append<float>(bytes, 0.0f);
+        corner(r, c);
+        if (half == 0) {
+          corner(r, c + 1);
+          corner(r + 1, c + 1);
+        } else {
+          corner(r + 1, c + 1);
+          corner(r + 1, c);
+        }
+        Append<uint16_t>(bytes, 0);
+      }
+    }
+  }
+  return bytes;
+}
+
+TEST_F(ModelFile, BuildsLoadedFilesAlikeOnAnyNumberOfThreads) {
+  Write("shapes.mtl", MtlShapes);
+  const std::string files[] = {Write("grid.stl", StlWavyGrid()), Write("shapes.obj", ObjShapes),
+                               Write("colours.ply", PlyBinary()),
+                               Write("pentagon.off", OffPentagon),
+                               Write("two.gltf", GltfTwoNodes())};
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    testing::MessageRecorder messages;
+    TImportedMeshes meshes;
+    std::string error;
+    ASSERT_TRUE(ImportMeshFile(path, Plenty, meshes, error)) << error;
+    TModelList expected;
+    ASSERT_TRUE(BuildModels(meshes, 400.0, expected, error, 1)) << error;
+    for (int32_t threads : {2, 3, 8}) {
+      SCOPED_TRACE(threads);
+      TModelList actual;
+      ASSERT_TRUE(BuildModels(meshes, 400.0, actual, error, threads)) << error;
+      ASSERT_EQ(actual.size(), expected.size());
+      for (size_t m = 0; m < actual.size(); ++m) testing::ExpectSameModel(*actual[m], *expected[m]);
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+  }
 }
 
 }  // namespace
