@@ -14,7 +14,9 @@
 // pool. It rests on what the rule above implies: the first corner pair of
 // each unordered pair {a, b} is appended, and so is every later pair in the
 // same direction; the reversed direction never is (its reverse is listed by
-// then), and (a, a) only the first time.
+// then), and (a, a) only the first time. Each corner is filed under the
+// smaller index of its pair, each index's few corners sorted by (larger
+// index, corner), and the decisions read off in corner order.
 #pragma once
 
 #include "world3d/mesh.h"

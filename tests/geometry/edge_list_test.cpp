@@ -3,7 +3,8 @@
 // scene's), and on random face lists over a few vertices, where the same
 // edge comes twice in the same direction, reversed, and from degenerate and
 // negative indices (-1 to -1 among them, the pair whose key marks a free
-// slot), short lists and lists of several chunks.
+// slot; the pooled form hands negative indices to the hashed one), short
+// lists and lists of several chunks.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -59,12 +60,13 @@ TEST(EdgeList, HashedEqualsPlainOnRandomFaces) {
     }
     ExpectSameEdges(faces);
   }
-  // Several chunks of faces, over vertices enough to keep the plain scan short.
+  // Several chunks of faces over few vertices (the plain scan stays short),
+  // none negative: the pooled form's own path, with self pairs and repeats.
   for (int round = 0; round < 2; ++round) {
     TFaceArray faces(17000 + random() % 1000);
     for (TFace& face : faces) {
       face.Vertices.resize(random() % 5);
-      for (int32_t& index : face.Vertices) index = int32_t(random() % 100) - 2;
+      for (int32_t& index : face.Vertices) index = int32_t(random() % 100);
     }
     ExpectSameEdges(faces);
   }
