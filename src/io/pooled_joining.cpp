@@ -27,13 +27,13 @@ std::unique_ptr<std::atomic<T>[]> FilledAtomics(std::size_t count, T value, Work
 
 TJoinedCorners JoinCorners(const TImportedMesh& mesh, const std::vector<TVector>& placed,
                            const std::vector<uint32_t>& corners, WorkerPool& pool) {
-  const std::size_t slots = PlaceTableSlots(placed.size());
-  const std::size_t mask = slots - 1;
 
-  // 1. The slot of every mesh vertex's place. A slot holds the number of
-  // the vertex that claimed it (-1: free); places only ever claim.
-  std::vector<uint32_t> slotOf(placed.size());
+  // 1. The class of every mesh vertex: the vertex that claimed its
+  // place's slot. A slot holds the number of that vertex (-1: free).
+  std::unique_ptr<uint32_t[]> classOf(new uint32_t[placed.size()]);
   {
+    const std::size_t slots = PlaceTableSlots(placed.size());
+    const std::size_t mask = slots - 1;
     const auto claimer = FilledAtomics<int32_t>(slots, -1, pool);
     RunInChunks(pool, placed.size(), kChunk, [&](std::size_t begin, std::size_t end, std::size_t) {
       for (std::size_t v = begin; v < end; ++v) {
@@ -49,16 +49,21 @@ TJoinedCorners JoinCorners(const TImportedMesh& mesh, const std::vector<TVector>
           if (PlaceKeyOf(mesh, placed, std::size_t(held)) == key) break;
           slot = (slot + 1) & mask;
         }
-        slotOf[v] = uint32_t(slot);
+        classOf[v] = uint32_t(slot);
+      }
+    });
+    RunInChunks(pool, placed.size(), kChunk, [&](std::size_t begin, std::size_t end, std::size_t) {
+      for (std::size_t v = begin; v < end; ++v) {
+        classOf[v] = uint32_t(claimer[classOf[v]].load(std::memory_order_relaxed));
       }
     });
   }
 
-  // 2. The first corner using each slot.
-  const auto firstUse = FilledAtomics<uint32_t>(slots, kUnused, pool);
+  // 2. The first corner using each class.
+  const auto firstUse = FilledAtomics<uint32_t>(placed.size(), kUnused, pool);
   RunInChunks(pool, corners.size(), kChunk, [&](std::size_t begin, std::size_t end, std::size_t) {
     for (std::size_t c = begin; c < end; ++c) {
-      std::atomic<uint32_t>& first = firstUse[slotOf[corners[c]]];
+      std::atomic<uint32_t>& first = firstUse[classOf[corners[c]]];
       uint32_t seen = first.load(std::memory_order_relaxed);
       while (uint32_t(c) < seen &&
              !first.compare_exchange_weak(seen, uint32_t(c), std::memory_order_relaxed)) {
@@ -66,7 +71,7 @@ TJoinedCorners JoinCorners(const TImportedMesh& mesh, const std::vector<TVector>
     }
   });
   const auto opens = [&](std::size_t c) {
-    return firstUse[slotOf[corners[c]]].load(std::memory_order_relaxed) == uint32_t(c);
+    return firstUse[classOf[corners[c]]].load(std::memory_order_relaxed) == uint32_t(c);
   };
 
   // 3. Model vertices in first-use order.
@@ -80,12 +85,13 @@ TJoinedCorners JoinCorners(const TImportedMesh& mesh, const std::vector<TVector>
   for (std::size_t c = 0; c < chunks; ++c) firstNumber[c + 1] += firstNumber[c];
   TJoinedCorners joined;
   joined.Source.resize(firstNumber[chunks]);
-  std::vector<int32_t> numberOf(slots);  // read only for slots some corner uses
+  // Written for every class some corner uses before it is read.
+  std::unique_ptr<int32_t[]> numberOf(new int32_t[placed.size()]);
   RunInChunks(pool, corners.size(), kChunk, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
     std::size_t next = firstNumber[chunk];
     for (std::size_t c = begin; c < end; ++c) {
       if (!opens(c)) continue;
-      numberOf[slotOf[corners[c]]] = int32_t(next);
+      numberOf[classOf[corners[c]]] = int32_t(next);
       joined.Source[next++] = corners[c];
     }
   });
@@ -93,7 +99,7 @@ TJoinedCorners JoinCorners(const TImportedMesh& mesh, const std::vector<TVector>
   // 4. Every corner's model vertex.
   joined.ModelVertex.resize(corners.size());
   RunInChunks(pool, corners.size(), kChunk, [&](std::size_t begin, std::size_t end, std::size_t) {
-    for (std::size_t c = begin; c < end; ++c) joined.ModelVertex[c] = numberOf[slotOf[corners[c]]];
+    for (std::size_t c = begin; c < end; ++c) joined.ModelVertex[c] = numberOf[classOf[corners[c]]];
   });
   return joined;
 }

@@ -4,13 +4,14 @@
 // (TModelBuilder in mesh_models.cpp) numbers them.
 //
 //   1. every mesh vertex finds its place's slot in one table, which all
-//      threads fill at once (a slot is claimed by compare-and-swap; which
-//      vertex claims it does not matter, only which vertices share it);
-//   2. each slot keeps the first corner that uses it (an atomic minimum);
-//   3. a corner that is its slot's first use opens a model vertex: counted
+//      threads fill at once (a slot is claimed by compare-and-swap); the
+//      claiming vertex names the class of every vertex at that place
+//      (which vertex claims does not matter, only which share it);
+//   2. each class keeps the first corner that uses it (an atomic minimum);
+//   3. a corner that is its class's first use opens a model vertex: counted
 //      per chunk of corners, the counts summed in corner order, so the
 //      numbers are the first-use order;
-//   4. every corner reads its slot's number.
+//   4. every corner reads its class's number.
 // Nothing depends on the threads' interleaving, so any thread count gives
 // the same numbers.
 #pragma once
