@@ -9,6 +9,7 @@
 // their sign and most of their exponent.
 #include "render/visible_sort.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -40,34 +41,40 @@ bool HasEqualNeighbours(const TVisibleIndexArray& sorted) {
   return false;
 }
 
-// The list's entries in ascending order of key, stable; false (and nothing
-// sorted) when a depth is NaN.
-bool RadixSorted(const TVisibleIndexArray& list, TVisibleIndexArray& sorted) {
-  std::vector<std::array<uint32_t, kBuckets>> counts(kPasses);
+// The two buffers the passes move entries between, kept per thread from
+// frame to frame: a frame's list is as long as the last one's, and fresh
+// pages for each frame cost more (page faults) than the sort itself.
+struct TRadixBuffers {
+  TVisibleIndexArray sorted;
+  TVisibleIndexArray spare;
+};
+
+// The list's entries in ascending order of key, stable, in buffers.sorted;
+// false (and nothing sorted) when a depth is NaN.
+bool RadixSorted(const TVisibleIndexArray& list, TRadixBuffers& buffers) {
+  std::array<std::array<uint32_t, kBuckets>, kPasses> counts{};
   for (const TVisibleIndex& entry : list) {
     if (std::isnan(entry.Depth)) return false;
     const uint64_t key = OrderedKey(entry.Depth);
     for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][DigitOf(key, pass)];
   }
+  buffers.sorted.resize(list.size());
+  buffers.spare.resize(list.size());
   const TVisibleIndexArray* from = &list;
-  TVisibleIndexArray spare;
   for (int pass = 0; pass < kPasses; ++pass) {
     std::array<uint32_t, kBuckets>& count = counts[pass];
     if (count[DigitOf(OrderedKey(list[0].Depth), pass)] == list.size()) continue;
     // The counts become each bucket's first place.
     uint32_t next = 0;
     for (uint32_t& c : count) next += std::exchange(c, next);
-    TVisibleIndexArray* to = from == &sorted ? &spare : &sorted;
-    to->resize(list.size());
-    for (const TVisibleIndex& entry : *from) {
-      (*to)[count[DigitOf(OrderedKey(entry.Depth), pass)]++] = entry;
-    }
-    from = to;
+    TVisibleIndexArray& to = from == &buffers.sorted ? buffers.spare : buffers.sorted;
+    for (const TVisibleIndex& entry : *from) to[count[DigitOf(OrderedKey(entry.Depth), pass)]++] = entry;
+    from = &to;
   }
   if (from == &list) {
-    sorted = list;  // every pass skipped: all keys equal
-  } else if (from == &spare) {
-    sorted.swap(spare);
+    buffers.sorted = list;  // every pass skipped: all keys equal
+  } else if (from == &buffers.spare) {
+    buffers.sorted.swap(buffers.spare);
   }
   return true;
 }
@@ -76,9 +83,9 @@ bool RadixSorted(const TVisibleIndexArray& list, TVisibleIndexArray& sorted) {
 
 TSortPath SortByDepth(TVisibleIndexArray& list) {
   if (list.size() >= kRadixMinimum) {
-    TVisibleIndexArray sorted;
-    if (RadixSorted(list, sorted) && !HasEqualNeighbours(sorted)) {
-      list.swap(sorted);
+    thread_local TRadixBuffers buffers;
+    if (RadixSorted(list, buffers) && !HasEqualNeighbours(buffers.sorted)) {
+      std::copy(buffers.sorted.begin(), buffers.sorted.end(), list.begin());
       return TSortPath::Radix;
     }
   }

@@ -21,12 +21,14 @@ namespace world3d::visible_sort {
 enum class TSortPath { Radix, Quicksort };
 
 // Sorts the whole list by ascending Depth exactly as
-// T3DWorld::SortVisible(list, 0, size - 1) does. Throws std::bad_alloc when
-// the radix sort's copy cannot be had.
+// T3DWorld::SortVisible(list, 0, size - 1) does. The radix sort's two
+// buffers (32 bytes per entry of the longest list sorted) stay with the
+// calling thread for its next frame. Throws std::bad_alloc when they cannot
+// be had.
 TSortPath SortByDepth(TVisibleIndexArray& list);
 
 // Lists shorter than this go straight to the quicksort: below it the radix
 // sort's fixed cost (its bucket counts) is not repaid.
-inline constexpr std::size_t kRadixMinimum = 512;
+inline constexpr std::size_t kRadixMinimum = 1024;
 
 }  // namespace world3d::visible_sort

@@ -99,8 +99,11 @@ TEST(VisibleSort, EqualsTheQuicksortOnTieFreeAndTiedLists) {
         if (length > 0) T3DWorld::SortVisible(reference, 0, length - 1);
         const TSortPath path = visible_sort::SortByDepth(fast);
         ExpectSameEntries(fast, reference);
-        if (length == kLength) EXPECT_EQ(path, c.path);
-        if (length < int32_t(visible_sort::kRadixMinimum)) EXPECT_EQ(path, TSortPath::Quicksort);
+        if (length == kLength) {
+          EXPECT_EQ(path, c.path);
+        } else if (length < int32_t(visible_sort::kRadixMinimum)) {
+          EXPECT_EQ(path, TSortPath::Quicksort);
+        }
       }
     }
   }
