@@ -22,6 +22,13 @@ bool InRange(const T3DModel& model, int32_t index) {
   return index >= 0 && std::size_t(index) < model.Vertices.size();
 }
 
+bool AllCornersInRange(const T3DModel& model, const TFace& face) {
+  for (int32_t index : face.Vertices) {
+    if (!InRange(model, index)) return false;
+  }
+  return true;
+}
+
 // True when some face fails `readable`: the reference stops there.
 template <class Readable>
 bool AnyFaceFails(const T3DModel& model, WorkerPool& pool, Readable&& readable) {
@@ -76,11 +83,7 @@ void FaceNormals(T3DModel& model, WorkerPool& pool) {
 
 void VertexNormals(T3DModel& model, WorkerPool& pool) {
   const bool stops = AnyFaceFails(model, pool, [&](const TFace& face) {
-    if (!face.Smooth) return true;
-    for (int32_t index : face.Vertices) {
-      if (!InRange(model, index)) return false;
-    }
-    return true;
+    return !face.Smooth || AllCornersInRange(model, face);
   });
   if (stops) {
     model.ComputeVertexNormals();
@@ -119,11 +122,7 @@ void Edges(T3DModel& model, WorkerPool& pool) {
 
 void FaceCenters(T3DModel& model, WorkerPool& pool) {
   const bool stops = AnyFaceFails(model, pool, [&](const TFace& face) {
-    if (face.Vertices.empty()) return false;
-    for (int32_t index : face.Vertices) {
-      if (!InRange(model, index)) return false;
-    }
-    return true;
+    return !face.Vertices.empty() && AllCornersInRange(model, face);
   });
   if (stops) {
     model.ComputeFaceCenters();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "builders/model_checks.h"
+#include "io/build_on_threads.h"
 #include "support/message_recorder.h"
 #include "world3d/color.h"
 
@@ -250,20 +250,7 @@ TEST(MeshModels, BuildsTheSameModelsOnAnyNumberOfThreads) {
       {SoupMesh(true), MeshOf(Pentagon, {{0, 1, 2, 3, 4}}, 0xFF0000)},
       {MeshOf(Square, {{0, 1, 2, 3}})},
   };
-  for (const TImportedMeshes& meshes : cases) {
-    testing::MessageRecorder messages;
-    TModelList expected;
-    std::string error;
-    ASSERT_TRUE(BuildModels(meshes, 400.0, expected, error, 1)) << error;
-    for (int32_t threads : {2, 3, 8}) {
-      SCOPED_TRACE(threads);
-      TModelList actual;
-      ASSERT_TRUE(BuildModels(meshes, 400.0, actual, error, threads)) << error;
-      ASSERT_EQ(actual.size(), expected.size());
-      for (size_t m = 0; m < actual.size(); ++m) testing::ExpectSameModel(*actual[m], *expected[m]);
-    }
-    EXPECT_TRUE(messages.Texts().empty());
-  }
+  for (const TImportedMeshes& meshes : cases) testing::ExpectSameBuildOnAnyThreads(meshes);
 }
 
 }  // namespace

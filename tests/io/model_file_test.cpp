@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "builders/model_checks.h"
+#include "io/build_on_threads.h"
 #include "io/scene_meshes.h"
 #include "support/message_recorder.h"
 #include "world3d/color.h"
@@ -387,20 +387,10 @@ TEST_F(ModelFile, BuildsLoadedFilesAlikeOnAnyNumberOfThreads) {
                                Write("two.gltf", GltfTwoNodes())};
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
-    testing::MessageRecorder messages;
     TImportedMeshes meshes;
     std::string error;
     ASSERT_TRUE(ImportMeshFile(path, Plenty, meshes, error)) << error;
-    TModelList expected;
-    ASSERT_TRUE(BuildModels(meshes, 400.0, expected, error, 1)) << error;
-    for (int32_t threads : {2, 3, 8}) {
-      SCOPED_TRACE(threads);
-      TModelList actual;
-      ASSERT_TRUE(BuildModels(meshes, 400.0, actual, error, threads)) << error;
-      ASSERT_EQ(actual.size(), expected.size());
-      for (size_t m = 0; m < actual.size(); ++m) testing::ExpectSameModel(*actual[m], *expected[m]);
-    }
-    EXPECT_TRUE(messages.Texts().empty());
+    testing::ExpectSameBuildOnAnyThreads(meshes);
   }
 }
 
