@@ -44,9 +44,9 @@ bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AMo
 // One mesh turned into one model where it stands (no centring or scaling),
 // faces and vertices as above. ASourceFaces gets, for each model face, the
 // number of the mesh face it comes from (a quad cut in two or a concave
-// polygon cut into triangles gives several; a face without area none). Returns false with the
-// reason in AError, and AModel untouched, when the mesh fails the checks
-// above or keeps no face.
+// polygon cut into triangles gives several; a face without area none).
+// Returns false with the reason in AError, and AModel untouched, when the
+// mesh fails the checks above or keeps no face.
 bool BuildModelInPlace(const TImportedMesh& AMesh, T3DModel& AModel,
                        std::vector<uint32_t>& ASourceFaces, std::string& AError);
 
