@@ -37,8 +37,9 @@ step "test build/fuzz" ctest --test-dir build/fuzz --output-on-failure -j "${JOB
 
 # ThreadSanitizer: the tests whose frames are drawn on 1 to 8 threads, at
 # the sizes that keep the step to a minute or two (the band drawer, the
-# pool, the flight at key 0, the failing scenes at levels 0 and 2, kept and
-# scratch); the larger keys run the same code on more rows. Only the test
+# pool, the depth-tested scene, the flight at key 0, the failing scenes at
+# levels 0 and 2, kept and scratch); the larger keys run the same code on
+# more rows. Only the test
 # binary is built.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 step "configure build/tsan (ThreadSanitizer)" \
@@ -46,5 +47,5 @@ step "configure build/tsan (ThreadSanitizer)" \
   -DWORLD3D_APPS=OFF -DWORLD3D_BENCH=OFF
 step "build build/tsan" cmake --build build/tsan -j "${JOBS}" --target world3d_tests
 step "test build/tsan (threaded frames)" build/tsan/bin/world3d_tests \
-  --gtest_filter='ThreadedBands.*:ThreadedWorkerPool.*:ThreadedKeys/ThreadedFlight.*/0:ThreadedLevels/ThreadedScenes.*/0:ThreadedLevels/ThreadedScenes.*/1'
+  --gtest_filter='ThreadedBands.*:ThreadedWorkerPool.*:ThreadedDepthLevels/*:ThreadedKeys/ThreadedFlight.*/0:ThreadedLevels/ThreadedScenes.*/0:ThreadedLevels/ThreadedScenes.*/1'
 step_summary

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/canvas.h"
+#include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
 #include "render/limits.h"
 #include "render/round_half_even.h"
@@ -103,7 +104,14 @@ void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
     face.Lightness = FaceLightness(DotProduct(face.Normal, toLight), Diffuse, Ambient);
     const TColor color = RGBToColor(HSLToRGB({face.Hue, face.Lightness, face.Saturation}));
 
-    SubmitPolygon(PolygonPoints(*this, model, face), color);
+    // With the depth test the whole polygon has the plane of its corners.
+    if (DepthTesting()) {
+      const FaceDepth depth =
+          DepthOfCorners(ModelIndex, FaceIndex, world_items::FaceCorners(model, face));
+      SubmitPolygon(PolygonPoints(*this, model, face), color, &depth);
+    } else {
+      SubmitPolygon(PolygonPoints(*this, model, face), color, nullptr);
+    }
   });
 }
 

@@ -15,6 +15,7 @@
 #endif
 
 #include "render/cpu_features.h"
+#include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
 #include "render/gouraud_spans.h"
 #include "render/triangle_walk.h"
@@ -127,11 +128,68 @@ void FillSpanWords(uint8_t* row, const Span& span, const Channels& left, const C
   }
 }
 
+// The depth-tested forms: only the columns whose pass flag is set (pass[i]
+// for column span.first + i) are written, with the colour the untested forms
+// give them. The plain form is the reference.
+void FillSpanPlainTested(uint8_t* row, const Span& span, const Channels& left,
+                         const Channels& right, const uint8_t* pass) {
+  const Channels step = Channels::Between(left, right, span.reciprocalWidth);
+  const Channels start = SpanStart(span, left, step);
+  uint32_t blue = start.value[0];
+  uint32_t green = start.value[1];
+  uint32_t red = start.value[2];
+  uint8_t* pixel = row + 4 * size_t(span.first);
+  for (int32_t x = span.first; x <= span.last; ++x, pixel += 4, ++pass) {
+    if (*pass) {
+      pixel[0] = uint8_t(blue >> 23);
+      pixel[1] = uint8_t(green >> 23);
+      pixel[2] = uint8_t(red >> 23);
+    }
+    blue += step.value[0];
+    green += step.value[1];
+    red += step.value[2];
+  }
+}
+
+// Whole words, each pixel blended with what is there by its pass flag, so
+// the compiler keeps several columns per instruction.
+WORLD3D_AVX2_CLONES
+void FillWordsTested(uint8_t* pixel, int32_t count, uint32_t blue, uint32_t green, uint32_t red,
+                     uint32_t stepBlue, uint32_t stepGreen, uint32_t stepRed,
+                     const uint8_t* pass) {
+  for (int32_t i = 0; i < count; ++i, pixel += 4) {
+    uint32_t word;
+    std::memcpy(&word, pixel, 4);
+    const uint32_t drawn = (word & 0xFF000000u) | ((blue >> 23) & 0xFFu) |
+                           (((green >> 23) & 0xFFu) << 8) | (((red >> 23) & 0xFFu) << 16);
+    word = pass[i] ? drawn : word;
+    std::memcpy(pixel, &word, 4);
+    blue += stepBlue;
+    green += stepGreen;
+    red += stepRed;
+  }
+}
+
+void FillSpanWordsTested(uint8_t* row, const Span& span, const Channels& left,
+                         const Channels& right, const uint8_t* pass) {
+  if constexpr (std::endian::native != std::endian::little) {
+    FillSpanPlainTested(row, span, left, right, pass);
+  } else {
+    const Channels step = Channels::Between(left, right, span.reciprocalWidth);
+    const Channels start = SpanStart(span, left, step);
+    FillWordsTested(row + 4 * size_t(span.first), span.last - span.first + 1, start.value[0],
+                    start.value[1], start.value[2], step.value[0], step.value[1], step.value[2],
+                    pass);
+  }
+}
+
 }  // namespace
 
 namespace {
 
 using SpanFill = void (*)(uint8_t*, const Span&, const Channels&, const Channels&);
+using TestedSpanFill = void (*)(uint8_t*, const Span&, const Channels&, const Channels&,
+                                const uint8_t*);
 
 SpanFill FillOf(gouraud_spans::Path path) {
   if (path == gouraud_spans::Path::Words) return FillSpanWords<false>;
@@ -141,22 +199,55 @@ SpanFill FillOf(gouraud_spans::Path path) {
   return FillSpanPlain;
 }
 
+// The span fill of `path` behind the depth test: a span whose samples all
+// pass is filled as without the test, one where none does is skipped.
+auto TestedFillOf(gouraud_spans::Path path, const DepthTest& test) {
+  const SpanFill fill = FillOf(path);
+  const TestedSpanFill tested =
+      path == gouraud_spans::Path::Plain ? FillSpanPlainTested : FillSpanWordsTested;
+  return [fill, tested, &test](int64_t y, uint8_t* row, const Span& span, const Channels& left,
+                               const Channels& right) {
+    const int32_t passed = test.Span(y, span.first, span.last);
+    if (passed == span.last - span.first + 1) {
+      fill(row, span, left, right);
+    } else if (passed > 0) {
+      tested(row, span, left, right, test.pass);
+    }
+  };
+}
+
 }  // namespace
 
 PixelBox gouraud_spans::FillTriangle(const TGouraudTriangle& triangle, int32_t maxX, int32_t maxY,
-                                     const TargetRows& rows, Path path) {
+                                     const TargetRows& rows, Path path, const DepthTest* test) {
+  if (test) {
+    return triangle_walk::WalkTriangle<Channels>(triangle, maxX, maxY, rows,
+                                                 TestedFillOf(path, *test));
+  }
   return triangle_walk::WalkTriangle<Channels>(triangle, maxX, maxY, rows, FillOf(path));
 }
 
-void gouraud_spans::DrawRows(const Prepared& triangle, Cursor& cursor, const TargetRows& rows) {
+void gouraud_spans::DrawRows(const Prepared& triangle, Cursor& cursor, const TargetRows& rows,
+                             const DepthTest* test) {
   static const SpanFill fill = FillOf(Path::Fast);
   cursor.MoveTo(triangle, rows.first);
-  cursor.Run(triangle, rows, fill, nullptr);
+  if (test) {
+    auto tested = TestedFillOf(Path::Fast, *test);
+    cursor.Run(triangle, rows, tested, nullptr);
+  } else {
+    cursor.Run(triangle, rows, fill, nullptr);
+  }
 }
 
 void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle) {
-  Guarded("Exception in GouraudPoly Method",
-          [&] { SubmitGouraud(gouraud_spans::Prepare(Triangle, MaxX, MaxY, DrawingWidth())); });
+  GouraudTriangle(MaxX, MaxY, Triangle, nullptr);
+}
+
+void T3DWorld::GouraudTriangle(int32_t MaxX, int32_t MaxY, const TGouraudTriangle& Triangle,
+                               const FaceDepth* depth) {
+  Guarded("Exception in GouraudPoly Method", [&] {
+    SubmitGouraud(gouraud_spans::Prepare(Triangle, MaxX, MaxY, DrawingWidth()), depth);
+  });
 }
 
 void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
@@ -174,10 +265,21 @@ void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
       slot.Y = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenY);
     };
 
+    // With the depth test, fan triangle j (corners 0, j + 1, j + 2) has the
+    // plane of its own corners.
+    const bool depthTested = DepthTesting();
+    size_t fanTriangle = 0;
     triangle_walk::ForEachFanTriangle<TGouraudTriangle>(
         face.Vertices.size(), fill, [&](const TGouraudTriangle& slots) {
-          GouraudPoly(triangle_walk::LastIndex(Viewport.Right, superShift_),
-                      triangle_walk::LastIndex(Viewport.Bottom, superShift_), slots);
+          FaceDepth depth;
+          if (depthTested) {
+            depth = DepthOfCorners(ModelIndex, FaceIndex,
+                                   world_items::FanCorners(model, face, fanTriangle));
+          }
+          ++fanTriangle;
+          GouraudTriangle(triangle_walk::LastIndex(Viewport.Right, superShift_),
+                          triangle_walk::LastIndex(Viewport.Bottom, superShift_), slots,
+                          depthTested ? &depth : nullptr);
         });
   });
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "render/depth_band.h"
+#include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
 #include "render/frame_bands.h"
 #include "render/frame_plan.h"
@@ -15,6 +17,7 @@
 #include "render/phong_spans.h"
 #include "render/triangle_walk.h"
 #include "render/round_half_even.h"
+#include "render/surface_rows.h"
 #include "render/world_items.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
@@ -104,6 +107,10 @@ void PrepareVertex(T3DWorld& world, TVertex& vertex) {
 void T3DWorld::Render() {
   FramePlan& plan = *plan_;
   plan.Clear();
+  const bool depthTested = Order == DepthOrder && !Wireframe;
+  plan.SetDepthTested(depthTested);
+  const bool keepSurface = depthTested && KeepSurface;
+  if (!keepSurface) surface_ = TSurface();
   // Whether the serial frame would end with the reduction: not when Render
   // fails before the last face, nor when no face is listed.
   bool reduce = false;
@@ -139,22 +146,51 @@ void T3DWorld::Render() {
       }
 
       SortVisible(visible, 0, int32_t(visible.size()) - 1);
-      for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry) {
-        const TFace& face = Models[entry->ModelIndex]->Faces[entry->ItemIndex];
+      auto draw = [&](const TVisibleIndex& entry) {
+        const TFace& face = Models[entry.ModelIndex]->Faces[entry.ItemIndex];
         if (!face.Smooth) {
-          FlatFace(entry->ModelIndex, entry->ItemIndex);
+          FlatFace(entry.ModelIndex, entry.ItemIndex);
         } else if (Phong) {
-          PhongFace(entry->ModelIndex, entry->ItemIndex);
+          PhongFace(entry.ModelIndex, entry.ItemIndex);
         } else {
-          GouraudFace(entry->ModelIndex, entry->ItemIndex);
+          GouraudFace(entry.ModelIndex, entry.ItemIndex);
         }
+      };
+      // Painter's ordering draws far to near; the depth test near to far, so
+      // that what is hidden is rejected before it is shaded.
+      if (depthTested) {
+        for (const TVisibleIndex& entry : visible) draw(entry);
+      } else {
+        for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry) draw(*entry);
       }
       reduce = superLevel_ > 0;
     });
   }
-  // Only running out of memory for a band can fail here.
-  Guarded("Exception in World Render Method", [&] { DrawFrame(plan, reduce); });
+  // Only running out of memory (for a band, or for the surface readout) can
+  // fail here.
+  Guarded("Exception in World Render Method", [&] {
+    if (keepSurface) {
+      const std::size_t pixels = std::size_t(Bitmap.Width()) * std::size_t(Bitmap.Height());
+      surface_.Width = Bitmap.Width();
+      surface_.Height = Bitmap.Height();
+      surface_.Depth.resize(pixels);
+      surface_.ModelIndex.resize(pixels);
+      surface_.FaceIndex.resize(pixels);
+      surface_.Alpha.resize(pixels);
+    }
+    DrawFrame(plan, reduce);
+  });
   drawnBlocks_->Stop();
+}
+
+bool T3DWorld::DepthTesting() const { return planning_ && planning_->DepthTested(); }
+
+FaceDepth T3DWorld::DepthOfCorners(int32_t ModelIndex, int32_t FaceIndex,
+                                   std::span<const TVector> cameraCorners) const {
+  using Extended = long double;
+  const DepthView view{Extended(Camera.FocalLength), Extended(Camera.CenterX),
+                       Extended(Camera.CenterY), Extended(superFactor_)};
+  return {PlaneThrough(cameraCorners, view), ModelIndex, FaceIndex};
 }
 
 int64_t T3DWorld::BandRowsFor(int32_t threads) const {
@@ -168,6 +204,9 @@ int64_t T3DWorld::BandRowsFor(int32_t threads) const {
 // serial frame would be) reduced back. A kept enlarged frame is stretched
 // whole, as callers may read it; scratch bands are needed only when the
 // output frame is to change.
+//
+// With the surface readout kept (sized by Render), the bands fill it from
+// their depths; a frame whose bands are not drawn shows nothing.
 void T3DWorld::DrawFrame(const FramePlan& plan, bool reduce) {
   const int32_t threads = std::max(Threads, 1);
   FrameJob job;
@@ -178,11 +217,19 @@ void T3DWorld::DrawFrame(const FramePlan& plan, bool reduce) {
   job.shift = superShift_;
   job.level = superLevel_;
   job.bandRows = BandRowsFor(threads);
+  job.nearLimit = NearLimit(Camera.Near);
+  job.surface = surface_.Width > 0 ? &surface_ : nullptr;
   if (superLevel_ == 0) {
-    if (plan.Empty()) return;
+    if (plan.Empty()) {
+      surface_rows::ClearAll(surface_);
+      return;
+    }
     job.target = &Bitmap;
   } else {
-    if (!superBitmap_ && !reduce) return;
+    if (!superBitmap_ && !reduce) {
+      surface_rows::ClearAll(surface_);
+      return;
+    }
     job.target = superBitmap_.get();
     job.stretch = true;
     job.reduce = reduce;
@@ -210,11 +257,12 @@ void T3DWorld::DrawAtOnce(const FramePlan& plan) {
   bands_->Draw(job, threads);
 }
 
-void T3DWorld::SubmitGouraud(const gouraud_spans::Prepared& triangle) {
+void T3DWorld::SubmitGouraud(const gouraud_spans::Prepared& triangle, const FaceDepth* depth) {
   const int64_t failure = triangle_walk::FailingRow(triangle, DrawingHeight());
   if (drawnBlocks_->Recording()) drawnBlocks_->Mark(triangle_walk::Bounds(triangle));
   if (planning_) {
-    planning_->AddGouraud(triangle, triangle.FirstRow(), triangle.LastRow(), failure);
+    planning_->AddGouraud(triangle, triangle.FirstRow(), triangle.LastRow(), failure,
+                          depth ? *depth : FaceDepth());
   } else {
     FramePlan single;
     single.AddGouraud(triangle, triangle.FirstRow(), triangle.LastRow(), failure);
@@ -223,11 +271,13 @@ void T3DWorld::SubmitGouraud(const gouraud_spans::Prepared& triangle) {
   if (failure != triangle_walk::kNoFailure) throw GuardFault("row outside the row table");
 }
 
-void T3DWorld::SubmitPhong(const phong_spans::Prepared& triangle, const phong_spans::Light& light) {
+void T3DWorld::SubmitPhong(const phong_spans::Prepared& triangle, const phong_spans::Light& light,
+                           const FaceDepth* depth) {
   const int64_t failure = triangle_walk::FailingRow(triangle, DrawingHeight());
   if (drawnBlocks_->Recording()) drawnBlocks_->Mark(triangle_walk::Bounds(triangle));
   if (planning_) {
-    planning_->AddPhong(triangle, light, triangle.FirstRow(), triangle.LastRow(), failure);
+    planning_->AddPhong(triangle, light, triangle.FirstRow(), triangle.LastRow(), failure,
+                        depth ? *depth : FaceDepth());
   } else {
     FramePlan single;
     single.AddPhong(triangle, light, triangle.FirstRow(), triangle.LastRow(), failure);
@@ -237,14 +287,15 @@ void T3DWorld::SubmitPhong(const phong_spans::Prepared& triangle, const phong_sp
 }
 
 // Fill and outline stay within the points' box (one pixel more to spare).
-void T3DWorld::SubmitPolygon(const std::vector<TPoint>& points, TColor color) {
+void T3DWorld::SubmitPolygon(const std::vector<TPoint>& points, TColor color,
+                             const FaceDepth* depth) {
   PixelBox box;
   for (const TPoint& point : points) box.AddPoint(point.X, point.Y);
   box = box.Widened(1);
   drawnBlocks_->Mark(box);
   if (box.Empty()) return;
   if (planning_) {
-    planning_->AddPolygon(points, color, box.top, box.bottom);
+    planning_->AddPolygon(points, color, box.top, box.bottom, depth ? *depth : FaceDepth());
   } else {
     FramePlan single;
     single.AddPolygon(points, color, box.top, box.bottom);
