@@ -18,6 +18,8 @@
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
 #include "render/gouraud_spans.h"
+#include "render/near_clip.h"
+#include "render/round_half_even.h"
 #include "render/triangle_walk.h"
 #include "render/world_items.h"
 #include "world3d/color.h"
@@ -266,20 +268,44 @@ void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
     };
 
     // With the depth test, fan triangle j (corners 0, j + 1, j + 2) has the
-    // plane of its own corners.
+    // plane of its own corners, and one reaching nearer than Near is drawn
+    // cut there (near_clip.h): a cut corner's light level is its edge's
+    // mixed and rounded, halves to even.
     const bool depthTested = DepthTesting();
     size_t fanTriangle = 0;
     triangle_walk::ForEachFanTriangle<TGouraudTriangle>(
         face.Vertices.size(), fill, [&](const TGouraudTriangle& slots) {
-          FaceDepth depth;
-          if (depthTested) {
-            depth = DepthOfCorners(ModelIndex, FaceIndex,
-                                   world_items::FanCorners(model, face, fanTriangle));
+          const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, superShift_);
+          const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, superShift_);
+          const size_t j = fanTriangle++;
+          if (!depthTested) {
+            GouraudTriangle(maxX, maxY, slots, nullptr);
+            return;
           }
-          ++fanTriangle;
-          GouraudTriangle(triangle_walk::LastIndex(Viewport.Right, superShift_),
-                          triangle_walk::LastIndex(Viewport.Bottom, superShift_), slots,
-                          depthTested ? &depth : nullptr);
+          const std::array<TVector, 3> corners = world_items::FanCorners(model, face, j);
+          const FaceDepth depth = DepthOfCorners(ModelIndex, FaceIndex, corners);
+          if (!CrossesNear(corners, Camera.Near)) {
+            GouraudTriangle(maxX, maxY, slots, &depth);
+            return;
+          }
+          const size_t positions[3] = {0, j + 1, j + 2};
+          auto cornerOf = [&](const CutCorner& cut) {
+            const TVertex& a = world_items::VertexAt(model, face.Vertices[positions[cut.from]]);
+            const TVertex& b = world_items::VertexAt(model, face.Vertices[positions[cut.to]]);
+            TScreenPoint screen{a.ScreenX, a.ScreenY};
+            uint8_t level = a.Intensity;
+            if (!cut.Kept()) {
+              PerspectiveProject(Mixed(a.ViewPos, b.ViewPos, cut.t), screen);
+              level = uint8_t(RoundHalfEven(a.Intensity + cut.t * (b.Intensity - a.Intensity)));
+            }
+            return TGouraudVertex{
+                static_cast<float>(static_cast<long double>(superFactor_) * screen.X),
+                static_cast<float>(static_cast<long double>(superFactor_) * screen.Y),
+                HSLToRGB({face.Hue, level, face.Saturation})};
+          };
+          ForEachCutTriangle<TGouraudTriangle>(
+              CutAtNear(corners, Camera.Near), cornerOf,
+              [&](const TGouraudTriangle& cut) { GouraudTriangle(maxX, maxY, cut, &depth); });
         });
   });
 }

@@ -11,6 +11,7 @@
 
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
+#include "render/near_clip.h"
 #include "render/phong_pixels.h"
 #include "render/phong_spans.h"
 #include "render/triangle_walk.h"
@@ -136,21 +137,47 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
     };
 
     // The same fan as Gouraud shading: (0, 1, 2), (0, 2, 3), ..., each
-    // triangle with its own plane under the depth test.
+    // triangle with its own plane under the depth test, and cut at Near
+    // when it reaches nearer (near_clip.h): a cut corner's normal and
+    // position are its edge's mixed.
     const bool depthTested = DepthTesting();
+    const phong_spans::Light light{face.Hue, face.Saturation, Diffuse, Ambient};
     size_t fanTriangle = 0;
     triangle_walk::ForEachFanTriangle<TPhongTriangle>(
         face.Vertices.size(), fill, [&](const TPhongTriangle& slots) {
-          FaceDepth depth;
-          if (depthTested) {
-            depth = DepthOfCorners(ModelIndex, FaceIndex,
-                                   world_items::FanCorners(model, face, fanTriangle));
+          const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, superShift_);
+          const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, superShift_);
+          const size_t j = fanTriangle++;
+          if (!depthTested) {
+            PhongTriangle(maxX, maxY, slots, light, nullptr);
+            return;
           }
-          ++fanTriangle;
-          PhongTriangle(triangle_walk::LastIndex(Viewport.Right, superShift_),
-                        triangle_walk::LastIndex(Viewport.Bottom, superShift_), slots,
-                        {face.Hue, face.Saturation, Diffuse, Ambient},
-                        depthTested ? &depth : nullptr);
+          const std::array<TVector, 3> corners = world_items::FanCorners(model, face, j);
+          const FaceDepth depth = DepthOfCorners(ModelIndex, FaceIndex, corners);
+          if (!CrossesNear(corners, Camera.Near)) {
+            PhongTriangle(maxX, maxY, slots, light, &depth);
+            return;
+          }
+          const size_t positions[3] = {0, j + 1, j + 2};
+          auto cornerOf = [&](const CutCorner& cut) {
+            const TVertex& a = world_items::VertexAt(model, face.Vertices[positions[cut.from]]);
+            const TVertex& b = world_items::VertexAt(model, face.Vertices[positions[cut.to]]);
+            TScreenPoint screen{a.ScreenX, a.ScreenY};
+            TVector normal = a.Normal;
+            TVector position = a.Position;
+            if (!cut.Kept()) {
+              PerspectiveProject(Mixed(a.ViewPos, b.ViewPos, cut.t), screen);
+              normal = Mixed(a.Normal, b.Normal, cut.t);
+              position = Mixed(a.Position, b.Position, cut.t);
+            }
+            return TPhongVertex{
+                static_cast<float>(static_cast<long double>(superFactor_) * screen.X),
+                static_cast<float>(static_cast<long double>(superFactor_) * screen.Y),
+                VectorToSingle(normal), VectorToSingle(SubVectors(LightPos, position))};
+          };
+          ForEachCutTriangle<TPhongTriangle>(
+              CutAtNear(corners, Camera.Near), cornerOf,
+              [&](const TPhongTriangle& cut) { PhongTriangle(maxX, maxY, cut, light, &depth); });
         });
   });
 }

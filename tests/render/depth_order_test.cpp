@@ -93,10 +93,10 @@ TEST(DepthOrder, ConvexMeshIsDrawnAsPaintersOrderingDrawsIt) {
 }
 
 // A floor from behind the camera (z = -50) to z = 400, 20 units below the
-// eye: only its part at or beyond Near is drawn, all of it below the
-// horizon (row 32); painter's ordering draws the mirrored projection of its
-// corners behind the camera above the horizon too. A face seen exactly
-// edge-on (its plane through the eye) draws nothing.
+// eye: its part at or beyond Near is drawn, down to the bottom row, and
+// nothing above the horizon (row 32), where painter's ordering draws the
+// projection of its corners behind the camera. A face seen exactly edge-on
+// (its plane through the eye) draws nothing.
 TEST(DepthOrder, NearPlaneCutsAndNothingBehindTheCameraIsDrawn) {
   const std::vector<TVector> floor{{-100, 20, -50}, {100, 20, -50}, {100, 20, 400}, {-100, 20, 400}};
   const std::vector<TVector> edgeOn{{-50, 0, 50}, {50, 0, 50}, {50, 0, 300}, {-50, 0, 300}};
@@ -129,6 +129,14 @@ TEST(DepthOrder, NearPlaneCutsAndNothingBehindTheCameraIsDrawn) {
             ASSERT_EQ(surface.FaceIndex[at], 0) << "pixel " << x << ", " << y;
           }
         }
+      }
+      // Row 40 sees the floor at z = 20 x 64 / 8.5 = 150.6 at its centre
+      // (the nearest of its samples while supersampling, 3 % nearer), and
+      // the bottom row at z = 20 x 64 / 31.5 = 40.6.
+      for (const int32_t y : {40, 63}) {
+        EXPECT_EQ(world.Bitmap.Pixel(32, y) & 0xFFFFFFu, FaceColour(0)) << "row " << y;
+        const double z = 20.0 * 64 / (y + 0.5 - 32);
+        EXPECT_NEAR(surface.Depth[std::size_t(y) * 64 + 32], z, z * 0.05) << "row " << y;
       }
     }
   }

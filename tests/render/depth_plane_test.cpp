@@ -2,7 +2,8 @@
 // depth of the point seen through any target position (also for corners
 // behind the camera and at far range), faces without a usable plane write
 // nothing, and the span test writes what the single-sample test writes, with
-// strictly-nearer-wins for equal depths and the near plane as a limit.
+// strictly-nearer-wins for equal depths and the near plane as a limit; a
+// face reaching nearer than the near plane is cut there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "render/depth_band.h"
 #include "render/depth_plane.h"
+#include "render/near_clip.h"
 
 namespace world3d {
 namespace {
@@ -169,6 +171,42 @@ TEST(DepthTest, NearLimitIsTheReciprocalOfTheNearDistance) {
   EXPECT_EQ(NearLimit(10.0), 0.1f);
   EXPECT_EQ(NearLimit(0.0), std::numeric_limits<float>::infinity());
   EXPECT_EQ(NearLimit(-1.0), std::numeric_limits<float>::infinity());
+}
+
+TEST(NearCut, KeepsThePartAtOrBeyondTheNearPlane) {
+  struct Case {
+    std::string name;
+    std::vector<TVector> corners;
+    std::vector<std::vector<double>> cut;  // per corner: from, to, t
+  };
+  const Case cases[] = {
+      {"all beyond", {{0, 0, 20}, {10, 0, 10}, {0, 10, 30}}, {}},
+      {"one corner nearer",
+       {{0, 0, 20}, {10, 0, 0}, {0, 10, 30}},
+       {{0, 0, 0}, {0, 1, 0.5}, {1, 2, 1.0 / 3}, {2, 2, 0}}},
+      {"two corners behind the camera",
+       {{0, 0, 30}, {10, 0, -10}, {0, 10, -30}},
+       {{0, 0, 0}, {0, 1, 0.5}, {2, 0, 2.0 / 3}}},
+      {"all nearer", {{0, 0, 5}, {10, 0, -10}, {0, 10, 9}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool crosses = c.name != "all beyond";
+    EXPECT_EQ(CrossesNear(c.corners, 10.0), crosses);
+    EXPECT_FALSE(CrossesNear(c.corners, 0.0));  // no near plane: nothing is cut
+    if (!crosses) continue;
+    const std::vector<CutCorner> cut = CutAtNear(c.corners, 10.0);
+    ASSERT_EQ(cut.size(), c.cut.size());
+    for (std::size_t k = 0; k < cut.size(); ++k) {
+      EXPECT_EQ(cut[k].from, std::size_t(c.cut[k][0])) << "corner " << k;
+      EXPECT_EQ(cut[k].to, std::size_t(c.cut[k][1])) << "corner " << k;
+      EXPECT_NEAR(double(cut[k].t), c.cut[k][2], 1e-15) << "corner " << k;
+      const TVector at = Mixed(c.corners[cut[k].from], c.corners[cut[k].to], cut[k].t);
+      if (!cut[k].Kept()) {
+        EXPECT_NEAR(at.Z, 10.0, 1e-12) << "corner " << k;
+      }
+    }
+  }
 }
 
 }  // namespace
