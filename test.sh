@@ -35,17 +35,14 @@ step "configure build/fuzz (clang, libFuzzer)" \
 step "build build/fuzz" cmake --build build/fuzz -j "${JOBS}"
 step "test build/fuzz" ctest --test-dir build/fuzz --output-on-failure -j "${JOBS}"
 
-# ThreadSanitizer: the tests whose frames are drawn on 1 to 8 threads, at
-# the sizes that keep the step to a minute or two (the band drawer, the
-# pool, the depth-tested scene, the flight at key 0, the failing scenes at
-# levels 0 and 2, kept and scratch); the larger keys run the same code on
-# more rows. Only the test
-# binary is built.
+# ThreadSanitizer: the tests whose frames are drawn on 1 to 8 threads (the
+# band drawer, the pool, the flights at every key, the failing scenes at
+# every level, kept and scratch), run whole, on frames a quarter the side
+# that keep the step to a minute or two. Only their program is built.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 step "configure build/tsan (ThreadSanitizer)" \
   cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORLD3D_TSAN=ON \
-  -DWORLD3D_APPS=OFF -DWORLD3D_BENCH=OFF
-step "build build/tsan" cmake --build build/tsan -j "${JOBS}" --target world3d_tests
-step "test build/tsan (threaded frames)" build/tsan/bin/world3d_tests \
-  --gtest_filter='ThreadedBands.*:ThreadedWorkerPool.*:ThreadedDepthLevels/*:ThreadedKeys/ThreadedFlight.*/0:ThreadedLevels/ThreadedScenes.*/0:ThreadedLevels/ThreadedScenes.*/1'
+  -DWORLD3D_APPS=OFF -DWORLD3D_BENCH=OFF -DWORLD3D_THREADED_TEST_SHRINK=4
+step "build build/tsan" cmake --build build/tsan -j "${JOBS}" --target world3d_threaded_tests
+step "test build/tsan (threaded frames)" build/tsan/bin/world3d_threaded_tests
 step_summary

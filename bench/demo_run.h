@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/demo.h"
+#include "demo/demo.h"
 
 namespace world3d::bench {
 

@@ -28,9 +28,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo.h"
-#include "app/starfield.h"
 #include "cases.h"
+#include "demo/demo.h"
+#include "demo/starfield.h"
 #include "demo_run.h"
 #include "io/model_file.h"
 #include "osmesa_peer.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/demo.h"
+#include "demo/demo.h"
 #include "osmesa_peer.h"
 #include "world3d/world.h"
 

@@ -9,13 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "world3d/color.h"
 #include "world3d/vector.h"
 
 namespace world3d {
-
-// A colour with red in bits 0-7, green 8-15, blue 16-23 (scene constants,
-// canvas colours). Pixels and wireframe colours use the reverse, RGB order.
-using TColor = int32_t;
 
 struct TVertex {
   TVector Position;
@@ -49,7 +46,7 @@ struct TSphere {
 };
 
 using TPoints = std::vector<TVector>;
-using TColorArray = std::vector<TColor>;
+using TColorArray = std::vector<TColor>;  // TColor order (color.h)
 using TVertexArray = std::vector<TVertex>;
 using TEdgeArray = std::vector<TEdge>;
 using TFaceArray = std::vector<TFace>;

@@ -20,7 +20,7 @@ class T3DModel {
   TFaceArray Faces;
   TSphere BoundingSphere;
   TVector Pivot = ZeroVector;
-  int32_t Color = 0;  // wireframe colour in RGB order (red in bits 16-23)
+  TRGBColor Color = 0;  // wireframe colour, RGB order (color.h)
 
   // Every field becomes an independent copy of the source's.
   void Assign(const T3DModel& source);

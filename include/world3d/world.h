@@ -2,54 +2,44 @@
 // the camera, the point light and the frames, and Render draws one frame of
 // the scene into Bitmap entirely in software.
 //
-// One Render call, and the files (under src/render) that do each step:
+// Use, in this order:
+//   1. SetViewport({0, 0, W, H}): makes the W x H output frame Bitmap and
+//      sets the camera's frame centre (Camera.CenterX, CenterY).
+//   2. Set the camera (FocalLength, Near, Far, Position and axes), then call
+//      Camera.SetupFrustum(): the frustum depends on the centre SetViewport
+//      has just set, so it must come after it (and again after every
+//      SetViewport or FocalLength change).
+//   3. Fill Models, set LightPos, Diffuse and Ambient, and the modes
+//      (Wireframe, Phong, BackfaceCulling, Order, SetSuperSample, Threads).
+//   4. Render() as often as needed; Bitmap then holds the frame (and
+//      Surface() what each pixel shows, when KeepSurface asks for it).
+//      Anything above may change between frames. Render draws over what
+//      Bitmap holds (the caller paints the background first, if any).
 //
-//   on the calling thread, in the serial order, with every message:
-//     frustum planes                         camera.cpp (src/camera)
-//     wireframe: project, cull, sort edges   wireframe.cpp
-//     solid: cull models and faces, light    world_render.cpp
-//       and project each vertex once, sort
-//     each face, far to near: light, corners flat_face.cpp, gouraud.cpp,
-//       or fan of triangles, set up          phong.cpp, triangle_walk.h
-//     -> one item per triangle, polygon or   frame_plan.h
-//        edge, with the rows it may write
-//   then band by band, on Threads workers:   frame_bands.cpp, worker_pool.cpp
-//     stretch the band from Bitmap           canvas.cpp (StretchRow)
-//     draw its items, painter's order,       gouraud.cpp, phong.cpp (+ phong_pixels),
-//       restricted to its rows               canvas_polygon.cpp, canvas_line.cpp,
-//                                            wireframe.cpp
-//     reduce its drawn blocks into Bitmap    supersample_rows.cpp, drawn_blocks.h
+// Failures inside a frame are reported through ShowMessage (message.h) with
+// the failing routine's text; the frame goes on without that face. The
+// constructor, SetViewport, SetSuperSample and SortVisible report to the
+// caller by exception instead.
 //
-// Far geometry and the rows a triangle covers: src/render/limits.h; the
-// processor features the fast paths choose by: src/render/cpu_features.h.
+// The names below marked "drawing routines" are the single steps Render is
+// made of (one face, one triangle, one edge, the reduction). They are public
+// so that tests and tools can drive them one by one; a program that just
+// renders scenes does not need them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "world3d/bitmap.h"
 #include "world3d/camera.h"
+#include "world3d/color.h"
 #include "world3d/model.h"
 
 namespace world3d {
 
-class BandDrawer;
-class DrawnBlocks;
-class FramePlan;
-struct FaceDepth;
-namespace triangle_walk {
-template <class Corner>
-struct Triangle;
-}
-namespace phong_pixels {
-struct Shade;
-}
-namespace wireframe_edges {
-struct Edge;
-}
+class FramePipeline;
 
 // One pointer per row of a 32-bit frame, row 0 (the top) first.
 using TScanlines = std::vector<uint8_t*>;
@@ -67,7 +57,7 @@ using TVisibleIndexArray = std::vector<TVisibleIndex>;
 struct TGouraudVertex {
   float X = 0.0f;
   float Y = 0.0f;
-  int32_t Color = 0;
+  TRGBColor Color = 0;
 };
 using TGouraudTriangle = std::array<TGouraudVertex, 3>;
 
@@ -122,20 +112,33 @@ struct TSurface {
 
 class T3DWorld {
  public:
+  // Draw the models' edges as anti-aliased lines in each model's Color
+  // instead of their faces (no light, no back-face culling).
   bool Wireframe = false;
+  // Smooth faces get their light per pixel (PhongFace) instead of per vertex
+  // (GouraudFace). Flat faces are flat either way.
   bool Phong = false;
+  // Drop the faces turned away from the camera before drawing.
   bool BackfaceCulling = true;
+  // Light level every surface gets, 0 to 255; Diffuse is added at full facing.
   uint8_t Ambient = 0;
-  TRect Viewport;  // Right is the output width W, Bottom the height H
+  // The output rectangle given to SetViewport: Right is the output width W,
+  // Bottom the height H; Left and Top are kept and have no effect.
+  TRect Viewport;
+  // The scene; the world owns the models.
   std::vector<std::unique_ptr<T3DModel>> Models;
   TCamera Camera;
+  // The point light's world position (+Y points down, +Z away from the viewer).
   TVector LightPos = ZeroVector;
+  // Light level added at full facing, 0 to 255.
   uint8_t Diffuse = 0;
-  TBitmap Bitmap;  // the output frame, W x H
+  // The output frame, W x H, made by SetViewport. Pixels are in RGB order:
+  // blue, green, red and a fourth byte.
+  TBitmap Bitmap;
   // Threads Render draws with: the calling thread and Threads - 1 workers
   // kept by the world (started by the first Render that needs them). 1 (or
-  // less) draws on the calling thread alone, in the serial order of work.
-  // Whatever the count, every pixel, message and title is the same.
+  // less) draws on the calling thread alone. Whatever the count, every pixel,
+  // message and title is the same.
   int32_t Threads = HardwareThreads();
   // Rows of the drawing target per band; 0 chooses a band that stays in the
   // second-level cache. Rounded up to a multiple of the supersampling
@@ -152,7 +155,7 @@ class T3DWorld {
   // What each output pixel shows after the last Render: filled when that
   // Render ran with Order == DepthOrder, KeepSurface set and not in
   // Wireframe; otherwise empty (0 x 0, no values).
-  const TSurface& Surface() const { return surface_; }
+  const TSurface& Surface() const;
 
   // The machine's hardware threads (at least 1): the default of Threads.
   static int32_t HardwareThreads();
@@ -162,10 +165,19 @@ class T3DWorld {
   T3DWorld(const T3DWorld&) = delete;
   T3DWorld& operator=(const T3DWorld&) = delete;
 
+  // Makes a new ARect.Right x ARect.Bottom output frame (all zero), sets
+  // Viewport and the camera's centre (Right / 2, Bottom / 2; call
+  // Camera.SetupFrustum() after it), and builds the supersampling level the
+  // world had again for the new size. Throws std::bad_alloc, with the world
+  // untouched, when the frame cannot be had; the level then falls back as
+  // SetSuperSample says.
   void SetViewport(const TRect& ARect);
-  // Levels 0..15; an odd level acts as the even one below it. When the
-  // enlarged frame cannot be allocated, a message says so and the world
-  // stays at the level it had.
+  // Supersampling: each output pixel is drawn as F x F samples, F = 1 <<
+  // (ALevel / 2), and Render reduces them by their mean. Levels 0..15 (0
+  // off, 2, 4, 6, 8: 2, 4, 8, 16 samples per axis); an odd level acts as the
+  // even one below it; above 15 throws std::out_of_range. When the enlarged
+  // frame cannot be allocated, a message says so and the world stays at the
+  // level it had. Call after SetViewport (the frame's size is Bitmap's).
   void SetSuperSample(uint8_t ALevel);
   // Whether the enlarged frame is kept whole (the default) or exists only
   // band by band, as scratch space, while Render draws: then SuperBitmap()
@@ -174,88 +186,58 @@ class T3DWorld {
   // either way. Keeping it again allocates it: when that fails a message
   // says so and the world stays with the scratch bands.
   void SetSuperBitmapKept(bool AKept);
-  bool SuperBitmapKept() const { return keepSuperBitmap_; }
+  bool SuperBitmapKept() const;
+  // Draws one frame of the scene into Bitmap, over what it holds.
   void Render();
-  void RenderWireframe();
-  static void SortVisible(TVisibleIndexArray& AList, int32_t ALeft, int32_t ARight);
-  // Writes the screen column and row of a camera-space point; on failure
-  // (Z exactly 0) shows its message and leaves `screen` unchanged.
-  void PerspectiveProject(const TVector& APos, TScreenPoint& screen);
-
-  void FlatFace(int32_t ModelIndex, int32_t FaceIndex);
-  void GouraudFace(int32_t ModelIndex, int32_t FaceIndex);
-  void GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle);
-  void PhongFace(int32_t ModelIndex, int32_t FaceIndex);
-  void PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
-                 uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient);
-  void DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int32_t AWidth,
-                int32_t AHeight, uint8_t ARed, uint8_t AGreen, uint8_t ABlue);
-  void SuperSampleBitmap();
 
   // The supersampling state, set only by SetViewport and SetSuperSample.
   // The level is 0, 2, 4, 6 or 8 (up to 14); the factor 1 << (level / 2) is
-  // the number of enlarged pixels per output pixel along each axis.
-  uint8_t SuperLevel() const { return superLevel_; }
-  uint8_t SuperFactor() const { return superFactor_; }
+  // the number of enlarged pixels per output pixel along each axis (0 before
+  // the first SetViewport).
+  uint8_t SuperLevel() const;
+  uint8_t SuperFactor() const;
   // The enlarged frame (W * factor x H * factor) while supersampling with
   // the frame kept, else null. After Render it holds the frame as drawn,
   // before the reduction.
-  const TBitmap* SuperBitmap() const { return superBitmap_.get(); }
+  const TBitmap* SuperBitmap() const;
   // The frame the drawing routines write: the enlarged frame while
   // supersampling, else Bitmap. (With scratch bands there is none outside
   // Render: std::logic_error.)
   const TBitmap& DrawingTarget() const;
 
- private:
-  // Size of the drawing target: W x H shifted left by the level's shift.
-  int32_t DrawingWidth() const;
-  int32_t DrawingHeight() const;
-  void ReduceBlocks(const DrawnBlocks& blocks);
-  // The drawing calls hand their work here: inside Render it joins the
-  // frame's plan, drawn band by band at the end; outside Render it is drawn
-  // at once. A triangle whose walk fails is drawn up to the failing row and
-  // then throws, for its guard to report.
-  // With the depth test a face's items come with its FaceDepth.
-  void SubmitGouraud(const triangle_walk::Triangle<TGouraudVertex>& triangle,
-                     const FaceDepth* depth);
-  void SubmitPhong(const triangle_walk::Triangle<TPhongVertex>& triangle,
-                   const phong_pixels::Shade& light, const FaceDepth* depth);
-  void SubmitPolygon(const std::vector<TPoint>& points, TColor color, const FaceDepth* depth);
-  // GouraudPoly and PhongPoly for a triangle of a face (with its depth).
-  void GouraudTriangle(int32_t MaxX, int32_t MaxY, const TGouraudTriangle& Triangle,
-                       const FaceDepth* depth);
-  void PhongTriangle(int32_t MaxX, int32_t MaxY, const TPhongTriangle& Triangle,
-                     const phong_pixels::Shade& light, const FaceDepth* depth);
-  // Whether the faces now being planned are drawn with the depth test, and
-  // the depth of a face (or of a triangle of its fan) from its corners.
-  bool DepthTesting() const;
-  FaceDepth DepthOfCorners(int32_t ModelIndex, int32_t FaceIndex,
-                           std::span<const TVector> cameraCorners) const;
-  void SubmitEdge(const wireframe_edges::Edge& edge);
-  void DrawAtOnce(const FramePlan& plan);
-  void DrawFrame(const FramePlan& plan, bool reduce);
-  int64_t BandRowsFor(int32_t threads) const;
+  // Drawing routines: the steps of Render, public for tests and tools. Each
+  // one called outside Render draws at once into DrawingTarget(); inside
+  // Render it joins the frame. Positions are in drawing-target pixels.
+  //
+  // The wireframe pipeline: projects, culls and sorts every edge, DrawEdge each.
+  void RenderWireframe();
+  // Sorts AList[ALeft..ARight] by ascending Depth, in a fixed order for
+  // equal depths (Hoare's quicksort on the middle element).
+  static void SortVisible(TVisibleIndexArray& AList, int32_t ALeft, int32_t ARight);
+  // Writes the screen column and row of a camera-space point; on failure
+  // (Z exactly 0) shows its message and leaves `screen` unchanged.
+  void PerspectiveProject(const TVector& APos, TScreenPoint& screen);
+  // One face of Models[ModelIndex], lit and drawn as Render would: flat, as
+  // a fan of Gouraud triangles, or as a fan of Phong triangles. The face's
+  // vertices must have been projected (Render's vertex pass does it).
+  void FlatFace(int32_t ModelIndex, int32_t FaceIndex);
+  void GouraudFace(int32_t ModelIndex, int32_t FaceIndex);
+  void PhongFace(int32_t ModelIndex, int32_t FaceIndex);
+  // One triangle clipped to columns 0..MaxX and rows 0..MaxY.
+  void GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle);
+  void PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
+                 uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient);
+  // One anti-aliased edge on an AWidth x AHeight target.
+  void DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int32_t AWidth,
+                int32_t AHeight, uint8_t ARed, uint8_t AGreen, uint8_t ABlue);
+  // Reduces the whole kept enlarged frame into Bitmap (each output channel
+  // the mean of its F x F samples, rounded down). Render does this itself.
+  void SuperSampleBitmap();
 
-  // Kept together by SetViewport and SetSuperSample: the enlarged frame is
-  // present exactly while superLevel_ > 0, scanlines_ holds the rows of the
-  // drawing target, and viewScanlines_ those of Bitmap while supersampling.
-  TRect superRect_;  // (0, 0, W * factor, H * factor) while supersampling
-  uint8_t superLevel_ = 0;
-  uint8_t superFactor_ = 0;  // 1 << superShift_ once SetViewport has run
-  uint8_t superShift_ = 0;
-  TScanlines viewScanlines_;
-  TScanlines scanlines_;
-  std::unique_ptr<TBitmap> superBitmap_;
-  // The blocks of the enlarged frame drawn into during the current Render;
-  // outside Render every block counts as drawn.
-  std::unique_ptr<DrawnBlocks> drawnBlocks_;
-  bool keepSuperBitmap_ = true;
-  // The plan Render fills (null outside Render: drawing calls draw at once),
-  // and the plan and band drawer kept from frame to frame.
-  FramePlan* planning_ = nullptr;
-  std::unique_ptr<FramePlan> plan_;
-  std::unique_ptr<BandDrawer> bands_;
-  TSurface surface_;
+ private:
+  // The frame pipeline: the supersampling state, the enlarged frame and
+  // everything that draws a frame.
+  std::unique_ptr<FramePipeline> pipeline_;
 };
 
 }  // namespace world3d

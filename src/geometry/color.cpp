@@ -2,11 +2,11 @@
 //
 // Byte extraction goes through uint32_t so the sign bit of an Integer colour
 // never matters; bits 24-31 of every argument are ignored and every packed
-// result has them zero. The HSL arithmetic stays far inside int32_t: the
-// largest product is 510 * 256 in the saturation and 1536 * 255 in the ramp.
+// result has them zero. The HSL-to-RGB formula is in hsl_to_rgb.h.
 #include "world3d/color.h"
 
-#include "geometry/hue_channel.h"
+#include "geometry/byte_extremes.h"
+#include "geometry/hsl_to_rgb.h"
 
 namespace world3d {
 
@@ -22,7 +22,7 @@ int32_t Pack(uint32_t low, uint32_t middle, uint32_t high) {
 
 }  // namespace
 
-int32_t RGBValue(int32_t r, int32_t g, int32_t b) {
+TColor RGBValue(int32_t r, int32_t g, int32_t b) {
   // r + g * 256 + b * 65536, wrapping like the 32-bit Integer it is.
   return static_cast<int32_t>(static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
                               static_cast<uint32_t>(b) * 65536u);
@@ -32,11 +32,11 @@ int32_t SwapRB(int32_t color) {
   return Pack(ByteAt(color, 16), ByteAt(color, 8), ByteAt(color, 0));
 }
 
-int32_t RGBToColor(int32_t rgb) {
+TColor RGBToColor(TRGBColor rgb) {
   return RGBValue(ByteAt(rgb, 16), ByteAt(rgb, 8), ByteAt(rgb, 0));
 }
 
-void RGBToHSL(int32_t rgb, THSL& hsl) {
+void RGBToHSL(TRGBColor rgb, THSL& hsl) {
   const uint8_t red = ByteAt(rgb, 16);
   const uint8_t green = ByteAt(rgb, 8);
   const uint8_t blue = ByteAt(rgb, 0);
@@ -67,22 +67,10 @@ void RGBToHSL(int32_t rgb, THSL& hsl) {
          static_cast<uint8_t>(lightness), static_cast<uint8_t>(saturation)};
 }
 
-int32_t HSLToRGB(THSL hsl) {
-  const int32_t hue = hsl.Hue;
-  const int32_t l = hsl.Lightness;
-  const int32_t s = hsl.Saturation;
-  if (s == 0) return l * 65793;  // the lightness in all three channels
-  // m2 reaches 256 at l = s = 255; m1 = 2l - m2 and the ramp are never negative.
-  const int32_t m2 = l < 128 ? (l * (s + 256)) >> 8 : l + s - ((l * s) >> 8);
-  const int32_t m1 = 2 * l - m2;
-  const int32_t ramp = (m2 - m1) * 6;
-  int32_t red;
-  HueChannel((hue + 85) & 0xFF, m1, m2, ramp, red);
-  int32_t green;
-  HueChannel(hue, m1, m2, ramp, green);
-  int32_t blue;
-  HueChannel((hue - 85) & 0xFF, m1, m2, ramp, blue);
-  return Pack(static_cast<uint32_t>(blue), static_cast<uint32_t>(green), static_cast<uint32_t>(red));
+TRGBColor HSLToRGB(THSL hsl) {
+  TRGBColor rgb;
+  HslToRgbWord<int32_t>(hsl.Hue, hsl.Lightness, hsl.Saturation, rgb);
+  return rgb;
 }
 
 uint8_t Max3(uint8_t a, uint8_t b, uint8_t c) {

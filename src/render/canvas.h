@@ -1,9 +1,11 @@
-// The few canvas operations the renderer and the demo draw with. Each one is
+// The canvas operations the renderer draws with, beside the public ones
+// (world3d/canvas.h) that a program paints its own pixels with. Each one is
 // defined to the pixel, so two implementations agree bit for bit; everything
 // is clipped to the target, and the time taken is bounded by the pixels
 // written plus a constant per row or column crossed, never by how far outside
 // the target a point lies. Drawing stores the colour in bytes 0-2 and 0 in
-// byte 3. Colours are TColor (red in the low byte), as on a canvas.
+// byte 3. Colours are TColor (red in the low byte), as on a canvas. Internal
+// to the renderer.
 #pragma once
 
 #include <span>
@@ -11,6 +13,7 @@
 #include "render/depth_band.h"
 #include "render/target_rows.h"
 #include "world3d/bitmap.h"
+#include "world3d/canvas.h"
 #include "world3d/mesh.h"
 
 namespace world3d {
@@ -33,9 +36,6 @@ void DrawPolygon(TBitmap& target, std::span<const TPoint> points, TColor color);
 void DrawPolygon(const TargetRows& rows, std::span<const TPoint> points, TColor color,
                  const DepthTest* test = nullptr);
 
-void FillRect(TBitmap& target, const TRect& rect, TColor color);
-void SetPixel(TBitmap& target, int32_t x, int32_t y, TColor color);
-
 // Enlarges `source` by the integral `factor` into `target`: source pixel
 // (x, y) becomes the factor x factor block at (factor*x, factor*y), all four
 // bytes copied.
@@ -44,16 +44,5 @@ void StretchCopy(TBitmap& target, const TBitmap& source, int32_t factor);
 // One row of that stretch: pixel x of `out` (cols pixels) becomes pixel
 // x / factor of `in`, all four bytes.
 void StretchRow(uint8_t* out, const uint8_t* in, int64_t cols, int64_t factor);
-
-// Unscaled copy of all four bytes from sourceRect to the same-sized rectangle
-// at destRect; an empty rectangle copies nothing.
-void CopyRect(TBitmap& target, const TRect& destRect, const TBitmap& source,
-              const TRect& sourceRect);
-
-// Draws `graphic` with its top-left corner at (x, y), leaving the target
-// unchanged wherever the graphic's pixel (bytes 0-2) equals `transparent`
-// (RGB order).
-void DrawTransparent(TBitmap& target, int32_t x, int32_t y, const TBitmap& graphic,
-                     uint32_t transparent);
 
 }  // namespace world3d

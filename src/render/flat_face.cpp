@@ -8,6 +8,8 @@
 #include "render/canvas.h"
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
+#include "render/face_depth.h"
+#include "render/frame_pipeline.h"
 #include "render/limits.h"
 #include "render/near_clip.h"
 #include "render/round_half_even.h"
@@ -135,16 +137,16 @@ void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
     // With the depth test the whole polygon has the plane of its corners
     // and is cut at Near when it reaches nearer (near_clip.h). A polygon
     // without points (a corner not a finite number) draws nothing either way.
-    if (!DepthTesting() || points.empty()) {
-      SubmitPolygon(points, color, nullptr);
+    if (!pipeline_->DepthTested() || points.empty()) {
+      pipeline_->SubmitPolygon(points, color);
       return;
     }
-    const std::vector<TVector> corners = world_items::FaceCorners(model, face);
-    const FaceDepth depth = DepthOfCorners(ModelIndex, FaceIndex, corners);
+    const std::vector<TVector> corners = face_depth::FaceCorners(model, face);
+    const FaceDepth depth = face_depth::DepthOfFace(*this, ModelIndex, FaceIndex, corners);
     if (CrossesNear(corners, Camera.Near)) {
       points = CutPolygonPoints(*this, model, face, corners, CutAtNear(corners, Camera.Near));
     }
-    SubmitPolygon(points, color, &depth);
+    pipeline_->SubmitPolygon(points, color, &depth);
   });
 }
 

@@ -81,7 +81,7 @@ void BandDrawer::Draw(const FrameJob& job, int32_t threads) {
     Worker& worker = workers_[std::size_t(w)];
     worker.gouraud.Reset(job.plan->GouraudCount());
     worker.phong.Reset(job.plan->PhongCount());
-    if (!job.target && job.shift > 0 &&
+    if (job.mode == FrameMode::ScratchBands &&
         (worker.scratch.Width() != job.targetWidth || worker.scratch.Height() < job.bandRows)) {
       worker.scratch.SetSize(job.targetWidth, int32_t(job.bandRows));
     }
@@ -149,15 +149,21 @@ void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
   const int64_t first = band * job.bandRows;
   const int64_t end = std::min<int64_t>(first + job.bandRows, job.targetHeight);
   TargetRows rows;
-  if (job.target) {
-    rows = TargetRows::Window(*job.target, first, end);
-  } else {
-    rows.base = worker.scratch.ScanLine(0);
-    rows.stride = worker.scratch.Stride();
-    rows.width = job.targetWidth;
-    rows.height = job.targetHeight;
-    rows.first = first;
-    rows.end = end;
+  switch (job.mode) {
+    case FrameMode::OutputFrame:
+      rows = TargetRows::Window(*job.output, first, end);
+      break;
+    case FrameMode::KeptEnlarged:
+      rows = TargetRows::Window(*job.enlarged, first, end);
+      break;
+    case FrameMode::ScratchBands:
+      rows.base = worker.scratch.ScanLine(0);
+      rows.stride = worker.scratch.Stride();
+      rows.width = job.targetWidth;
+      rows.height = job.targetHeight;
+      rows.first = first;
+      rows.end = end;
+      break;
   }
   const int64_t factor = int64_t(1) << job.shift;
   const int32_t outputWidth = job.output->Width();
@@ -169,10 +175,10 @@ void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
     }
   };
 
-  if (job.stretch && job.shift > 0) {
+  if (job.stretch && job.mode != FrameMode::OutputFrame) {
     for (int64_t j = first >> job.shift; j < end >> job.shift; ++j) {
       const uint8_t* in = job.output->ScanLine(int32_t(j));
-      if (job.target) {
+      if (job.mode == FrameMode::KeptEnlarged) {
         // The kept frame is whole after Render: every block is stretched.
         for (int64_t r = 0; r < factor; ++r) {
           StretchRow(rows.Row(j * factor + r), in, int64_t(outputWidth) * factor, factor);
@@ -248,7 +254,8 @@ void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
     }
   }
 
-  if (job.reduce && job.shift > 0) {
+  if (job.reduce && job.mode != FrameMode::OutputFrame) {
+    const auto level = uint8_t(2 * job.shift);  // the sum of F x F samples shifted by log2(F x F)
     worker.sources.resize(std::size_t(factor));
     for (int64_t j = first >> job.shift; j < end >> job.shift; ++j) {
       forEachRun(j, [&](int32_t from, int32_t to) {
@@ -256,7 +263,7 @@ void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
         for (int64_t r = 0; r < factor; ++r) {
           worker.sources[std::size_t(r)] = rows.Row(j * factor + r) + offset;
         }
-        supersample_rows::ReduceRow(worker.sources.data(), int32_t(factor), to - from, job.level,
+        supersample_rows::ReduceRow(worker.sources.data(), int32_t(factor), to - from, level,
                                     job.output->ScanLine(int32_t(j)) + 4 * int64_t(from),
                                     worker.columnSums);
       });

@@ -8,8 +8,8 @@
 // rows (with the depth test, against the band's sample depths, kept by the
 // worker beside the band), and the band's blocks are reduced into the output
 // frame (and the depths into the surface readout when asked). Each pixel
-// lies in exactly one band, and within a band it gets the writes of the
-// serial frame in the serial order, so the pixels do not depend on the band
+// lies in exactly one band, and within a band it gets the plan's writes in
+// the plan's order, so the pixels do not depend on the band
 // layout or on which thread draws which band. Bands are handed out in
 // increasing order from one counter, so each worker meets the bands of a
 // triangle top to bottom and its cursor walks each row of the triangle once.
@@ -29,22 +29,36 @@
 #include "render/phong_spans.h"
 #include "render/worker_pool.h"
 #include "world3d/bitmap.h"
+#include "world3d/world.h"
 
 namespace world3d {
 
+// Where a job's items are drawn: the frame's mode.
+enum class FrameMode : uint8_t {
+  // No supersampling: straight into the output frame.
+  OutputFrame,
+  // Supersampling into the whole enlarged frame, kept from frame to frame.
+  KeptEnlarged,
+  // Supersampling with no whole enlarged frame: each band of it exists only
+  // in the scratch buffer of the worker that draws the band.
+  ScratchBands,
+};
+
 struct FrameJob {
   const FramePlan* plan = nullptr;
-  TBitmap* output = nullptr;  // the output frame
-  // The drawing target when it is kept whole (the output frame at level 0,
-  // the enlarged frame while supersampling), or null: while supersampling
-  // with a scratch enlarged frame, each band is drawn in a worker's buffer.
-  TBitmap* target = nullptr;
+  FrameMode mode = FrameMode::OutputFrame;
+  TBitmap* output = nullptr;    // the output frame
+  TBitmap* enlarged = nullptr;  // the kept enlarged frame (KeptEnlarged only)
+  // The drawing target's size: the output frame's, or the enlarged frame's.
   int32_t targetWidth = 0;
   int32_t targetHeight = 0;
-  uint8_t shift = 0;  // log2 of the supersampling factor, 0 at level 0
-  uint8_t level = 0;  // the reduction's shift, 2 x shift
-  bool stretch = false;  // fill each band from the output frame before drawing
-  bool reduce = false;   // reduce each band's drawn blocks into the output frame
+  uint8_t shift = 0;  // log2 of the supersampling factor: 0 exactly for OutputFrame
+  // The steps around the drawing of a supersampled band: fill it from the
+  // output frame first (a frame of Render), reduce its drawn blocks back into
+  // the output frame after (a frame of Render that got to its end, and
+  // SuperSampleBitmap). A drawing call outside Render does neither.
+  bool stretch = false;
+  bool reduce = false;
   const DrawnBlocks* blocks = nullptr;  // which blocks count as drawn (null: all)
   int64_t bandRows = 0;  // a multiple of the factor
   // With the depth test (plan->DepthTested()): each band's samples start
@@ -52,6 +66,17 @@ struct FrameJob {
   float nearLimit = 0.0f;  // DepthRows::nearLimit
   // Filled band by band from the depths when not null (W x H, sized).
   TSurface* surface = nullptr;
+
+  // A job that draws `plan` straight into `frame` (no supersampling).
+  static FrameJob IntoOutput(const FramePlan& plan, TBitmap& frame, int64_t bandRows) {
+    FrameJob job;
+    job.plan = &plan;
+    job.output = &frame;
+    job.targetWidth = frame.Width();
+    job.targetHeight = frame.Height();
+    job.bandRows = bandRows;
+    return job;
+  }
 };
 
 class BandDrawer {

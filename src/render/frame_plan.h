@@ -1,10 +1,10 @@
-// FramePlan: one frame's drawing as a list of items in drawing order,
-// each with the rows of the drawing target it may write. Render fills it on
-// the calling thread (culling, light, projection, sorting and every face's
-// set-up happen there, in the serial order, with every message they show);
-// the band drawer (frame_bands.h) then draws it band by band. An item is one
-// guarded drawing call of the serial renderer: a Gouraud or Phong triangle,
-// a flat face's polygon, a wireframe edge. Internal to the renderer.
+// FramePlan: one frame's drawing as a list of items in drawing order (far
+// to near by the painter's ordering, near to far with the depth test), each
+// with the rows of the drawing target it may write. The frame pipeline
+// (frame_pipeline.h) fills it on the calling thread and has the band drawer
+// (frame_bands.h) draw it band by band. An item is one guarded drawing call:
+// a Gouraud or Phong triangle, a flat face's polygon, a wireframe edge.
+// Internal to the renderer.
 #pragma once
 
 #include <cstdint>
@@ -15,25 +15,11 @@
 #include "render/gouraud_spans.h"
 #include "render/phong_spans.h"
 #include "render/target_rows.h"
+#include "render/wireframe_edges.h"
 #include "world3d/bitmap.h"
 #include "world3d/mesh.h"
 
 namespace world3d {
-
-namespace wireframe_edges {
-
-// One call of DrawEdge: end points and target size in drawing-target pixels.
-struct Edge {
-  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  int32_t width = 0, height = 0;
-  uint8_t red = 0, green = 0, blue = 0;
-};
-
-// Draws the pixels of the edge that lie in the rows of `rows`: a pen line
-// for an axis-aligned edge, the blended two-pixel line otherwise.
-void Draw(const TargetRows& rows, const Edge& edge);
-
-}  // namespace wireframe_edges
 
 class FramePlan {
  public:

@@ -3,8 +3,9 @@
 //
 // GouraudFace lights nothing itself: Render has given every vertex its light
 // level (Intensity) and screen position. The scan converter writes pixel
-// bytes 0-2 straight through the row table and never touches byte 3. The row
-// and column walk is shared with Phong shading (triangle_walk.h).
+// bytes 0-2 straight into the rows of the drawing target and never touches
+// byte 3. The row and column walk is shared with Phong shading
+// (triangle_walk.h).
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -17,6 +18,9 @@
 #include "render/cpu_features.h"
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
+#include "render/face_depth.h"
+#include "render/face_fan.h"
+#include "render/frame_pipeline.h"
 #include "render/gouraud_spans.h"
 #include "render/near_clip.h"
 #include "render/round_half_even.h"
@@ -241,21 +245,29 @@ void gouraud_spans::DrawRows(const Prepared& triangle, Cursor& cursor, const Tar
   }
 }
 
-void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle) {
-  GouraudTriangle(MaxX, MaxY, Triangle, nullptr);
+namespace {
+
+// GouraudPoly's guarded step, for a triangle of a face with its depth.
+void SubmitTriangle(FramePipeline& pipeline, int32_t maxX, int32_t maxY,
+                    const TGouraudTriangle& triangle, const FaceDepth* depth) {
+  Guarded("Exception in GouraudPoly Method", [&] {
+    pipeline.SubmitGouraud(gouraud_spans::Prepare(triangle, maxX, maxY, pipeline.TargetWidth()),
+                           depth);
+  });
 }
 
-void T3DWorld::GouraudTriangle(int32_t MaxX, int32_t MaxY, const TGouraudTriangle& Triangle,
-                               const FaceDepth* depth) {
-  Guarded("Exception in GouraudPoly Method", [&] {
-    SubmitGouraud(gouraud_spans::Prepare(Triangle, MaxX, MaxY, DrawingWidth()), depth);
-  });
+}  // namespace
+
+void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle) {
+  SubmitTriangle(*pipeline_, MaxX, MaxY, Triangle, nullptr);
 }
 
 void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
   Guarded("Exception in World GouraudFace Method", [&] {
     T3DModel& model = world_items::ModelAt(*this, ModelIndex);
     TFace& face = world_items::FaceAt(model, FaceIndex);
+    const long double factor = pipeline_->Factor();
+    const uint8_t shift = pipeline_->Shift();
 
     // The corner's lightness passes through the face's Lightness byte, which
     // is thus left at the last vertex's Intensity.
@@ -263,29 +275,29 @@ void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
       const TVertex& vertex = world_items::VertexAt(model, face.Vertices[position]);
       face.Lightness = vertex.Intensity;
       slot.Color = HSLToRGB({face.Hue, face.Lightness, face.Saturation});
-      slot.X = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenX);
-      slot.Y = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenY);
+      slot.X = static_cast<float>(factor * vertex.ScreenX);
+      slot.Y = static_cast<float>(factor * vertex.ScreenY);
     };
 
     // With the depth test, fan triangle j (corners 0, j + 1, j + 2) has the
     // plane of its own corners, and one reaching nearer than Near is drawn
     // cut there (near_clip.h): a cut corner's light level is its edge's
     // mixed and rounded, halves to even.
-    const bool depthTested = DepthTesting();
+    const bool depthTested = pipeline_->DepthTested();
     size_t fanTriangle = 0;
     triangle_walk::ForEachFanTriangle<TGouraudTriangle>(
         face.Vertices.size(), fill, [&](const TGouraudTriangle& slots) {
-          const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, superShift_);
-          const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, superShift_);
+          const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, shift);
+          const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, shift);
           const size_t j = fanTriangle++;
           if (!depthTested) {
-            GouraudTriangle(maxX, maxY, slots, nullptr);
+            SubmitTriangle(*pipeline_, maxX, maxY, slots, nullptr);
             return;
           }
-          const std::array<TVector, 3> corners = world_items::FanCorners(model, face, j);
-          const FaceDepth depth = DepthOfCorners(ModelIndex, FaceIndex, corners);
+          const std::array<TVector, 3> corners = face_depth::FanCorners(model, face, j);
+          const FaceDepth depth = face_depth::DepthOfFace(*this, ModelIndex, FaceIndex, corners);
           if (!CrossesNear(corners, Camera.Near)) {
-            GouraudTriangle(maxX, maxY, slots, &depth);
+            SubmitTriangle(*pipeline_, maxX, maxY, slots, &depth);
             return;
           }
           const size_t positions[3] = {0, j + 1, j + 2};
@@ -298,14 +310,14 @@ void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
               PerspectiveProject(Mixed(a.ViewPos, b.ViewPos, cut.t), screen);
               level = uint8_t(RoundHalfEven(a.Intensity + cut.t * (b.Intensity - a.Intensity)));
             }
-            return TGouraudVertex{
-                static_cast<float>(static_cast<long double>(superFactor_) * screen.X),
-                static_cast<float>(static_cast<long double>(superFactor_) * screen.Y),
-                HSLToRGB({face.Hue, level, face.Saturation})};
+            return TGouraudVertex{static_cast<float>(factor * screen.X),
+                                  static_cast<float>(factor * screen.Y),
+                                  HSLToRGB({face.Hue, level, face.Saturation})};
           };
           ForEachCutTriangle<TGouraudTriangle>(
-              CutAtNear(corners, Camera.Near), cornerOf,
-              [&](const TGouraudTriangle& cut) { GouraudTriangle(maxX, maxY, cut, &depth); });
+              CutAtNear(corners, Camera.Near), cornerOf, [&](const TGouraudTriangle& cut) {
+                SubmitTriangle(*pipeline_, maxX, maxY, cut, &depth);
+              });
         });
   });
 }

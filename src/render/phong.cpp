@@ -11,6 +11,9 @@
 
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
+#include "render/face_depth.h"
+#include "render/face_fan.h"
+#include "render/frame_pipeline.h"
 #include "render/near_clip.h"
 #include "render/phong_pixels.h"
 #include "render/phong_spans.h"
@@ -111,27 +114,37 @@ void phong_spans::DrawRows(const Prepared& triangle, const Light& light, Cursor&
   cursor.Run(triangle, rows, fill, nullptr);
 }
 
-void T3DWorld::PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
-                         uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient) {
-  PhongTriangle(MaxX, MaxY, Triangle, {AHue, ASaturation, ADiffuse, AAmbient}, nullptr);
+namespace {
+
+// PhongPoly's guarded step, for a triangle of a face with its depth.
+void SubmitTriangle(FramePipeline& pipeline, int32_t maxX, int32_t maxY,
+                    const TPhongTriangle& triangle, const phong_spans::Light& light,
+                    const FaceDepth* depth) {
+  Guarded("Exception in World PhongPoly Method", [&] {
+    pipeline.SubmitPhong(phong_spans::Prepare(triangle, maxX, maxY, pipeline.TargetWidth()), light,
+                         depth);
+  });
 }
 
-void T3DWorld::PhongTriangle(int32_t MaxX, int32_t MaxY, const TPhongTriangle& Triangle,
-                             const phong_spans::Light& light, const FaceDepth* depth) {
-  Guarded("Exception in World PhongPoly Method", [&] {
-    SubmitPhong(phong_spans::Prepare(Triangle, MaxX, MaxY, DrawingWidth()), light, depth);
-  });
+}  // namespace
+
+void T3DWorld::PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
+                         uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient) {
+  SubmitTriangle(*pipeline_, MaxX, MaxY, Triangle, {AHue, ASaturation, ADiffuse, AAmbient},
+                 nullptr);
 }
 
 void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
   Guarded("Exception in World PhongFace Method", [&] {
     T3DModel& model = world_items::ModelAt(*this, ModelIndex);
     const TFace& face = world_items::FaceAt(model, FaceIndex);
+    const long double factor = pipeline_->Factor();
+    const uint8_t shift = pipeline_->Shift();
 
     auto fill = [&](TPhongVertex& slot, size_t position) {
       const TVertex& vertex = world_items::VertexAt(model, face.Vertices[position]);
-      slot.X = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenX);
-      slot.Y = static_cast<float>(static_cast<long double>(superFactor_) * vertex.ScreenY);
+      slot.X = static_cast<float>(factor * vertex.ScreenX);
+      slot.Y = static_cast<float>(factor * vertex.ScreenY);
       slot.Normal = VectorToSingle(vertex.Normal);
       slot.Light = VectorToSingle(SubVectors(LightPos, vertex.Position));
     };
@@ -140,22 +153,22 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
     // triangle with its own plane under the depth test, and cut at Near
     // when it reaches nearer (near_clip.h): a cut corner's normal and
     // position are its edge's mixed.
-    const bool depthTested = DepthTesting();
+    const bool depthTested = pipeline_->DepthTested();
     const phong_spans::Light light{face.Hue, face.Saturation, Diffuse, Ambient};
     size_t fanTriangle = 0;
     triangle_walk::ForEachFanTriangle<TPhongTriangle>(
         face.Vertices.size(), fill, [&](const TPhongTriangle& slots) {
-          const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, superShift_);
-          const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, superShift_);
+          const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, shift);
+          const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, shift);
           const size_t j = fanTriangle++;
           if (!depthTested) {
-            PhongTriangle(maxX, maxY, slots, light, nullptr);
+            SubmitTriangle(*pipeline_, maxX, maxY, slots, light, nullptr);
             return;
           }
-          const std::array<TVector, 3> corners = world_items::FanCorners(model, face, j);
-          const FaceDepth depth = DepthOfCorners(ModelIndex, FaceIndex, corners);
+          const std::array<TVector, 3> corners = face_depth::FanCorners(model, face, j);
+          const FaceDepth depth = face_depth::DepthOfFace(*this, ModelIndex, FaceIndex, corners);
           if (!CrossesNear(corners, Camera.Near)) {
-            PhongTriangle(maxX, maxY, slots, light, &depth);
+            SubmitTriangle(*pipeline_, maxX, maxY, slots, light, &depth);
             return;
           }
           const size_t positions[3] = {0, j + 1, j + 2};
@@ -170,14 +183,14 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
               normal = Mixed(a.Normal, b.Normal, cut.t);
               position = Mixed(a.Position, b.Position, cut.t);
             }
-            return TPhongVertex{
-                static_cast<float>(static_cast<long double>(superFactor_) * screen.X),
-                static_cast<float>(static_cast<long double>(superFactor_) * screen.Y),
-                VectorToSingle(normal), VectorToSingle(SubVectors(LightPos, position))};
+            return TPhongVertex{static_cast<float>(factor * screen.X),
+                                static_cast<float>(factor * screen.Y), VectorToSingle(normal),
+                                VectorToSingle(SubVectors(LightPos, position))};
           };
           ForEachCutTriangle<TPhongTriangle>(
-              CutAtNear(corners, Camera.Near), cornerOf,
-              [&](const TPhongTriangle& cut) { PhongTriangle(maxX, maxY, cut, light, &depth); });
+              CutAtNear(corners, Camera.Near), cornerOf, [&](const TPhongTriangle& cut) {
+                SubmitTriangle(*pipeline_, maxX, maxY, cut, light, &depth);
+              });
         });
   });
 }

@@ -33,7 +33,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "geometry/hue_channel.h"
+#include "geometry/hsl_to_rgb.h"
 #include "render/cpu_features.h"
 #include "render/round_half_even.h"
 #include "world3d/color.h"
@@ -84,17 +84,9 @@ constexpr float kFacingMargin = 1e-5f;  // > 15.6u, the largest |d_fast - d_ref|
 // HSLToRGB of eight lightness values (0..255) as pixel words: blue in the
 // low byte, then green, then red; byte 3 is 0.
 __attribute__((target("avx2"))) inline Ints RgbOf(const Ints& l, int32_t hue, int32_t s) {
-  if (s == 0) return l * 65793;
-  const Ints m2 = l < 128 ? (l * (s + 256)) >> 8 : l + s - ((l * s) >> 8);
-  const Ints m1 = 2 * l - m2;
-  const Ints ramp = (m2 - m1) * 6;
-  Ints red;
-  HueChannel((hue + 85) & 0xFF, m1, m2, ramp, red);
-  Ints green;
-  HueChannel(hue, m1, m2, ramp, green);
-  Ints blue;
-  HueChannel((hue - 85) & 0xFF, m1, m2, ramp, blue);
-  return blue | (green << 8) | (red << 16);
+  Ints word;
+  HslToRgbWord(hue, l, s, word);
+  return word;
 }
 
 // The running vectors of eight consecutive pixels, one component each.

@@ -4,11 +4,7 @@
 // (colour channels or light vectors) and what a pixel gets are supplied by
 // the caller; this unit writes no pixel itself. Internal to the renderer.
 //
-// Numbers. Positions, slopes and heights are Singles; every expression of
-// more than one operation is formed in long double and rounded to float once,
-// when stored. A single operation on two floats (x += dx) is done in float
-// directly: long double carries 64 significand bits, more than 2 x 24 + 2, so
-// rounding first to long double and then to float gives the same bits.
+// Numbers: every expression is rounded as walk_arithmetic.h says.
 //
 // Far corners. A triangle with a corner that is not a finite number is not
 // drawn: nothing about its shape can be trusted. Finite corners are walked as
@@ -23,88 +19,19 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 #include <utility>
 
 #include "render/drawn_blocks.h"
 #include "render/limits.h"
-#include "render/round_half_even.h"
 #include "render/target_rows.h"
+#include "render/walk_arithmetic.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
 
 namespace world3d::triangle_walk {
 
 inline constexpr long double kMaxSteppedRows = limits::kSteppedRowsAbove;
-
-// The low 32 bits (two's complement) of an integer held in a long double.
-// fmodl is exact, so values beyond the int64 range get their true low bits
-// too. A value that is not finite has no integer: it gives 0. Such values
-// only arise from heights or widths so small that the part or span they
-// belong to covers no pixel, so the 0 never reaches the frame.
-inline uint32_t LowBits32(long double integral) {
-  if (!std::isfinite(integral)) return 0;
-  if (std::fabs(integral) < 0x1p63L) return uint32_t(int64_t(integral));
-  return uint32_t(int64_t(std::fmod(integral, 0x1p32L)));
-}
-
-// Trunc towards zero, keeping the low 32 bits of the integer.
-inline uint32_t TruncLow32(long double value) { return LowBits32(std::trunc(value)); }
-
-// TruncLow32(difference * r) with the product formed in long double, where
-// it is exact (32 x 24 significant bits), computed in integers instead: r is
-// +-m x 2^e with a 24-bit integer m, so the product is +-(difference x m) x
-// 2^e with difference x m exact in 64 bits; a left shift keeps the low 32
-// bits of the integer (two's complement, as LowBits32 does), a right shift
-// of the magnitude truncates toward zero. A product that is not a number or
-// infinite gives 0, as in LowBits32.
-inline uint32_t TruncProductLow32(int32_t difference, float r) {
-  if (!std::isfinite(r)) return 0;
-  uint32_t bits;
-  std::memcpy(&bits, &r, 4);
-  const int32_t biased = int32_t((bits >> 23) & 0xFFu);
-  const int64_t m = int64_t(bits & 0x7FFFFFu) | (biased != 0 ? int64_t(1) << 23 : 0);
-  const int32_t e = (biased != 0 ? biased : 1) - 127 - 23;
-  int64_t product = int64_t(difference) * m;  // |product| < 2^55
-  if (bits >> 31) product = -product;
-  if (e >= 0) return e >= 32 ? 0u : uint32_t(uint64_t(product) << e);
-  if (e <= -63) return 0u;
-  const uint64_t magnitude = (product < 0 ? uint64_t(-product) : uint64_t(product)) >> -e;
-  return product < 0 ? uint32_t(0u - magnitude) : uint32_t(magnitude);
-}
-
-// Round to nearest, halves to even, kept in long double so that no value is
-// out of range yet. (A float rounds to the same integer in float.)
-inline long double RoundL(float value) { return RoundHalfEven(value); }
-
-// A height or span width of exactly 0 has no reciprocal; 0.001 stands in, so
-// that part or row simply covers no pixel.
-inline float NonZero(float length) { return length == 0.0f ? 0.001f : length; }
-
-// 1 / length rounded to a Single. A single IEEE division of two floats
-// rounds to the same float formed in float as in long double (64 >= 2 x 24
-// + 2), so the float division gives the bits of the long double form
-// static_cast<float>(1.0L / length) without the x87 unit.
-inline float Reciprocal(float length) { return 1.0f / length; }
-
-// The span width xr - xl + 1 rounded once to a Single, as if formed in long
-// double. Where both positions are 0 or have a magnitude from 2^-5 to below
-// 2^23 (every edge of a frame up to 8 million pixels wide, except within
-// 1/32 of column 0), xr - xl and then + 1 are exact in double: both are
-// multiples of 2^-28 below 2^24 in magnitude, 52 significant bits at most.
-// Exact sums round to the same float from double as from long double. Other
-// positions take the long double form.
-inline bool ExactInDouble(float x) {
-  const float magnitude = std::fabs(x);
-  return magnitude < 0x1p23f && (magnitude >= 0x1p-5f || x == 0.0f);
-}
-inline float SpanWidth(float xl, float xr) {
-  if (ExactInDouble(xl) && ExactInDouble(xr)) {
-    return static_cast<float>(double(xr) - double(xl) + 1.0);
-  }
-  return static_cast<float>(static_cast<long double>(xr) - xl + 1.0L);
-}
 
 // One edge of the triangle between an upper and a lower corner: its column x
 // and the values it carries at the current row, with their steps per row.
@@ -212,7 +139,7 @@ struct Triangle {
 };
 
 // Sorts the corners and prepares the walk. Throws GuardFault where the walk
-// of the serial scan converter reports one before its first row.
+// of the whole triangle reports one before its first row.
 template <class Corner>
 Triangle<Corner> SetUp(std::array<Corner, 3> corners, int32_t maxX, int32_t maxY,
                        int32_t rowWidth) {
@@ -457,30 +384,6 @@ PixelBox WalkTriangle(const std::array<Corner, 3>& corners, int32_t maxX, int32_
   cursor.Run(t, rows.Before(failure), drawSpan, &written);
   if (failure != kNoFailure) throw GuardFault("row outside the row table");
   return written;
-}
-
-// Last column or row index of the drawing target: (size shl shift) - 1.
-inline int32_t LastIndex(int32_t size, uint8_t shift) {
-  const int64_t last = (int64_t(size) << shift) - 1;
-  if (last > INT32_MAX || last < INT32_MIN) throw GuardFault("target size out of range");
-  return int32_t(last);
-}
-
-// Cuts a face of `count` corners into the fan (0, 1, 2), (0, 2, 3), ... by
-// position in its vertex list and hands each triangle to `draw`. Slots 0 and
-// 1 are filled from corners 0 and 1 (as far as the face has them); each
-// triangle then refills one slot, 2 and 1 in turn, so every corner is filled
-// once and no position beyond the list is read. Fewer than three corners
-// draw nothing.
-template <class Triangle, class Fill, class Draw>
-void ForEachFanTriangle(size_t count, Fill&& fill, Draw&& draw) {
-  Triangle slots{};
-  if (count >= 1) fill(slots[0], 0);
-  if (count >= 2) fill(slots[1], 1);
-  for (size_t j = 0; j + 3 <= count; ++j) {
-    fill(slots[j % 2 == 0 ? 2 : 1], j + 2);
-    draw(slots);
-  }
 }
 
 }  // namespace world3d::triangle_walk

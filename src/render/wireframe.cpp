@@ -2,9 +2,9 @@
 // drawn far to near as an anti-aliased line of the model's colour.
 //
 // No lighting, no back-face culling, no face data. DrawEdge blends sloped
-// edges straight into the row table (a Wu-style line two pixels thick, no
-// special end points) and hands horizontal and vertical ones to the canvas
-// line, which needs no blending.
+// edges straight into the drawing target's rows (a Wu-style line two pixels
+// thick, no special end points) and hands horizontal and vertical ones to
+// the canvas line, which needs no blending.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,9 +12,10 @@
 
 #include "render/canvas.h"
 #include "render/drawn_blocks.h"
-#include "render/frame_plan.h"
+#include "render/frame_pipeline.h"
 #include "render/limits.h"
 #include "render/round_half_even.h"
+#include "render/wireframe_edges.h"
 #include "render/world_items.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
@@ -172,13 +173,14 @@ void Draw(const TargetRows& rows, const Edge& edge) {
 void T3DWorld::DrawEdge(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2, int32_t AWidth,
                         int32_t AHeight, uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
   const wireframe_edges::Edge edge{AX1, AY1, AX2, AY2, AWidth, AHeight, ARed, AGreen, ABlue};
-  // A sloped edge blends through the row table of the drawing target, so its
+  // A sloped edge blends into the rows of the drawing target, so its
   // target size must not exceed the drawing target's.
   if (AX1 != AX2 && AY1 != AY2 &&
-      (AWidth > DrawingWidth() || int64_t(AHeight) > int64_t(DrawingHeight()))) {
+      (AWidth > pipeline_->TargetWidth() ||
+       int64_t(AHeight) > int64_t(pipeline_->TargetHeight()))) {
     throw GuardFault("edge target larger than the drawing target");
   }
-  SubmitEdge(edge);
+  pipeline_->SubmitEdge(edge);
 }
 
 void T3DWorld::RenderWireframe() {
@@ -207,16 +209,17 @@ void T3DWorld::RenderWireframe() {
     if (list.empty()) return;
     SortVisible(list, 0, int32_t(list.size()) - 1);
 
-    const int32_t width = int32_t(uint32_t(Viewport.Right) << superShift_);
-    const int32_t height = int32_t(uint32_t(Viewport.Bottom) << superShift_);
+    const uint8_t shift = pipeline_->Shift();
+    const int32_t width = int32_t(uint32_t(Viewport.Right) << shift);
+    const int32_t height = int32_t(uint32_t(Viewport.Bottom) << shift);
     for (size_t i = list.size(); i-- > 0;) {
       T3DModel& model = world_items::ModelAt(*this, list[i].ModelIndex);
       const TEdge& edge = model.Edges[size_t(list[i].ItemIndex)];
       const TVertex& v1 = world_items::VertexAt(model, edge.V1);
       const TVertex& v2 = world_items::VertexAt(model, edge.V2);
       int32_t x1, y1, x2, y2;
-      if (!EndPoint(v1.ScreenX, superShift_, x1) || !EndPoint(v1.ScreenY, superShift_, y1) ||
-          !EndPoint(v2.ScreenX, superShift_, x2) || !EndPoint(v2.ScreenY, superShift_, y2)) {
+      if (!EndPoint(v1.ScreenX, shift, x1) || !EndPoint(v1.ScreenY, shift, y1) ||
+          !EndPoint(v2.ScreenX, shift, x2) || !EndPoint(v2.ScreenY, shift, y2)) {
         continue;
       }
       const auto colour = uint32_t(model.Color);

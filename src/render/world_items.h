@@ -3,7 +3,6 @@
 // that the caller's guard reports; nothing is read out of bounds.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,22 +32,6 @@ inline TVertex& VertexAt(T3DModel& model, int32_t index) {
     throw GuardFault("no vertex at index " + std::to_string(index));
   }
   return model.Vertices[index];
-}
-
-// The camera-space positions (ViewPos) of the corners 0, j + 1 and j + 2 of
-// a face: triangle j of its fan.
-inline std::array<TVector, 3> FanCorners(T3DModel& model, const TFace& face, std::size_t j) {
-  if (j + 2 >= face.Vertices.size()) throw GuardFault("no fan triangle " + std::to_string(j));
-  return {VertexAt(model, face.Vertices[0]).ViewPos, VertexAt(model, face.Vertices[j + 1]).ViewPos,
-          VertexAt(model, face.Vertices[j + 2]).ViewPos};
-}
-
-// The camera-space positions of all of a face's corners, in order.
-inline std::vector<TVector> FaceCorners(T3DModel& model, const TFace& face) {
-  std::vector<TVector> corners;
-  corners.reserve(face.Vertices.size());
-  for (int32_t index : face.Vertices) corners.push_back(VertexAt(model, index).ViewPos);
-  return corners;
 }
 
 }  // namespace world3d::world_items

@@ -1,23 +1,15 @@
-// The frame pipeline: frustum and facing culls, per-vertex light and
-// projection, painter's ordering and the dispatch of every face to its
-// drawing routine, all on the calling thread, filling the frame's plan; then
-// the plan drawn band by band (frame_bands.h), with the supersampling
-// stretch and reduction in each band. It does not draw a pixel itself.
+// Render: frustum and facing culls, per-vertex light and projection,
+// painter's ordering and the dispatch of every face to its drawing routine,
+// all on the calling thread while the frame pipeline plans; then the plan
+// drawn (frame_pipeline.h has the map of the whole call). Also the depth
+// sort and the perspective projection. It does not draw a pixel itself.
 #include <cmath>
 #include <utility>
 
 #include <algorithm>
 
-#include "render/depth_band.h"
-#include "render/depth_plane.h"
-#include "render/drawn_blocks.h"
-#include "render/frame_bands.h"
-#include "render/frame_plan.h"
-#include "render/gouraud_spans.h"
-#include "render/phong_spans.h"
-#include "render/triangle_walk.h"
+#include "render/frame_pipeline.h"
 #include "render/round_half_even.h"
-#include "render/surface_rows.h"
 #include "render/world_items.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
@@ -105,27 +97,16 @@ void PrepareVertex(T3DWorld& world, TVertex& vertex) {
 }  // namespace
 
 void T3DWorld::Render() {
-  FramePlan& plan = *plan_;
-  plan.Clear();
+  // Whether the frame got to its end, where a supersampled frame is reduced:
+  // not when Render fails before the last face, nor when no face is listed.
+  bool reachedEnd = false;
   const bool depthTested = Order == DepthOrder && !Wireframe;
-  plan.SetDepthTested(depthTested);
-  const bool keepSurface = depthTested && KeepSurface;
-  if (!keepSurface) surface_ = TSurface();
-  // Whether the serial frame would end with the reduction: not when Render
-  // fails before the last face, nor when no face is listed.
-  bool reduce = false;
-  {
-    // Drawing calls join the plan from here on, however this part ends.
-    struct Planning {
-      FramePlan*& slot;
-      ~Planning() { slot = nullptr; }
-    } planning{planning_ = &plan};
+  pipeline_->Plan(depthTested, KeepSurface, [&] {
     Guarded("Exception in World Render Method", [&] {
       Camera.UpdateFrustum();
-      if (superLevel_ > 0) drawnBlocks_->Start(Bitmap.Width(), Bitmap.Height(), superShift_);
       if (Wireframe) {
         RenderWireframe();
-        reduce = superLevel_ > 0;
+        reachedEnd = true;
         return;
       }
 
@@ -163,160 +144,12 @@ void T3DWorld::Render() {
       } else {
         for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry) draw(*entry);
       }
-      reduce = superLevel_ > 0;
+      reachedEnd = true;
     });
-  }
-  // Only running out of memory (for a band, or for the surface readout) can
-  // fail here.
-  Guarded("Exception in World Render Method", [&] {
-    if (keepSurface) {
-      const std::size_t pixels = std::size_t(Bitmap.Width()) * std::size_t(Bitmap.Height());
-      surface_.Width = Bitmap.Width();
-      surface_.Height = Bitmap.Height();
-      surface_.Depth.resize(pixels);
-      surface_.ModelIndex.resize(pixels);
-      surface_.FaceIndex.resize(pixels);
-      surface_.Alpha.resize(pixels);
-    }
-    DrawFrame(plan, reduce);
   });
-  drawnBlocks_->Stop();
-}
-
-bool T3DWorld::DepthTesting() const { return planning_ && planning_->DepthTested(); }
-
-FaceDepth T3DWorld::DepthOfCorners(int32_t ModelIndex, int32_t FaceIndex,
-                                   std::span<const TVector> cameraCorners) const {
-  using Extended = long double;
-  const DepthView view{Extended(Camera.FocalLength), Extended(Camera.CenterX),
-                       Extended(Camera.CenterY), Extended(superFactor_)};
-  return {PlaneThrough(cameraCorners, view), ModelIndex, FaceIndex};
-}
-
-int64_t T3DWorld::BandRowsFor(int32_t threads) const {
-  const int64_t factor = int64_t(1) << superShift_;
-  if (BandRows > 0) return (int64_t(BandRows) + factor - 1) / factor * factor;
-  return BandDrawer::AutomaticBandRows(DrawingWidth(), DrawingHeight(), superShift_, threads);
-}
-
-// The frame's plan, band by band: at level 0 straight into Bitmap; while
-// supersampling each band is stretched from Bitmap, drawn and (when the
-// serial frame would be) reduced back. A kept enlarged frame is stretched
-// whole, as callers may read it; scratch bands are needed only when the
-// output frame is to change.
-//
-// With the surface readout kept (sized by Render), the bands fill it from
-// their depths; a frame whose bands are not drawn shows nothing.
-void T3DWorld::DrawFrame(const FramePlan& plan, bool reduce) {
-  const int32_t threads = std::max(Threads, 1);
-  FrameJob job;
-  job.plan = &plan;
-  job.output = &Bitmap;
-  job.targetWidth = DrawingWidth();
-  job.targetHeight = DrawingHeight();
-  job.shift = superShift_;
-  job.level = superLevel_;
-  job.bandRows = BandRowsFor(threads);
-  job.nearLimit = NearLimit(Camera.Near);
-  job.surface = surface_.Width > 0 ? &surface_ : nullptr;
-  if (superLevel_ == 0) {
-    if (plan.Empty()) {
-      surface_rows::ClearAll(surface_);
-      return;
-    }
-    job.target = &Bitmap;
-  } else {
-    if (!superBitmap_ && !reduce) {
-      surface_rows::ClearAll(surface_);
-      return;
-    }
-    job.target = superBitmap_.get();
-    job.stretch = true;
-    job.reduce = reduce;
-    job.blocks = drawnBlocks_.get();
-  }
-  bands_->Draw(job, threads);
-}
-
-// A drawing call outside Render: the one item, drawn at once into the whole
-// drawing target.
-void T3DWorld::DrawAtOnce(const FramePlan& plan) {
-  if (superLevel_ > 0 && !superBitmap_) {
-    throw GuardFault("no enlarged frame to draw into: it exists only in bands");
-  }
-  const int32_t threads = std::max(Threads, 1);
-  FrameJob job;
-  job.plan = &plan;
-  job.output = &Bitmap;
-  job.target = superLevel_ > 0 ? superBitmap_.get() : &Bitmap;
-  job.targetWidth = DrawingWidth();
-  job.targetHeight = DrawingHeight();
-  job.shift = superShift_;
-  job.level = superLevel_;
-  job.bandRows = BandRowsFor(threads);
-  bands_->Draw(job, threads);
-}
-
-void T3DWorld::SubmitGouraud(const gouraud_spans::Prepared& triangle, const FaceDepth* depth) {
-  const int64_t failure = triangle_walk::FailingRow(triangle, DrawingHeight());
-  if (drawnBlocks_->Recording()) drawnBlocks_->Mark(triangle_walk::Bounds(triangle));
-  if (planning_) {
-    planning_->AddGouraud(triangle, triangle.FirstRow(), triangle.LastRow(), failure,
-                          depth ? *depth : FaceDepth());
-  } else {
-    FramePlan single;
-    single.AddGouraud(triangle, triangle.FirstRow(), triangle.LastRow(), failure);
-    DrawAtOnce(single);
-  }
-  if (failure != triangle_walk::kNoFailure) throw GuardFault("row outside the row table");
-}
-
-void T3DWorld::SubmitPhong(const phong_spans::Prepared& triangle, const phong_spans::Light& light,
-                           const FaceDepth* depth) {
-  const int64_t failure = triangle_walk::FailingRow(triangle, DrawingHeight());
-  if (drawnBlocks_->Recording()) drawnBlocks_->Mark(triangle_walk::Bounds(triangle));
-  if (planning_) {
-    planning_->AddPhong(triangle, light, triangle.FirstRow(), triangle.LastRow(), failure,
-                        depth ? *depth : FaceDepth());
-  } else {
-    FramePlan single;
-    single.AddPhong(triangle, light, triangle.FirstRow(), triangle.LastRow(), failure);
-    DrawAtOnce(single);
-  }
-  if (failure != triangle_walk::kNoFailure) throw GuardFault("row outside the row table");
-}
-
-// Fill and outline stay within the points' box (one pixel more to spare).
-void T3DWorld::SubmitPolygon(const std::vector<TPoint>& points, TColor color,
-                             const FaceDepth* depth) {
-  PixelBox box;
-  for (const TPoint& point : points) box.AddPoint(point.X, point.Y);
-  box = box.Widened(1);
-  drawnBlocks_->Mark(box);
-  if (box.Empty()) return;
-  if (planning_) {
-    planning_->AddPolygon(points, color, box.top, box.bottom, depth ? *depth : FaceDepth());
-  } else {
-    FramePlan single;
-    single.AddPolygon(points, color, box.top, box.bottom);
-    DrawAtOnce(single);
-  }
-}
-
-// Every pixel lies within the end points' box or one row (column) past it.
-void T3DWorld::SubmitEdge(const wireframe_edges::Edge& edge) {
-  PixelBox box;
-  box.AddPoint(edge.x1, edge.y1);
-  box.AddPoint(edge.x2, edge.y2);
-  box = box.Widened(1);
-  drawnBlocks_->Mark(box);
-  if (planning_) {
-    planning_->AddEdge(edge, box.top, box.bottom);
-  } else {
-    FramePlan single;
-    single.AddEdge(edge, box.top, box.bottom);
-    DrawAtOnce(single);
-  }
+  // Only running out of memory (for a band, or the surface readout) can fail
+  // here.
+  Guarded("Exception in World Render Method", [&] { pipeline_->DrawPlanned(reachedEnd); });
 }
 
 // Hoare's quicksort on the middle element's depth, exactly in this form:

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "geometry/byte_extremes.h"
+
 namespace world3d {
 namespace {
 

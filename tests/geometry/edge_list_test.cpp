@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "app/demo_scene.h"
+#include "demo/demo_scene.h"
 #include "geometry/edge_list.h"
 #include "world3d/builders.h"
 #include "world3d/world.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo_scene.h"
+#include "demo/demo_scene.h"
 #include "support/message_recorder.h"
 #include "world3d/world.h"
 

@@ -117,38 +117,43 @@ TEST_F(FlatFaceTest, ColourGoesToThePixelInRgbOrder) {
   EXPECT_EQ(world_.Bitmap.Pixel(8, 8), rgb);
 }
 
-TEST_F(FlatFaceTest, CornersAreRoundedHalvesToEven) {
-  world_.Diffuse = 100;
-  SetCorners({{2.5f, 1.5f}, {3.5f, 9.5f}, {12.49f, 4.51f}});
-  world_.FlatFace(0, 0);
-  EXPECT_TRUE(SameFrames(world_.Bitmap, Expected({{2, 2}, {4, 10}, {12, 5}})));
+// The polygon's points are Round(factor x screen), halves to even, on the
+// drawing target; a far corner within the guard band is kept exact, one
+// beyond it is clipped to the band's square.
+TEST_F(FlatFaceTest, CornersBecomeThePolygonsPoints) {
+  struct Case {
+    const char* what;
+    uint8_t level;
+    std::vector<TScreenPoint> corners;
+    std::vector<TPoint> points;
+  };
+  const Case cases[] = {
+      {"halves to even", 0, {{2.5f, 1.5f}, {3.5f, 9.5f}, {12.49f, 4.51f}},
+       {{2, 2}, {4, 10}, {12, 5}}},
+      // 41.2, 59.6; 48.5; 0.4
+      {"times the factor, into the enlarged frame", 4, {{10.3f, 1}, {14.9f, 12.125f}, {0.1f, 6}},
+       {{41, 4}, {60, 48}, {0, 24}}},
+      {"far corner within the band", 0, {{2, 2}, {1e6f, 8}, {2, 14}},
+       {{2, 2}, {1000000, 8}, {2, 14}}},
+      // The corner at 10^15 is cut off at x = 2^30, where the two edges to it
+      // lie within 10^-5 of rows 2 and 14.
+      {"corner beyond the band", 0, {{2, 2}, {1e15f, 8}, {2, 14}},
+       {{2, 2}, {1 << 30, 2}, {1 << 30, 14}, {2, 14}}},
+  };
+  for (const Case& c : cases) {
+    world_.SetSuperSample(c.level);  // a new enlarged frame is all zero
+    Fill(world_.Bitmap, kBackground);
+    world_.Diffuse = 100;
+    SetCorners(c.corners);
+    world_.FlatFace(0, 0);
+    const uint32_t background = c.level > 0 ? 0 : kBackground;
+    EXPECT_TRUE(SameFrames(world_.DrawingTarget(), Expected(c.points, background))) << c.what;
+  }
+  EXPECT_TRUE(messages_.Texts().empty());
 }
 
-TEST_F(FlatFaceTest, SupersampledCornersUseTheFactorAndTheEnlargedFrame) {
-  world_.SetSuperSample(4);  // a new enlarged frame is all zero
+TEST_F(FlatFaceTest, CornersNearTheFloatLimitAreClipped) {
   world_.Diffuse = 100;
-  SetCorners({{10.3f, 1}, {14.9f, 12.125f}, {0.1f, 6}});  // 41.2, 59.6; 48.5; 0.4
-  world_.FlatFace(0, 0);
-  EXPECT_TRUE(SameFrames(*world_.SuperBitmap(), Expected({{41, 4}, {60, 48}, {0, 24}}, 0)));
-}
-
-TEST_F(FlatFaceTest, FarCornerWithinTheBandIsExact) {
-  world_.Diffuse = 100;
-  SetCorners({{2, 2}, {1e6f, 8}, {2, 14}});
-  world_.FlatFace(0, 0);
-  EXPECT_TRUE(SameFrames(world_.Bitmap, Expected({{2, 2}, {1000000, 8}, {2, 14}})));
-}
-
-TEST_F(FlatFaceTest, CornerBeyondTheBandIsClippedToIt) {
-  // The corner at 10^15 is cut off at x = 2^30, where the two edges to it
-  // lie within 10^-5 of rows 2 and 14.
-  world_.Diffuse = 100;
-  SetCorners({{2, 2}, {1e15f, 8}, {2, 14}});
-  world_.FlatFace(0, 0);
-  EXPECT_TRUE(SameFrames(world_.Bitmap,
-                         Expected({{2, 2}, {1 << 30, 2}, {1 << 30, 14}, {2, 14}})));
-
-  Fill(world_.Bitmap, kBackground);
   SetCorners({{-3e38f, -3e38f}, {3e38f, 8}, {8, 3e38f}});
   world_.FlatFace(0, 0);
   EXPECT_EQ(world_.Bitmap.Pixel(8, 8), uint32_t(HSLToRGB({0, 100, 0})));

@@ -95,17 +95,6 @@ struct RandomPlan {
   }
 };
 
-FrameJob JobFor(const FramePlan& plan, TBitmap& frame, int64_t bandRows) {
-  FrameJob job;
-  job.plan = &plan;
-  job.output = &frame;
-  job.target = &frame;
-  job.targetWidth = frame.Width();
-  job.targetHeight = frame.Height();
-  job.bandRows = bandRows;
-  return job;
-}
-
 TEST(ThreadedBands, RandomItemsInBandsEqualTheWholeFrame) {
   std::mt19937 random(12);
   for (int round = 0; round < 6; ++round) {
@@ -120,7 +109,7 @@ TEST(ThreadedBands, RandomItemsInBandsEqualTheWholeFrame) {
         SCOPED_TRACE("round " + std::to_string(round) + ", threads " + std::to_string(threads) +
                      ", band rows " + std::to_string(bandRows));
         std::memcpy(frames.fast.ScanLine(0), start.ScanLine(0), start.Stride() * kHeight);
-        drawer.Draw(JobFor(items.plan, frames.fast, bandRows), threads);
+        drawer.Draw(FrameJob::IntoOutput(items.plan, frames.fast, bandRows), threads);
         ASSERT_TRUE(frames.Same());
       }
     }
@@ -148,7 +137,7 @@ TEST(ThreadedBands, CornersOnBandBordersAndSpansAcrossThem) {
                                   gouraud_spans::Path::Fast);
     }
     BandDrawer drawer;
-    drawer.Draw(JobFor(plan, frames.fast, 8), threads);
+    drawer.Draw(FrameJob::IntoOutput(plan, frames.fast, 8), threads);
     EXPECT_TRUE(frames.Same()) << threads << " threads";
   }
 }
@@ -167,7 +156,7 @@ TEST(ThreadedBands, AWalkStoppedInTheMiddleOfABandDrawsNoLaterRow) {
                                 TargetRows::Whole(frames.plain).Before(37),
                                 gouraud_spans::Path::Fast);
     BandDrawer drawer;
-    drawer.Draw(JobFor(plan, frames.fast, 8), threads);
+    drawer.Draw(FrameJob::IntoOutput(plan, frames.fast, 8), threads);
     EXPECT_TRUE(frames.Same()) << threads << " threads";
   }
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <random>
 
-#include "render/triangle_walk.h"
+#include "render/walk_arithmetic.h"
 
 namespace world3d::triangle_walk {
 namespace {

@@ -14,14 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "app/demo.h"
-#include "app/virtual_keys.h"
+#include "demo/demo.h"
+#include "demo/virtual_keys.h"
 #include "support/message_recorder.h"
 #include "world3d/builders.h"
 #include "world3d/world.h"
 
 namespace world3d {
 namespace {
+
+// The frames' sides are divided by this, as the build sets it: 1 (flights
+// at 400 x 400, scenes at 160 x 120) but for the ThreadSanitizer build in
+// test.sh, which runs every case on smaller frames.
+constexpr int32_t kShrink = WORLD3D_THREADED_TEST_SHRINK;
+static_assert(kShrink >= 1 && kShrink <= 20, "frames of 20 x 20 at the least");
 
 // A thread count, a band height (0: automatic) and whether the enlarged
 // frame is kept whole.
@@ -84,6 +90,8 @@ Record Fly(const Layout& layout, uint16_t modeKey, int32_t key, int32_t ticks) {
   Demo demo;
   DemoSetup setup;
   setup.Seed = 99;
+  setup.Width = ClientWidth / kShrink;
+  setup.Height = ClientHeight / kShrink;
   setup.Threads = layout.threads;
   setup.KeepSuperBitmap = layout.kept;
   demo.Start(setup);
@@ -193,11 +201,11 @@ Record RenderFailingScenes(const Layout& layout, int32_t level, bool wireframe, 
   world.Threads = layout.threads;
   world.BandRows = layout.bandRows;
   world.SetSuperBitmapKept(layout.kept);
-  world.SetViewport({0, 0, 160, 120});
+  world.SetViewport({0, 0, 160 / kShrink, 120 / kShrink});
   world.SetSuperSample(uint8_t(level));
   world.Diffuse = 140;
   world.Ambient = 75;
-  world.Camera.FocalLength = 200;
+  world.Camera.FocalLength = 200.0 / kShrink;
   world.Camera.Near = 1;
   world.Camera.SetupFrustum();
   world.BackfaceCulling = false;

@@ -1,0 +1,49 @@
+// The command line of world3d-render and the scripted input it carries:
+//
+//   world3d-render [--frames N] [--events LIST] [--seed S] [--size WxH] [--no-stars]
+//                  [--no-help] [--out FILE.png] [--record FILE.webp]
+//                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
+//                  [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]
+//
+// --size, --threads and the model options are the ones both programs take
+// (shared_options.h), the event LIST is event_list.h's; all go through the
+// argument loop of option_parser.h.
+//
+// Parsing only: running the events is scripted_run.h's job, and nothing here
+// reads the clock or touches a file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/model_options.h"
+#include "demo/demo.h"
+#include "demo/input_event.h"
+
+namespace world3d {
+
+struct TRenderOptions {
+  int32_t Frames = 1;
+  std::vector<TInputEvent> Events;
+  std::optional<uint32_t> Seed;  // none: seeded from the clock
+  int32_t Width = ClientWidth;  // the frame, each side 2 to 1000000
+  int32_t Height = ClientHeight;
+  bool Stars = true;
+  bool Help = true;
+  std::string OutFile;     // empty: no picture is written
+  std::string RecordFile;  // empty: no animation is recorded
+  std::string ExportFile;  // empty: no mesh file is written
+  TModelOptions Model;
+  int32_t Threads = 0;        // drawing threads, 1 to 256; 0: the machine's hardware threads
+};
+
+// Parses the arguments after the program name. On a bad argument returns
+// false and sets AError to one line that names it; AOptions is then
+// unspecified.
+bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, TRenderOptions& AOptions,
+                        std::string& AError);
+
+}  // namespace world3d

@@ -1,0 +1,51 @@
+// --size, --threads and the model options: each value range-checked, each
+// error naming the option and the value.
+#include "cli/shared_options.h"
+
+#include <optional>
+#include <utility>
+
+#include "cli/quoted.h"
+#include "cli/whole_number.h"
+#include "demo/frame_size.h"
+
+namespace world3d {
+
+namespace {
+
+TOptionRule SizeRule(int32_t& AWidth, int32_t& AHeight) {
+  return {"--size", true, [&AWidth, &AHeight](std::string_view value, std::string& error) {
+            TFrameSize size;
+            std::string reason;
+            if (!ParseFrameSize(value, size, reason)) {
+              error = "--size: " + Quoted(value) + " is " + reason;
+              return false;
+            }
+            AWidth = size.Width;
+            AHeight = size.Height;
+            return true;
+          }};
+}
+
+TOptionRule ThreadsRule(int32_t& AThreads) {
+  return {"--threads", true, [&AThreads](std::string_view value, std::string& error) {
+            const std::optional<int32_t> threads = ParseInteger<int32_t>(value);
+            if (!threads || *threads < 1 || *threads > 256) {
+              error = "--threads: " + Quoted(value) + " is not a whole number from 1 to 256";
+              return false;
+            }
+            AThreads = *threads;
+            return true;
+          }};
+}
+
+}  // namespace
+
+std::vector<TOptionRule> SharedRules(int32_t& AWidth, int32_t& AHeight, int32_t& AThreads,
+                                     TModelOptions& AModel) {
+  std::vector<TOptionRule> rules = {SizeRule(AWidth, AHeight), ThreadsRule(AThreads)};
+  for (TOptionRule& rule : ModelRules(AModel)) rules.push_back(std::move(rule));
+  return rules;
+}
+
+}  // namespace world3d

@@ -1,0 +1,301 @@
+// Demo: set-up, the frame tick and the input handlers of the demonstration.
+#include "demo/demo.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "demo/demo_scene.h"
+#include "demo/frame_size.h"
+#include "demo/starfield.h"
+#include "demo/virtual_keys.h"
+#include "world3d/canvas.h"
+
+namespace world3d {
+
+namespace {
+
+// Taken in long double, so the angle is formed there and rounded once.
+constexpr long double RadiansPerPixel = 0.003L;
+constexpr double StepPerFrame = 60.0;  // world units the camera moves per tick
+constexpr uint32_t TransparentBlack = 0;
+
+// The single correction of a scroll offset after a change: one period back
+// into range at most, so a very fast move can leave it outside for a while.
+float CorrectOnce(float offset, int32_t size) {
+  if (offset > size) return float((long double)offset - size);
+  if (offset < 0) return float((long double)offset + size);
+  return offset;
+}
+
+// The starfield of a set-up at the given size: its stars, or all black.
+TBitmap StarfieldOf(const DemoSetup& setup, int32_t width, int32_t height) {
+  if (width < MinFrameSide || height < MinFrameSide) {
+    throw std::invalid_argument("a frame of " + std::to_string(width) + " x " +
+                                std::to_string(height) + " is smaller than " +
+                                std::to_string(MinFrameSide) + " pixels a side");
+  }
+  TBitmap background;
+  background.SetSize(width, height);  // all black
+  if (setup.Stars) {
+    TRandom random(setup.Seed);
+    DrawStarfield(background, random);
+  }
+  return background;
+}
+
+// An offset of the old size brought into 0..size: fmod is exact.
+float IntoNewRange(float offset, int32_t size) {
+  if (offset >= 0 && offset <= size) return offset;
+  const float remainder = float(std::fmod(double(offset), double(size)));
+  return remainder < 0 ? float((long double)remainder + size) : remainder;
+}
+
+}  // namespace
+
+void Demo::Start(const DemoSetup& ASetup) {
+  StartWorld(ASetup);
+  BuildDemoScene(*World);
+  ModelScene_ = false;
+  FinishStart();
+}
+
+void Demo::Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>> AModels,
+                 const TModelView& AView) {
+  StartWorld(ASetup);
+  BuildModelScene(*World, std::move(AModels), AView);
+  ModelScene_ = true;
+  ModelTurns_ = false;
+  FinishStart();
+}
+
+void Demo::StartWorld(const DemoSetup& ASetup) {
+  Background = StarfieldOf(ASetup, ASetup.Width, ASetup.Height);
+  setup_ = ASetup;
+  BackgroundX = 0.0f;
+  BackgroundY = 0.0f;
+
+  World = std::make_unique<T3DWorld>();
+  World->Threads = ASetup.Threads > 0 ? ASetup.Threads : T3DWorld::HardwareThreads();
+  World->SetSuperBitmapKept(ASetup.KeepSuperBitmap);
+  World->SetViewport(TRect{0, 0, ASetup.Width, ASetup.Height});
+  // World and camera Y point down: the light stands above and to the right.
+  World->LightPos = MakeVector(400, -800, 0);
+  World->Diffuse = 140;
+  World->Ambient = 75;
+  TCamera& camera = World->Camera;
+  camera.Position = MakeVector(0, -60, -400);
+  camera.Near = 100.0;
+  camera.Far = 10000.0;
+  camera.FocalLength = 600;
+  camera.SetupFrustum();  // after SetViewport, which set the frame centre
+}
+
+void Demo::FinishStart() {
+  BouncePhase = 0;
+
+  std::size_t faces = 0;
+  for (const auto& model : World->Models) faces += model->Faces.size();
+  TitleBase = "3D World Test - " + std::to_string(faces) + " faces";
+  Caption = TitleBase + " - Gouraud";
+  FlatFaces = false;
+}
+
+void Demo::Resize(int32_t AWidth, int32_t AHeight) {
+  if (!World) throw std::logic_error("the demo is resized before it has started");
+  // Everything that can fail comes first; SetViewport leaves the world as it
+  // was when it throws.
+  TBitmap background = StarfieldOf(setup_, AWidth, AHeight);
+  World->SetViewport(TRect{0, 0, AWidth, AHeight});
+  World->Camera.SetupFrustum();  // the frame centre has moved
+  Background = std::move(background);
+  setup_.Width = AWidth;
+  setup_.Height = AHeight;
+  BackgroundX = IntoNewRange(BackgroundX, AWidth);
+  BackgroundY = IntoNewRange(BackgroundY, AHeight);
+}
+
+void Demo::Tick() {
+  const TBounceHeights heights = BounceHeights(BouncePhase);
+  BouncePhase = NextTick(BouncePhase);
+
+  // Right and up are positive, as the view turns.
+  const int64_t dx = MouseRight_;
+  const int64_t dy = -MouseDown_;
+  MouseRight_ = 0;
+  MouseDown_ = 0;
+  // The pixel count is exact in long double; the angle is rounded once.
+  const double pitch = dy != 0 ? double(dy * RadiansPerPixel) : 0.0;
+  const double yaw = dx != 0 ? double(dx * RadiansPerPixel) : 0.0;
+
+  TurnCamera(pitch, yaw);
+  MoveCamera();
+  if (!ModelScene_) {
+    AnimateDemoScene(*World, heights);
+  } else if (ModelTurns_) {
+    AnimateModelScene(*World);
+  } else {
+    ModelTurns_ = true;
+  }
+  FollowView(pitch, yaw);
+
+  const int32_t w = World->Viewport.Right;
+  const int32_t h = World->Viewport.Bottom;
+  ScrollBackground(Background, World->Bitmap, w, h, RoundOffset(BackgroundX, w),
+                   RoundOffset(BackgroundY, h));
+  World->Render();
+  // Stamped after any supersample reduction, at output resolution.
+  if (HelpBitmap.Width() > 0) {
+    DrawTransparent(World->Bitmap, HelpLeft, HelpTopOf(World->Bitmap.Height()), HelpBitmap,
+                    TransparentBlack);
+  }
+}
+
+void Demo::TurnCamera(double pitch, double yaw) {
+  TCamera& camera = World->Camera;
+  // Pitch about the camera's own X axis, yaw about the world's vertical, so
+  // the horizon never rolls.
+  if (pitch != 0.0) camera.Turn(AxisX, pitch);
+  if (yaw != 0.0) {
+    const SinCos turn = SinCosOf(yaw);
+    RotateVectorP(camera.ZAxis, AxisY, turn.Sin, turn.Cos);
+    RotateVectorP(camera.XAxis, AxisY, turn.Sin, turn.Cos);
+    RotateVectorP(camera.YAxis, AxisY, turn.Sin, turn.Cos);
+  }
+}
+
+void Demo::MoveCamera() {
+  TCamera& camera = World->Camera;
+  // Of two opposite flags, the one tested first wins.
+  if (MoveForward) {
+    camera.MoveAlong(AxisZ, StepPerFrame);
+  } else if (MoveBack) {
+    camera.MoveAlong(AxisZ, -StepPerFrame);
+  }
+  if (MoveRight) {
+    camera.MoveAlong(AxisX, StepPerFrame);
+  } else if (MoveLeft) {
+    camera.MoveAlong(AxisX, -StepPerFrame);
+  }
+  if (MoveDown) {
+    camera.MoveAlong(AxisY, StepPerFrame);
+  } else if (MoveUp) {
+    camera.MoveAlong(AxisY, -StepPerFrame);
+  }
+}
+
+void Demo::FollowView(double pitch, double yaw) {
+  // The starfield moves as if infinitely far away: by the focal length times
+  // the angle, formed in long double and stored as a float.
+  const long double focal = World->Camera.FocalLength;
+  if (yaw != 0.0) {
+    BackgroundX = float((long double)BackgroundX - focal * yaw);
+    BackgroundX = CorrectOnce(BackgroundX, World->Viewport.Right);
+  }
+  if (pitch != 0.0) {
+    BackgroundY = float(focal * pitch + (long double)BackgroundY);
+    BackgroundY = CorrectOnce(BackgroundY, World->Viewport.Bottom);
+  }
+}
+
+void Demo::KeyDown(uint16_t Key) {
+  switch (Key) {
+    case VkEscape:
+      Closed = true;
+      break;
+    case VkLeft:
+      MoveLeft = true;
+      break;
+    case VkUp:
+      MoveUp = true;
+      break;
+    case VkRight:
+      MoveRight = true;
+      break;
+    case VkDown:
+      MoveDown = true;
+      break;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+      // Keys 0..4 choose levels 0, 2, 4, 6, 8: 1, 2, 4, 8, 16 samples per axis.
+      World->SetSuperSample(uint8_t((Key - '0') * 2));
+      break;
+    case 'F':
+      SetFlatFaces(true);
+      World->Wireframe = false;
+      Caption = TitleBase + " - Flat";
+      break;
+    case 'G':
+      World->Phong = false;
+      World->Wireframe = false;
+      SetFlatFaces(false);
+      Caption = TitleBase + " - Gouraud";
+      break;
+    case 'P':
+      World->Phong = true;
+      World->Wireframe = false;
+      SetFlatFaces(false);
+      Caption = TitleBase + " - Phong";
+      break;
+    case 'W':
+      World->Wireframe = true;
+      Caption = TitleBase + " - Wireframe";
+      break;
+    default:
+      break;
+  }
+}
+
+void Demo::KeyUp(uint16_t Key) {
+  switch (Key) {
+    case VkLeft:
+      MoveLeft = false;
+      break;
+    case VkUp:
+      MoveUp = false;
+      break;
+    case VkRight:
+      MoveRight = false;
+      break;
+    case VkDown:
+      MoveDown = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void Demo::ButtonDown(MouseButton Button) {
+  if (Button == MouseButton::Left) {
+    MoveForward = true;
+  } else {
+    MoveBack = true;
+  }
+}
+
+void Demo::ButtonUp(MouseButton) {
+  // Releasing any button stops both directions.
+  MoveForward = false;
+  MoveBack = false;
+}
+
+void Demo::MouseMoved(int32_t ARight, int32_t ADown) {
+  MouseRight_ += ARight;
+  MouseDown_ += ADown;
+}
+
+void Demo::SetFlatFaces(bool AFlat) {
+  if (AFlat == FlatFaces) return;
+  // Faces of five or more corners (the lathe's caps) keep their own setting.
+  for (const auto& model : World->Models) {
+    for (TFace& face : model->Faces) {
+      if (face.Vertices.size() < 5) face.Smooth = !AFlat;
+    }
+  }
+  FlatFaces = AFlat;
+}
+
+}  // namespace world3d

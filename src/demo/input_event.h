@@ -1,0 +1,27 @@
+// One input event of a scripted run, timed by the tick it comes before: a
+// key, a mouse button or a relative mouse move, as the window's event loop
+// would hand it to the demo.
+//
+// Only the record: reading events from text is the command line's job,
+// delivering them is scripted_run.h's.
+#pragma once
+
+#include <cstdint>
+
+#include "demo/demo.h"
+
+namespace world3d {
+
+enum class TInputKind { KeyDown, KeyUp, ButtonPress, ButtonRelease, Move };
+
+struct TInputEvent {
+  int32_t Tick = 1;  // delivered just before this tick runs; ticks count from 1
+  TInputKind Kind = TInputKind::KeyDown;
+  uint16_t Key = 0;                             // KeyDown, KeyUp: virtual-key code
+  MouseButton Button = MouseButton::Left;   // ButtonPress, ButtonRelease
+  int32_t Right = 0;                            // Move: pixels right
+  int32_t Down = 0;                             // Move: pixels down
+  bool operator==(const TInputEvent&) const = default;
+};
+
+}  // namespace world3d

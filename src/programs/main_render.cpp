@@ -1,0 +1,178 @@
+// world3d-render: the demonstration without a window, for scripts, tests and
+// screenshots. Runs the scripted ticks, writes the last frame as a PNG,
+// every tick as a frame of an animated WebP, the scene's models (as they
+// stand after the last tick) as a mesh file, and ends standard output with
+// the window caption:
+//
+//   world3d-render [--frames N] [--events LIST] [--seed S] [--size WxH] [--no-stars]
+//                  [--no-help] [--out FILE.png] [--record FILE.webp]
+//                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
+//                  [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]
+//
+// Exit status: 0 done, 1 the model could not be loaded or a file could not
+// be written, 2 bad arguments.
+#include <exception>
+#include <functional>
+#include <new>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli/program_info.h"
+#include "cli/render_options.h"
+#include "demo/demo.h"
+#include "demo/frame_size.h"
+#include "demo/scripted_run.h"
+#include "io/load_watchdog.h"
+#include "io/mesh_export.h"
+#include "output/png_writer.h"
+#include "output/webp_recording.h"
+#include "sdl/sdl_help_text.h"
+#include "world3d/message.h"
+
+namespace {
+
+constexpr char ProgramName[] = "world3d-render";
+
+constexpr char Usage[] =
+    "usage: world3d-render [--frames N] [--events LIST] [--seed S] [--size WxH] [--no-stars]\n"
+    "                      [--no-help] [--out FILE.png] [--record FILE.webp]\n"
+    "                      [--export FILE.obj|.stl|.ply|.gltf|.glb]\n"
+    "                      [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]\n"
+    "       world3d-render --help | --version\n"
+    "\n"
+    "Runs the world3d demonstration without a window: N timer ticks of 50 ms (default 1),\n"
+    "writes what is asked for and prints the window title as 'title: ...'.\n"
+    "\n"
+    "  --frames N      ticks to run, N >= 1\n"
+    "  --events LIST   input events separated by ';', each TICK:KIND:ARGS, delivered just\n"
+    "                  before tick TICK; KIND is down:KEY, up:KEY (Esc, Left, Up, Right, Down,\n"
+    "                  0-9, A-Z), press:BUTTON, release:BUTTON (left, right, middle) or\n"
+    "                  move:DX:DY; example: \"1:down:W;2:move:5:-5;3:press:left\"\n"
+    "  --seed S        seed of the starfield (default: from the clock)\n"
+    "  --size WxH      frame width and height in pixels (default 400x400)\n"
+    "  --no-stars      black background\n"
+    "  --no-help       no help line\n"
+    "  --out FILE.png  write the last frame as a PNG\n"
+    "  --record FILE   write every tick as a frame of a lossless animated WebP (50 ms each)\n"
+    "  --export FILE   write the scene's models after the last tick as a mesh file, in the\n"
+    "                  format of its extension: .obj, .stl, .ply, .gltf or .glb\n"
+    "  --model FILE    show the models of a mesh file (OBJ, STL, PLY, glTF, GLB, OFF, 3MF,\n"
+    "                  Collada, ...) in place of the built-in scene; textures are not drawn\n"
+    "  --view YAW:PITCH\n"
+    "                  with --model: the direction to look from, in degrees\n"
+    "  --distance F    with --model: the camera's distance, as a factor of the framing one\n"
+    "  --threads N     threads that draw each frame, 1 to 256 (default: the machine's\n"
+    "                  hardware threads); the pictures are the same for every N\n"
+    "Files are written to a temporary name and renamed when complete.\n"
+    "\n"
+    "Messages go to standard error as 'message: TEXT'. Exit status: 0 done, 1 a model not\n"
+    "loaded, a frame too large or a file not written, 2 bad arguments.\n";
+
+int Run(const world3d::TRenderOptions& options) {
+  using namespace world3d;
+  // What the window would show in a modal box; the run goes on as after OK.
+  SetMessageHandler([](const std::string& text) { std::cerr << "message: " << text << '\n'; });
+
+  // A frame the machine cannot hold is refused before any of it is taken.
+  std::string sizeError;
+  if (!FrameSizeFits(TFrameSize{options.Width, options.Height}, PhysicalMemoryBytes(),
+                     sizeError)) {
+    std::cerr << ProgramName << ": --size: " << sizeError << '\n';
+    return 1;
+  }
+  TModelList models;
+  if (!options.Model.ModelFile.empty()) {
+    std::string error;
+    if (!LoadModelWatched(ProgramName, options.Model.ModelFile, ModelSceneRadius, models,
+                          error)) {
+      std::cerr << ProgramName << ": " << error << '\n';
+      return 1;
+    }
+  }
+  DemoSetup setup{options.Seed.value_or(SeedFromClock()), options.Stars, options.Width,
+                  options.Height};
+  setup.Threads = options.Threads;
+  Demo demo;
+  try {
+    if (options.Model.ModelFile.empty()) {
+      demo.Start(setup);
+    } else {
+      demo.Start(setup, std::move(models), options.Model.View);
+    }
+  } catch (const std::bad_alloc&) {
+    std::cerr << ProgramName << ": --size: there is not enough memory for a frame of "
+              << options.Width << " x " << options.Height << '\n';
+    return 1;
+  }
+  if (options.Help) {
+    std::string error;
+    if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
+      std::cerr << ProgramName << ": " << error << "; drawing without the help line\n";
+    }
+  }
+  // A frame that cannot be recorded ends the run: the recording is lost
+  // either way, and the other files still show where it stopped.
+  TWebpRecording recording;
+  std::string recordError;
+  const auto recordTick = [&](const Demo& ticked) {
+    return recording.AddFrame(ticked.World->Bitmap, recordError);
+  };
+  RunScriptedTicks(demo, options.Frames, options.Events,
+                   options.RecordFile.empty() ? std::function<bool(const Demo&)>{} : recordTick);
+
+  int status = 0;
+  const auto report = [&](bool written, const std::string& error) {
+    if (written) return;
+    std::cerr << ProgramName << ": " << error << '\n';
+    status = 1;
+  };
+  std::string error;
+  if (!options.OutFile.empty()) report(WritePng(options.OutFile, demo.World->Bitmap, error), error);
+  if (!options.RecordFile.empty()) {
+    if (!recordError.empty()) {
+      report(false, "cannot write " + options.RecordFile + ": " + recordError);
+    } else {
+      report(recording.Save(options.RecordFile, error), error);
+    }
+  }
+  if (!options.ExportFile.empty()) {
+    report(ExportModels(demo.World->Models, options.ExportFile, error), error);
+  }
+  std::cout << "title: " << demo.Caption << '\n';
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (world3d::AnswerHelpOrVersion(args, ProgramName, Usage, std::cout)) return 0;
+  world3d::TRenderOptions options;
+  std::string error;
+  if (!world3d::ParseRenderOptions(args, options, error)) {
+    std::cerr << ProgramName << ": " << error << '\n';
+    return 2;
+  }
+  // Checked before anything is drawn, like the other arguments.
+  if (!options.ExportFile.empty() && !world3d::MeshFormatOf(options.ExportFile)) {
+    std::cerr << ProgramName << ": --export: '" << options.ExportFile << "' does not end in "
+              << world3d::MeshExtensions << '\n';
+    return 2;
+  }
+  if (!options.RecordFile.empty() && (options.Width > world3d::MaxRecordedSide ||
+                                      options.Height > world3d::MaxRecordedSide)) {
+    std::cerr << ProgramName << ": --record: a WebP frame is at most " << world3d::MaxRecordedSide
+              << " pixels a side, and --size asks for " << options.Width << 'x' << options.Height
+              << '\n';
+    return 2;
+  }
+  try {
+    return Run(options);
+  } catch (const std::exception& failure) {
+    std::cerr << ProgramName << ": " << failure.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,50 @@
+// What a face hands the depth test, set up while it is planned: the
+// camera-space corners of the face (flat faces, drawn whole) or of one
+// triangle of its fan (Gouraud and Phong), and the plane through them with
+// the face's indices (depth_plane.h). Internal to the renderer.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "render/depth_plane.h"
+#include "render/world_items.h"
+#include "world3d/world.h"
+
+namespace world3d::face_depth {
+
+// The camera-space positions (ViewPos) of the corners 0, j + 1 and j + 2 of
+// a face: triangle j of its fan.
+inline std::array<TVector, 3> FanCorners(T3DModel& model, const TFace& face, std::size_t j) {
+  if (j + 2 >= face.Vertices.size()) throw GuardFault("no fan triangle " + std::to_string(j));
+  using world_items::VertexAt;
+  return {VertexAt(model, face.Vertices[0]).ViewPos, VertexAt(model, face.Vertices[j + 1]).ViewPos,
+          VertexAt(model, face.Vertices[j + 2]).ViewPos};
+}
+
+// The camera-space positions of all of a face's corners, in order.
+inline std::vector<TVector> FaceCorners(T3DModel& model, const TFace& face) {
+  std::vector<TVector> corners;
+  corners.reserve(face.Vertices.size());
+  for (int32_t index : face.Vertices) {
+    corners.push_back(world_items::VertexAt(model, index).ViewPos);
+  }
+  return corners;
+}
+
+// The depth of face `faceIndex` of model `modelIndex` (or of a triangle of
+// its fan) from those corners, seen by the world's camera on its drawing
+// target.
+inline FaceDepth DepthOfFace(const T3DWorld& world, int32_t modelIndex, int32_t faceIndex,
+                             std::span<const TVector> corners) {
+  using Extended = long double;
+  const DepthView view{Extended(world.Camera.FocalLength), Extended(world.Camera.CenterX),
+                       Extended(world.Camera.CenterY), Extended(world.SuperFactor())};
+  return {PlaneThrough(corners, view), modelIndex, faceIndex};
+}
+
+}  // namespace world3d::face_depth

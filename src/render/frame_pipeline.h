@@ -1,0 +1,183 @@
+// FramePipeline: everything between T3DWorld's drawing routines and the
+// pixels. It owns the supersampling state and the enlarged frame, the
+// frame's plan, the record of drawn blocks and the band drawer, and it is
+// the one path by which a drawing call reaches a frame. The world holds it
+// behind one opaque pointer. Internal to the renderer.
+//
+// One Render call (world_render.cpp), and who does what:
+//
+//   calling thread, in the serial order, every message shown as it happens:
+//     Plan(): the plan is emptied (and told whether the frame is drawn with
+//       the depth test), the drawn-block record started
+//       frustum planes                           camera.cpp (src/camera)
+//       wireframe: project, cull, sort edges     wireframe.cpp
+//       solid: cull models and faces, light      world_render.cpp
+//         and project each vertex once, sort
+//       each face, far to near (near to far      flat_face.cpp, gouraud.cpp,
+//         with the depth test): light, corners   phong.cpp, face_fan.h, triangle_walk.h
+//         or fan of triangles (cut at Near and   near_clip.h, depth_plane.h
+//         given its plane with the depth test),
+//         set-up
+//       -> Submit*: one item per triangle,       frame_plan.h, drawn_blocks.h
+//          polygon or edge, with the rows it
+//          may write; its blocks marked drawn
+//   DrawPlanned(): the band drawer, on Threads  frame_bands.cpp, worker_pool.cpp
+//   threads (the calling one among them); each
+//   band goes to one thread, and each thread
+//   writes only its bands' rows:
+//     stretch the band from Bitmap (its drawn    canvas.cpp (StretchRow)
+//       blocks only, with scratch bands)
+//     draw its items in the plan's order,        gouraud.cpp, phong.cpp (+ phong_pixels),
+//       restricted to its rows (with the depth   canvas_polygon.cpp, canvas_line.cpp,
+//       test, against the band's depths, kept    wireframe.cpp, depth_band.h
+//       by the thread beside its band)
+//     reduce its drawn blocks into Bitmap        supersample_rows.cpp, drawn_blocks.h
+//       (and the depths into the surface         surface_rows.h
+//       readout, when kept)
+//   calling thread: the record stopped, Render returns once every band is done.
+//
+// The plan is read-only while the bands are drawn; a thread's cursors,
+// scratch band and depth band are its own; Bitmap's rows (and the surface
+// readout's) are each written by the one thread that holds their band. The frame's mode (FrameMode, frame_bands.h) says
+// where the items go: the output frame (no supersampling), the kept enlarged
+// frame, or per-thread scratch bands of it.
+//
+// Two side paths take the same road:
+//   - A drawing call made outside Render (GouraudPoly, PhongPoly, FlatFace,
+//     DrawEdge ... called by a caller or a test) is a one-item plan drawn at
+//     once, band by band, into the whole drawing target: nothing is
+//     stretched or reduced. With scratch bands there is no target to draw
+//     into: the call reports a failure.
+//   - SuperSampleBitmap reduces the whole kept enlarged frame into Bitmap: an
+//     empty plan whose bands are only reduced.
+//
+// Where later work goes: the per-face work of Plan (culling, the vertex pass,
+// each face's set-up) can run in chunks on the band drawer's workers, each
+// chunk filling a plan of its own and holding its messages, which are then
+// shown and the chunks' items joined in the serial order before DrawPlanned.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "render/depth_plane.h"
+#include "render/drawn_blocks.h"
+#include "render/frame_bands.h"
+#include "render/frame_plan.h"
+#include "render/gouraud_spans.h"
+#include "render/phong_spans.h"
+#include "render/wireframe_edges.h"
+#include "world3d/bitmap.h"
+#include "world3d/mesh.h"
+#include "world3d/world.h"
+
+namespace world3d {
+
+class T3DWorld;
+
+class FramePipeline {
+ public:
+  // The pipeline draws into `world`'s Bitmap with its Threads and BandRows.
+  explicit FramePipeline(T3DWorld& world);
+  ~FramePipeline();
+  FramePipeline(const FramePipeline&) = delete;
+  FramePipeline& operator=(const FramePipeline&) = delete;
+
+  // The supersampling state (see T3DWorld::SuperLevel and friends).
+  uint8_t Level() const { return level_; }
+  uint8_t Shift() const { return shift_; }
+  uint8_t Factor() const { return factor_; }
+  const TBitmap* Enlarged() const { return enlarged_.get(); }
+  bool EnlargedKept() const { return keepEnlarged_; }
+  FrameMode Mode() const;
+  // The drawing target's size: Bitmap's, or the enlarged frame's.
+  int32_t TargetWidth() const;
+  int32_t TargetHeight() const;
+
+  // Level 0 for a new output frame, with the factor 1 (SetViewport).
+  void ResetLevel();
+  // Levels 0..15, an odd one acting as the even one below. When the enlarged
+  // frame cannot be had, a message says so and nothing changes.
+  void SetLevel(uint8_t level);
+  // Keeps the enlarged frame whole or only as scratch bands; see
+  // T3DWorld::SetSuperBitmapKept.
+  void KeepEnlarged(bool keep);
+
+  // The planning half of Render: runs `fill` with every drawing call joining
+  // the frame's plan instead of being drawn at once, and returns with the
+  // pipeline drawing at once again however `fill` ends. With `depthTested`
+  // the faces come with their depths (FaceDepth) and are drawn behind the
+  // depth test; `keepSurface` then has the surface readout filled.
+  template <class Fill>
+  void Plan(bool depthTested, bool keepSurface, Fill&& fill) {
+    StartPlan(depthTested, keepSurface);
+    try {
+      fill();
+    } catch (...) {
+      planning_ = false;
+      throw;
+    }
+    planning_ = false;
+  }
+  // The drawing half: the plan, band by band. `reachedEnd` says whether the
+  // frame got to its end, which is when a supersampled frame is reduced into
+  // Bitmap. Ends the frame (drawn blocks no longer recorded) however it ends;
+  // only running out of memory (for a band, or the surface readout) can
+  // throw.
+  void DrawPlanned(bool reachedEnd);
+
+  // Whether the faces now being planned are drawn with the depth test.
+  bool DepthTested() const { return planning_ && plan_.DepthTested(); }
+  // The surface readout of the last frame (T3DWorld::Surface).
+  const TSurface& Surface() const { return surface_; }
+
+  // The drawing calls' one way in: the item joins the plan while planning and
+  // is drawn at once otherwise; its blocks are marked drawn. A triangle whose
+  // walk fails is drawn up to the failing row and then throws GuardFault.
+  // A face's items come with its depth when DepthTested(); a call outside
+  // Render is drawn without the test.
+  void SubmitGouraud(const gouraud_spans::Prepared& triangle, const FaceDepth* depth = nullptr);
+  void SubmitPhong(const phong_spans::Prepared& triangle, const phong_spans::Light& light,
+                   const FaceDepth* depth = nullptr);
+  void SubmitPolygon(const std::vector<TPoint>& points, TColor color,
+                     const FaceDepth* depth = nullptr);
+  void SubmitEdge(const wireframe_edges::Edge& edge);
+
+  // SuperSampleBitmap: reduces every block of the kept enlarged frame into
+  // Bitmap. Throws GuardFault when there is no enlarged frame of Bitmap's
+  // size times the factor to reduce.
+  void ReduceWhole();
+
+ private:
+  void StartPlan(bool depthTested, bool keepSurface);
+  // Adds the item through `add` to the frame's plan, or to a one-item plan
+  // drawn at once.
+  template <class Add>
+  void Submit(Add&& add);
+  void DrawAtOnce(const FramePlan& plan);
+  // A job for the drawing target with the band height for the threads.
+  FrameJob JobFor(const FramePlan& plan, int32_t width, int32_t height, int32_t threads);
+  int32_t DrawingThreads() const;
+
+  T3DWorld& world_;
+  // Kept together by ResetLevel and SetLevel: the enlarged frame is present
+  // while level_ > 0 exactly when it is kept.
+  uint8_t level_ = 0;
+  uint8_t shift_ = 0;
+  uint8_t factor_ = 0;  // 1 << shift_ once a level has been set
+  int32_t enlargedWidth_ = 0;  // W * factor x H * factor while supersampling
+  int32_t enlargedHeight_ = 0;
+  bool keepEnlarged_ = true;
+  std::unique_ptr<TBitmap> enlarged_;
+  // The blocks of the enlarged frame drawn into during the current Render;
+  // outside Render every block counts as drawn.
+  DrawnBlocks drawnBlocks_;
+  bool planning_ = false;
+  bool keepSurface_ = false;  // the frame now planned fills surface_
+  FramePlan plan_;  // kept from frame to frame for its storage
+  BandDrawer bands_;
+  TSurface surface_;
+};
+
+}  // namespace world3d

@@ -1,0 +1,58 @@
+// The demonstration's window on SDL2: a resizable client area showing the
+// frame 1:1 at its top-left, the title, the captured relative mouse and the
+// modal message box.
+//
+// Not here: the event loop and the timing (sdl_event_loop.h) or any of the
+// demonstration's logic (the demo).
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "world3d/bitmap.h"
+
+namespace world3d {
+
+class TDemoWindow {
+ public:
+  // Starts SDL's video and opens the window. Returns false with a one-line
+  // AError when no display can be opened.
+  bool Open(int32_t AWidth, int32_t AHeight, std::string& AError);
+  ~TDemoWindow();
+
+  // Copies the frame into the window at (0, 0), unscaled; the rest of a
+  // larger client area shows the button-face grey. A frame of a new size
+  // gets a texture of its size first; when none can be had, the frame is
+  // not shown and the reason goes to standard error once.
+  void Present(const TBitmap& AFrame);
+  void SetTitle(const std::string& ATitle);
+  // Shows AText in a box that holds the program until it is closed. The
+  // mouse is released while the box is open so that it can be clicked.
+  void ShowModalMessage(const std::string& AText);
+
+ private:
+  struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+  struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  };
+  struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  };
+
+  // A streaming texture of the frame's size; false when none can be had.
+  bool FitTexture(int32_t AWidth, int32_t AHeight);
+
+  bool videoStarted_ = false;
+  bool textureFailureReported_ = false;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+};
+
+}  // namespace world3d

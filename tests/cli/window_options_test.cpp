@@ -1,0 +1,57 @@
+// The window program's command line: the size at start, the thread count,
+// and a table of bad arguments, each refused with a line naming it.
+#include "cli/window_options.h"
+
+#include <gtest/gtest.h>
+
+namespace world3d {
+namespace {
+
+TEST(WindowOptions, SizeAtStartDefaultsToFourHundredSquare) {
+  TWindowOptions options;
+  options.Width = 7;
+  options.Height = 7;
+  std::string error;
+  ASSERT_TRUE(ParseWindowOptions({}, options, error));
+  EXPECT_EQ(400, options.Width);
+  EXPECT_EQ(400, options.Height);
+  ASSERT_TRUE(ParseWindowOptions({"--size", "1280x720"}, options, error)) << error;
+  EXPECT_EQ(1280, options.Width);
+  EXPECT_EQ(720, options.Height);
+}
+
+TEST(WindowOptions, ThreadCountDefaultsToTheHardwareThreads) {
+  TWindowOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseWindowOptions({}, options, error));
+  EXPECT_EQ(0, options.Threads);  // the machine's hardware threads
+  ASSERT_TRUE(ParseWindowOptions({"--threads", "3", "--size", "640x480"}, options, error)) << error;
+  EXPECT_EQ(3, options.Threads);
+}
+
+TEST(WindowOptions, RefusesBadArgumentsNamingThem) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--size"}, "--size needs a value"},
+      {{"--size", "640"}, "--size: '640' is not WxH with whole numbers of pixels from 2 to 1000000"},
+      {{"--size", "1x640"}, "--size: '1x640' is not WxH"},
+      {{"--size", "640x480", "--size", "640x480"}, "--size is given more than once"},
+      {{"--frames", "3"}, "unknown argument '--frames'"},
+      {{"640x480"}, "unknown argument '640x480'"},
+      {{"--threads"}, "--threads needs a value"},
+      {{"--threads", "0"}, "--threads: '0' is not a whole number from 1 to 256"},
+      {{"--threads", "2", "--threads", "2"}, "--threads is given more than once"},
+  };
+  for (const Case& c : cases) {
+    TWindowOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseWindowOptions(c.args, options, error)) << c.message;
+    EXPECT_EQ(0u, error.find(c.message)) << error;
+  }
+}
+
+}  // namespace
+}  // namespace world3d

@@ -1,0 +1,128 @@
+// The scene of a loaded model: the title, the view chosen on the command
+// line (where the camera stands, that the model fills the frame without
+// leaving it), the light over the viewer's shoulder, the slow turn that
+// starts on the second tick, and the demo's keys acting on the model.
+#include "demo/model_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+#include "demo/demo.h"
+#include "support/message_recorder.h"
+#include "world3d/builders.h"
+
+namespace world3d {
+namespace {
+
+// A geodesic sphere of the scene's radius on the origin: 320 faces.
+std::vector<std::unique_ptr<T3DModel>> Sphere() {
+  std::vector<std::unique_ptr<T3DModel>> models;
+  models.push_back(std::make_unique<T3DModel>());
+  BuildGeoSphere(models[0].get(), Icosahedron, 2, ModelSceneRadius, 0xDDDDFC, true, true);
+  return models;
+}
+
+// The box of the pixels that are not black, as (left, top, right, bottom).
+TRect LitBox(const TBitmap& bitmap) {
+  TRect box{bitmap.Width(), bitmap.Height(), -1, -1};
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* row = bitmap.ScanLine(y);
+    for (int32_t x = 0; x < bitmap.Width(); ++x) {
+      if ((row[4 * x] | row[4 * x + 1] | row[4 * x + 2]) == 0) continue;
+      box = TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x),
+                  std::max(box.Bottom, y)};
+    }
+  }
+  return box;
+}
+
+TEST(ModelScene, TitlesTheModelsFaceCount) {
+  Demo demo;
+  demo.Start(DemoSetup{1, false}, Sphere(), TModelView{});
+  EXPECT_EQ("3D World Test - 320 faces - Gouraud", demo.Caption);
+  ASSERT_EQ(1u, demo.World->Models.size());
+}
+
+TEST(ModelScene, FramesTheModelFromEveryView) {
+  const TModelView views[] = {{0, 0, 1}, {30, 20, 1}, {-135, -45, 1}, {90, 90, 1}, {360, -90, 1}};
+  for (const TModelView& view : views) {
+    testing::MessageRecorder messages;
+    Demo demo;
+    demo.Start(DemoSetup{1, false}, Sphere(), view);
+    demo.Tick();
+    const TRect box = LitBox(demo.World->Bitmap);
+    const std::string name = std::to_string(view.YawDegrees) + ":" +
+                             std::to_string(view.PitchDegrees);
+    // The sphere fills about 90 % of the frame's height, all of it inside.
+    EXPECT_GT(box.Left, 5) << name;
+    EXPECT_GT(box.Top, 5) << name;
+    EXPECT_LT(box.Right, ClientWidth - 5) << name;
+    EXPECT_LT(box.Bottom, ClientHeight - 5) << name;
+    EXPECT_GT(box.Bottom - box.Top, ClientHeight * 8 / 10) << name;
+    EXPECT_TRUE(messages.Texts().empty()) << name << ": " << messages.Texts().front();
+  }
+}
+
+TEST(ModelScene, PlacesTheCameraAsTheViewSays) {
+  const double framing = FramingDistance(ModelSceneRadius, ClientWidth, ClientHeight, 600);
+  struct TCase {
+    TModelView view;
+    TVector position;  // where the camera must stand, within a micrometre
+  } cases[] = {
+      {{0, 0, 1}, {0, 0, -framing}},
+      {{0, 0, 2.5}, {0, 0, -2.5 * framing}},
+      {{90, 0, 1}, {-framing, 0, 0}},       // turned right, as the mouse turns it
+      {{0, 90, 1}, {0, -framing, 0}},       // straight above (Y points down)
+      {{0, -90, 1}, {0, framing, 0}},       // straight below
+  };
+  for (const TCase& c : cases) {
+    Demo demo;
+    demo.Start(DemoSetup{1, false}, Sphere(), c.view);
+    const TCamera& camera = demo.World->Camera;
+    EXPECT_NEAR(c.position.X, camera.Position.X, 1e-6);
+    EXPECT_NEAR(c.position.Y, camera.Position.Y, 1e-6);
+    EXPECT_NEAR(c.position.Z, camera.Position.Z, 1e-6);
+    // The camera looks at the origin and the light stands above it.
+    const TVector toCentre = UnitVector(NegVector(camera.Position));
+    EXPECT_NEAR(1.0, DotProduct(toCentre, camera.ZAxis), 1e-12);
+    const TVector light = SubVectors(demo.World->LightPos, camera.Position);
+    EXPECT_LT(DotProduct(light, camera.YAxis), 0.0);  // up on the screen
+    EXPECT_GT(DotProduct(light, camera.XAxis), 0.0);  // to the right
+    EXPECT_LT(DotProduct(light, camera.ZAxis), 0.0);  // behind the viewer
+  }
+}
+
+TEST(ModelScene, TurnsSlowlyFromTheSecondTick) {
+  Demo demo;
+  demo.Start(DemoSetup{1, false}, Sphere(), TModelView{});
+  const T3DModel& model = *demo.World->Models[0];
+  const TVector start = model.Vertices[0].Position;
+  demo.Tick();
+  EXPECT_EQ(start, model.Vertices[0].Position);
+  demo.Tick();
+  TVector turned = start;
+  const SinCos step = SinCosOf(3.141592653589793 / 120);
+  RotateAbout(turned, ZeroVector, AxisY, step.Sin, step.Cos);
+  EXPECT_EQ(turned, model.Vertices[0].Position);
+}
+
+TEST(ModelScene, TheDemosKeysActOnTheModel) {
+  Demo demo;
+  demo.Start(DemoSetup{1, false}, Sphere(), TModelView{});
+  demo.KeyDown('F');
+  EXPECT_EQ("3D World Test - 320 faces - Flat", demo.Caption);
+  for (const TFace& face : demo.World->Models[0]->Faces) EXPECT_FALSE(face.Smooth);
+  demo.KeyDown('W');
+  EXPECT_TRUE(demo.World->Wireframe);
+  demo.KeyDown('2');
+  EXPECT_EQ(4, demo.World->SuperLevel());
+  const TVector before = demo.World->Camera.Position;
+  demo.ButtonDown(MouseButton::Left);
+  demo.Tick();
+  EXPECT_NEAR(60.0, VectorLength(SubVectors(demo.World->Camera.Position, before)), 1e-9);
+}
+
+}  // namespace
+}  // namespace world3d
