@@ -4,9 +4,10 @@
 
 #include <bit>
 #include <cmath>
-#include <initializer_list>
+#include <span>
 #include <utility>
 
+#include "io/polygon_split.h"
 #include "world3d/color.h"
 #include "world3d/message.h"
 
@@ -117,13 +118,6 @@ TVector Place(const TPlacing& placing, const TVector& p) {
                     double((p.Z - placing.CenterZ) * placing.Scale));
 }
 
-// True when FaceNormal can form the normal of a face starting with these
-// three corners: the same cross product, and the same test UnitVector makes.
-bool HasNormal(const TVector& p0, const TVector& p1, const TVector& p2) {
-  const double length = VectorLength(CrossProduct(SubVectors(p1, p2), SubVectors(p1, p0)));
-  return length > 0.0 && !std::isinf(static_cast<double>(1.0L / length));
-}
-
 // Builds one model from one checked mesh.
 class TModelBuilder {
  public:
@@ -143,44 +137,32 @@ class TModelBuilder {
 
   void AddFaces() {
     size_t start = 0;
-    for (uint32_t size : mesh_.FaceSizes) {
+    for (size_t face = 0; face < mesh_.FaceSizes.size(); ++face) {
+      const uint32_t size = mesh_.FaceSizes[face];
+      sourceFace_ = uint32_t(face);
       const uint32_t* c = mesh_.Corners.data() + start;
       start += size;
       if (size == 3) {
-        AddFace({c[0], c[1], c[2]});
-      } else if (size == 4) {
-        AddQuad(c);
-      } else if (size >= 5) {
-        for (uint32_t j = 1; j + 1 < size; ++j) AddFace({c[0], c[j], c[j + 1]});
+        AddFace({c, 3});
+      } else if (size >= 4) {
+        splitter_.Split(placed_, {c, size});
+        const uint32_t* piece = splitter_.Faces().data();
+        for (uint32_t pieceSize : splitter_.FaceSizes()) {
+          AddFace({piece, pieceSize});
+          piece += pieceSize;
+        }
       }
     }
   }
 
+  // For each face of the model, the mesh face it comes from.
+  std::vector<uint32_t> TakeSourceFaces() { return std::move(sourceFaces_); }
+
  private:
   const TVector& At(uint32_t corner) const { return placed_[corner]; }
 
-  void AddQuad(const uint32_t* c) {
-    // The turn at each corner measured against the quad's Newell normal;
-    // a corner that turns the other way is reflex.
-    TVector newell = ZeroVector;
-    for (int i = 0; i < 4; ++i) AddVectorP(newell, CrossProduct(At(c[i]), At(c[(i + 1) % 4])));
-    int reflex = -1;
-    for (int i = 0; i < 4; ++i) {
-      const TVector in = SubVectors(At(c[i]), At(c[(i + 3) % 4]));
-      const TVector out = SubVectors(At(c[(i + 1) % 4]), At(c[i]));
-      if (DotProduct(newell, CrossProduct(in, out)) <= 0.0) reflex = i;
-    }
-    if (reflex < 0 && HasNormal(At(c[0]), At(c[1]), At(c[2]))) {
-      AddFace({c[0], c[1], c[2], c[3]});
-      return;
-    }
-    const int r = reflex < 0 ? 0 : reflex;
-    AddFace({c[r], c[(r + 1) % 4], c[(r + 2) % 4]});
-    AddFace({c[r], c[(r + 2) % 4], c[(r + 3) % 4]});
-  }
-
-  void AddFace(std::initializer_list<uint32_t> corners) {
-    const uint32_t* c = corners.begin();
+  void AddFace(std::span<const uint32_t> corners) {
+    const uint32_t* c = corners.data();
     if (!HasNormal(At(c[0]), At(c[1]), At(c[2]))) return;
     TFace face;
     face.Vertices.reserve(corners.size());
@@ -207,6 +189,7 @@ class TModelBuilder {
     face.Saturation = hsl.Saturation;
     face.Smooth = true;
     model_.Faces.push_back(std::move(face));
+    sourceFaces_.push_back(sourceFace_);
   }
 
   // The model's number for a mesh vertex, given on first use. Vertices at
@@ -255,9 +238,21 @@ class TModelBuilder {
   std::vector<TVector> placed_;
   std::vector<int32_t> newIndex_;
   THSL meshHsl_;
+  TPolygonSplitter splitter_;
   std::vector<int32_t> slots_;   // model vertex numbers by hashed place, -1 empty
   std::vector<TPlaceKey> keys_;  // the place of each model vertex
+  uint32_t sourceFace_ = 0;            // the mesh face being added
+  std::vector<uint32_t> sourceFaces_;  // the mesh face of each model face
 };
+
+// Every derived record, in the order the builders form them.
+void DeriveRecords(T3DModel& model) {
+  model.FaceNormal();
+  model.ComputeVertexNormals();
+  model.AssignEdges();
+  model.ComputeFaceCenters();
+  model.ComputeBoundingSphere();
+}
 
 }  // namespace
 
@@ -274,17 +269,30 @@ bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AMo
     TModelBuilder(mesh, placing, *model).AddFaces();
     if (model->Faces.empty()) continue;
     model->Color = mesh.Color;
-    model->FaceNormal();
-    model->ComputeVertexNormals();
-    model->AssignEdges();
-    model->ComputeFaceCenters();
-    model->ComputeBoundingSphere();
+    DeriveRecords(*model);
     AModels.push_back(std::move(model));
   }
   if (AModels.empty()) {
     AError = "every face of the file has zero area";
     return false;
   }
+  return true;
+}
+
+bool BuildModelInPlace(const TImportedMesh& AMesh, T3DModel& AModel,
+                       std::vector<uint32_t>& ASourceFaces, std::string& AError) {
+  if (!CheckMesh(AMesh, 0, AError)) return false;
+  T3DModel model;
+  TModelBuilder builder(AMesh, TPlacing{}, model);  // centre 0, scale 1: every place exact
+  builder.AddFaces();
+  if (model.Faces.empty()) {
+    AError = "every face has zero area";
+    return false;
+  }
+  model.Color = AMesh.Color;
+  DeriveRecords(model);
+  AModel = std::move(model);
+  ASourceFaces = builder.TakeSourceFaces();
   return true;
 }
 

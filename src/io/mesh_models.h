@@ -3,14 +3,13 @@
 // record (face normals, vertex normals, edges, centres, bounding sphere)
 // computed by the model's own operations.
 //
-// Faces: a triangle stays a triangle; a convex quad stays a quad, which the
-// renderer draws as the fan (0, 1, 2), (0, 2, 3); a concave quad is cut
-// along the diagonal from its reflex corner; a polygon of five or more
-// corners becomes the fan of triangles from its first corner (what the
-// renderer would draw for it anyway), so every face answers the flat and
-// smooth keys alike. Points and lines (under three corners) are left out,
-// and so is any face (or piece) whose normal cannot be formed, so that no
-// derivation meets a zero-area face. Vertices no face uses are left out, and
+// Faces: a triangle stays a triangle; a convex polygon stays whole, which
+// the renderer draws as one polygon when flat and as the fan (0, 1, 2),
+// (0, 2, 3), ... when smooth; a concave quad is cut along the diagonal from
+// its reflex corner and a concave polygon of five or more corners into
+// triangles (polygon_split.h). Points and lines (under three corners) are
+// left out, and so is any face (or piece) whose normal cannot be formed, so
+// that no derivation meets a zero-area face. Vertices no face uses are left out, and
 // vertices at the same place with the same colour become one, so faces
 // meeting there are shaded smooth across it.
 //
@@ -36,5 +35,14 @@ using TModelList = std::vector<std::unique_ptr<T3DModel>>;
 // face with an area is left.
 bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
                  std::string& AError);
+
+// One mesh turned into one model where it stands (no centring or scaling),
+// faces and vertices as above. ASourceFaces gets, for each model face, the
+// number of the mesh face it comes from (a quad cut in two or a fanned
+// polygon gives several; a face without area none). Returns false with the
+// reason in AError, and AModel untouched, when the mesh fails the checks
+// above or keeps no face.
+bool BuildModelInPlace(const TImportedMesh& AMesh, T3DModel& AModel,
+                       std::vector<uint32_t>& ASourceFaces, std::string& AError);
 
 }  // namespace world3d

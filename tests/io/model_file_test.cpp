@@ -191,7 +191,7 @@ std::string GltfWithBuffer(const std::string& uri, int byteLength) {
 TEST_F(ModelFile, ReadsObjWithMaterialsAsOneModelPerObject) {
   Write("shapes.mtl", MtlShapes);
   const TModelList models = MustLoad(Write("shapes.obj", ObjShapes));
-  EXPECT_EQ((std::vector<std::vector<size_t>>{{3, 3, 3}, {4}}), Shapes(models));
+  EXPECT_EQ((std::vector<std::vector<size_t>>{{4}, {5}}), Shapes(models));
   EXPECT_EQ((std::vector<int32_t>{0x00FF00, 0xFF0000}), Colors(models));
 }
 
@@ -219,9 +219,9 @@ TEST_F(ModelFile, ReadsPlyTextAndBinaryWithVertexColours) {
   }
 }
 
-TEST_F(ModelFile, ReadsOffAndSplitsItsPentagon) {
+TEST_F(ModelFile, ReadsOffAndKeepsItsConvexPentagon) {
   const TModelList models = MustLoad(Write("pentagon.off", OffPentagon));
-  EXPECT_EQ((std::vector<std::vector<size_t>>{{3, 3, 3}}), Shapes(models));
+  EXPECT_EQ((std::vector<std::vector<size_t>>{{5}}), Shapes(models));
 }
 
 TEST_F(ModelFile, ReadsGltfWithEveryNodePlacement) {
@@ -253,6 +253,31 @@ TEST_F(ModelFile, TurnsTheUpAxisOfTheFormat) {
     EXPECT_NEAR(0.0, lowest->Position.X, 1e-9) << name;  // the apex sits in the middle
     // Facing the camera: the normal points toward -Z, where the camera stands.
     EXPECT_LT(models[0]->Faces[0].Normal.Z, 0.0) << name;
+  }
+}
+
+TEST_F(ModelFile, TakesTheUpAxisAndTheDefaultColourAskedFor) {
+  // One OBJ triangle whose apex lies along X, Y or Z: asked to take that
+  // axis as up, the apex has the least screen Y (screen Y points down).
+  const struct {
+    const char* apex;
+    TUpAxis up;
+  } cases[] = {{"1 0 0", TUpAxis::X}, {"0 1 0", TUpAxis::Y}, {"0 0 1", TUpAxis::Z}};
+  for (const auto& c : cases) {
+    const std::string obj = std::string("v 0 0 0\nv 0.3 0.3 0.3\nv ") + c.apex + "\nf 1 2 3\n";
+    TModelList models;
+    std::string error;
+    TImportChoices choices;
+    choices.Up = c.up;
+    choices.DefaultColor = 0x123456;
+    ASSERT_TRUE(LoadModelFile(Write("apex.obj", obj), 400.0, Plenty, models, error, choices))
+        << error;
+    const auto& vertices = models[0]->Vertices;
+    const auto lowest = std::min_element(vertices.begin(), vertices.end(), [](auto& a, auto& b) {
+      return a.Position.Y < b.Position.Y;
+    });
+    EXPECT_EQ(2, lowest - vertices.begin()) << c.apex;
+    EXPECT_EQ(0x123456, models[0]->Color) << c.apex;
   }
 }
 
