@@ -65,36 +65,40 @@ struct FaceDepth {
   int32_t face = -1;
 };
 
-// The plane of a face from its camera-space corners in winding order. The
-// normal is the sum of the cross products of the fan (0, i, i + 1) (twice
-// the polygon's area vector, exact for a triangle, the best-fitting
-// direction for a polygon that is not quite flat), taken through the mean of
-// the corners.
-inline DepthPlane PlaneThrough(std::span<const TVector> corners, const DepthView& view) {
+// The plane of a face from its camera-space corners in winding order,
+// corner(i) for i < count. The normal is the sum of the cross products of
+// the fan (0, i, i + 1) (twice the polygon's area vector, exact for a
+// triangle, the best-fitting direction for a polygon that is not quite
+// flat), taken through the mean of the corners.
+template <class Corner>
+DepthPlane PlaneThrough(std::size_t count, Corner&& corner, const DepthView& view) {
   DepthPlane plane;
-  if (corners.size() < 3) return plane;
+  if (count < 3) return plane;
   using Extended = long double;
-  const TVector& origin = corners[0];
+  const TVector origin = corner(0);
   Extended nx = 0.0L, ny = 0.0L, nz = 0.0L;
   Extended mx = origin.X, my = origin.Y, mz = origin.Z;
-  for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
-    const Extended ux = Extended(corners[i].X) - origin.X;
-    const Extended uy = Extended(corners[i].Y) - origin.Y;
-    const Extended uz = Extended(corners[i].Z) - origin.Z;
-    const Extended vx = Extended(corners[i + 1].X) - origin.X;
-    const Extended vy = Extended(corners[i + 1].Y) - origin.Y;
-    const Extended vz = Extended(corners[i + 1].Z) - origin.Z;
+  TVector next = corner(1);
+  for (std::size_t i = 1; i + 1 < count; ++i) {
+    const TVector at = next;
+    next = corner(i + 1);
+    const Extended ux = Extended(at.X) - origin.X;
+    const Extended uy = Extended(at.Y) - origin.Y;
+    const Extended uz = Extended(at.Z) - origin.Z;
+    const Extended vx = Extended(next.X) - origin.X;
+    const Extended vy = Extended(next.Y) - origin.Y;
+    const Extended vz = Extended(next.Z) - origin.Z;
     nx += uy * vz - uz * vy;
     ny += uz * vx - ux * vz;
     nz += ux * vy - uy * vx;
+    mx += at.X;
+    my += at.Y;
+    mz += at.Z;
   }
-  for (std::size_t i = 1; i < corners.size(); ++i) {
-    mx += corners[i].X;
-    my += corners[i].Y;
-    mz += corners[i].Z;
-  }
-  const Extended count = Extended(corners.size());
-  const Extended d = (nx * mx + ny * my + nz * mz) / count;
+  mx += next.X;
+  my += next.Y;
+  mz += next.Z;
+  const Extended d = (nx * mx + ny * my + nz * mz) / Extended(count);
   const Extended f = view.focalLength;
   if (d == 0.0L || f == 0.0L || view.factor == 0.0L) return plane;
   plane.a = double(nx / (d * f * view.factor));
@@ -102,6 +106,10 @@ inline DepthPlane PlaneThrough(std::span<const TVector> corners, const DepthView
   plane.c = double((nz - (nx * view.centerX + ny * view.centerY) / f) / d);
   plane.valid = std::isfinite(plane.a) && std::isfinite(plane.b) && std::isfinite(plane.c);
   return plane;
+}
+
+inline DepthPlane PlaneThrough(std::span<const TVector> corners, const DepthView& view) {
+  return PlaneThrough(corners.size(), [&](std::size_t i) { return corners[i]; }, view);
 }
 
 }  // namespace world3d

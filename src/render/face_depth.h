@@ -36,15 +36,37 @@ inline std::vector<TVector> FaceCorners(T3DModel& model, const TFace& face) {
   return corners;
 }
 
+// The world's camera on its drawing target.
+inline DepthView ViewOf(const T3DWorld& world) {
+  using Extended = long double;
+  return {Extended(world.Camera.FocalLength), Extended(world.Camera.CenterX),
+          Extended(world.Camera.CenterY), Extended(world.SuperFactor())};
+}
+
 // The depth of face `faceIndex` of model `modelIndex` (or of a triangle of
-// its fan) from those corners, seen by the world's camera on its drawing
-// target.
+// its fan) from those corners.
 inline FaceDepth DepthOfFace(const T3DWorld& world, int32_t modelIndex, int32_t faceIndex,
                              std::span<const TVector> corners) {
-  using Extended = long double;
-  const DepthView view{Extended(world.Camera.FocalLength), Extended(world.Camera.CenterX),
-                       Extended(world.Camera.CenterY), Extended(world.SuperFactor())};
-  return {PlaneThrough(corners, view), modelIndex, faceIndex};
+  return {PlaneThrough(corners, ViewOf(world)), modelIndex, faceIndex};
+}
+
+// The same from all of the face's corners, read where they are.
+inline FaceDepth DepthOfFace(const T3DWorld& world, int32_t modelIndex, int32_t faceIndex,
+                             T3DModel& model, const TFace& face) {
+  const auto corner = [&](std::size_t i) {
+    return world_items::VertexAt(model, face.Vertices[i]).ViewPos;
+  };
+  return {PlaneThrough(face.Vertices.size(), corner, ViewOf(world)), modelIndex, faceIndex};
+}
+
+// Whether any of the face's corners lies nearer than `nearDistance`
+// (near_clip.h's CrossesNear, read where they are).
+inline bool FaceCrossesNear(T3DModel& model, const TFace& face, double nearDistance) {
+  if (!(nearDistance > 0.0)) return false;
+  for (int32_t index : face.Vertices) {
+    if (!(world_items::VertexAt(model, index).ViewPos.Z >= nearDistance)) return true;
+  }
+  return false;
 }
 
 }  // namespace world3d::face_depth

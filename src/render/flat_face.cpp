@@ -141,9 +141,9 @@ void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
       pipeline_->SubmitPolygon(points, color);
       return;
     }
-    const std::vector<TVector> corners = face_depth::FaceCorners(model, face);
-    const FaceDepth depth = face_depth::DepthOfFace(*this, ModelIndex, FaceIndex, corners);
-    if (CrossesNear(corners, Camera.Near)) {
+    const FaceDepth depth = face_depth::DepthOfFace(*this, ModelIndex, FaceIndex, model, face);
+    if (face_depth::FaceCrossesNear(model, face, Camera.Near)) {
+      const std::vector<TVector> corners = face_depth::FaceCorners(model, face);
       points = CutPolygonPoints(*this, model, face, corners, CutAtNear(corners, Camera.Near));
     }
     pipeline_->SubmitPolygon(points, color, &depth);
