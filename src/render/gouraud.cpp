@@ -23,7 +23,6 @@
 #include "render/frame_pipeline.h"
 #include "render/gouraud_spans.h"
 #include "render/near_clip.h"
-#include "render/round_half_even.h"
 #include "render/triangle_walk.h"
 #include "render/world_items.h"
 #include "world3d/color.h"
@@ -308,7 +307,7 @@ void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
             uint8_t level = a.Intensity;
             if (!cut.Kept()) {
               PerspectiveProject(Mixed(a.ViewPos, b.ViewPos, cut.t), screen);
-              level = uint8_t(RoundHalfEven(a.Intensity + cut.t * (b.Intensity - a.Intensity)));
+              level = MixedLevel(a.Intensity, b.Intensity, cut.t);
             }
             return TGouraudVertex{static_cast<float>(factor * screen.X),
                                   static_cast<float>(factor * screen.Y),

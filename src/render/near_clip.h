@@ -14,9 +14,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
+#include "render/round_half_even.h"
 #include "world3d/vector.h"
 
 namespace world3d {
@@ -65,6 +67,15 @@ inline TVector Mixed(const TVector& a, const TVector& b, long double t) {
   return {static_cast<double>(a.X + t * (Extended(b.X) - a.X)),
           static_cast<double>(a.Y + t * (Extended(b.Y) - a.Y)),
           static_cast<double>(a.Z + t * (Extended(b.Z) - a.Z))};
+}
+
+// A light level a + t (b - a) rounded, halves to even; 0 for a cut whose t
+// is not a number (a corner's Z was not one), so nothing out of range
+// reaches the conversion.
+inline uint8_t MixedLevel(uint8_t a, uint8_t b, long double t) {
+  const long double level = RoundHalfEven(a + t * (int(b) - int(a)));
+  if (!(level >= 0.0L)) return 0;
+  return level > 255.0L ? 255 : uint8_t(level);
 }
 
 // The cut face as the fan (0, 1, 2), (0, 2, 3), ... of its corners, each

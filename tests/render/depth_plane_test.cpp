@@ -209,5 +209,14 @@ TEST(NearCut, KeepsThePartAtOrBeyondTheNearPlane) {
   }
 }
 
+TEST(NearCut, MixedLightLevelsRoundHalvesToEvenAndStayInRange) {
+  EXPECT_EQ(MixedLevel(10, 20, 0.25L), 12);  // 12.5 to even
+  EXPECT_EQ(MixedLevel(11, 12, 0.5L), 12);   // 11.5 to even
+  EXPECT_EQ(MixedLevel(12, 13, 0.5L), 12);   // 12.5 to even
+  EXPECT_EQ(MixedLevel(200, 100, 0.5L), 150);
+  EXPECT_EQ(MixedLevel(0, 255, 1.0L), 255);
+  EXPECT_EQ(MixedLevel(7, 9, std::numeric_limits<long double>::quiet_NaN()), 0);
+}
+
 }  // namespace
 }  // namespace world3d
