@@ -1,7 +1,8 @@
 // What a face hands the depth test, set up while it is planned: the
 // camera-space corners of the face (flat faces, drawn whole) or of one
-// triangle of its fan (Gouraud and Phong), and the plane through them with
-// the face's indices (depth_plane.h). Internal to the renderer.
+// triangle of its fan (Gouraud and Phong), the plane through them with the
+// face's indices (depth_plane.h), and a fan triangle cut at the near plane
+// (near_clip.h). Internal to the renderer.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "render/depth_plane.h"
+#include "render/near_clip.h"
 #include "render/world_items.h"
 #include "world3d/world.h"
 
@@ -67,6 +69,31 @@ inline bool FaceCrossesNear(T3DModel& model, const TFace& face, double nearDista
     if (!(world_items::VertexAt(model, index).ViewPos.Z >= nearDistance)) return true;
   }
   return false;
+}
+
+// Fan triangle j of a face (`slots`, as the fan handed it) drawn with the
+// depth test: handed to submit(triangle, &depth) with the plane of its
+// corners, or, when a corner lies nearer than the camera's Near, cut there
+// (near_clip.h) and handed over as the triangles of the cut part, whose
+// corners cornerOf(upper, lower, cut) makes from the two corners of the
+// face's edge a cut corner lies on (the same corner twice for one kept).
+template <class Triangle, class CornerOf, class Submit>
+void DrawFanTriangle(T3DWorld& world, int32_t modelIndex, int32_t faceIndex, T3DModel& model,
+                     const TFace& face, std::size_t j, const Triangle& slots, CornerOf&& cornerOf,
+                     Submit&& submit) {
+  const std::array<TVector, 3> corners = FanCorners(model, face, j);
+  const FaceDepth depth = DepthOfFace(world, modelIndex, faceIndex, corners);
+  if (!CrossesNear(corners, world.Camera.Near)) {
+    submit(slots, &depth);
+    return;
+  }
+  const std::size_t positions[3] = {0, j + 1, j + 2};
+  auto corner = [&](const CutCorner& cut) {
+    return cornerOf(world_items::VertexAt(model, face.Vertices[positions[cut.from]]),
+                    world_items::VertexAt(model, face.Vertices[positions[cut.to]]), cut);
+  };
+  ForEachCutTriangle<Triangle>(CutAtNear(corners, world.Camera.Near), corner,
+                               [&](const Triangle& cut) { submit(cut, &depth); });
 }
 
 }  // namespace world3d::face_depth

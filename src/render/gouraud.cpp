@@ -46,7 +46,10 @@ Channels SpanStart(const Span& span, const Channels& left, const Channels& step)
   return start;
 }
 
-void FillSpanPlain(uint8_t* row, const Span& span, const Channels& left, const Channels& right) {
+// With `pass` (the depth test's flags, pass[i] for column span.first + i),
+// only the columns whose flag is set are written.
+void FillSpanPlainTested(uint8_t* row, const Span& span, const Channels& left,
+                         const Channels& right, const uint8_t* pass) {
   const Channels step = Channels::Between(left, right, span.reciprocalWidth);
   const Channels start = SpanStart(span, left, step);
   uint32_t blue = start.value[0];
@@ -54,13 +57,19 @@ void FillSpanPlain(uint8_t* row, const Span& span, const Channels& left, const C
   uint32_t red = start.value[2];
   uint8_t* pixel = row + 4 * size_t(span.first);
   for (int32_t x = span.first; x <= span.last; ++x, pixel += 4) {
-    pixel[0] = uint8_t(blue >> 23);
-    pixel[1] = uint8_t(green >> 23);
-    pixel[2] = uint8_t(red >> 23);
+    if (!pass || pass[x - span.first]) {
+      pixel[0] = uint8_t(blue >> 23);
+      pixel[1] = uint8_t(green >> 23);
+      pixel[2] = uint8_t(red >> 23);
+    }
     blue += step.value[0];
     green += step.value[1];
     red += step.value[2];
   }
+}
+
+void FillSpanPlain(uint8_t* row, const Span& span, const Channels& left, const Channels& right) {
+  FillSpanPlainTested(row, span, left, right, nullptr);
 }
 
 // The same pixels as whole little-endian 32-bit words: byte 3 is read and
@@ -133,31 +142,11 @@ void FillSpanWords(uint8_t* row, const Span& span, const Channels& left, const C
   }
 }
 
-// The depth-tested forms: only the columns whose pass flag is set (pass[i]
-// for column span.first + i) are written, with the colour the untested forms
-// give them. The plain form is the reference.
-void FillSpanPlainTested(uint8_t* row, const Span& span, const Channels& left,
-                         const Channels& right, const uint8_t* pass) {
-  const Channels step = Channels::Between(left, right, span.reciprocalWidth);
-  const Channels start = SpanStart(span, left, step);
-  uint32_t blue = start.value[0];
-  uint32_t green = start.value[1];
-  uint32_t red = start.value[2];
-  uint8_t* pixel = row + 4 * size_t(span.first);
-  for (int32_t x = span.first; x <= span.last; ++x, pixel += 4, ++pass) {
-    if (*pass) {
-      pixel[0] = uint8_t(blue >> 23);
-      pixel[1] = uint8_t(green >> 23);
-      pixel[2] = uint8_t(red >> 23);
-    }
-    blue += step.value[0];
-    green += step.value[1];
-    red += step.value[2];
-  }
-}
-
-// Whole words, each pixel blended with what is there by its pass flag, so
-// the compiler keeps several columns per instruction.
+// The depth-tested whole-word form: only the columns whose pass flag is set
+// (pass[i] for column span.first + i) are written, with the colour the
+// untested forms give them; FillSpanPlainTested is its reference. Each
+// pixel is blended with what is there by its flag, so the compiler keeps
+// several columns per instruction.
 WORLD3D_AVX2_CLONES
 void FillWordsTested(uint8_t* pixel, int32_t count, uint32_t blue, uint32_t green, uint32_t red,
                      uint32_t stepBlue, uint32_t stepGreen, uint32_t stepRed,
@@ -293,16 +282,7 @@ void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
             SubmitTriangle(*pipeline_, maxX, maxY, slots, nullptr);
             return;
           }
-          const std::array<TVector, 3> corners = face_depth::FanCorners(model, face, j);
-          const FaceDepth depth = face_depth::DepthOfFace(*this, ModelIndex, FaceIndex, corners);
-          if (!CrossesNear(corners, Camera.Near)) {
-            SubmitTriangle(*pipeline_, maxX, maxY, slots, &depth);
-            return;
-          }
-          const size_t positions[3] = {0, j + 1, j + 2};
-          auto cornerOf = [&](const CutCorner& cut) {
-            const TVertex& a = world_items::VertexAt(model, face.Vertices[positions[cut.from]]);
-            const TVertex& b = world_items::VertexAt(model, face.Vertices[positions[cut.to]]);
+          auto cornerOf = [&](const TVertex& a, const TVertex& b, const CutCorner& cut) {
             TScreenPoint screen{a.ScreenX, a.ScreenY};
             uint8_t level = a.Intensity;
             if (!cut.Kept()) {
@@ -313,9 +293,10 @@ void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
                                   static_cast<float>(factor * screen.Y),
                                   HSLToRGB({face.Hue, level, face.Saturation})};
           };
-          ForEachCutTriangle<TGouraudTriangle>(
-              CutAtNear(corners, Camera.Near), cornerOf, [&](const TGouraudTriangle& cut) {
-                SubmitTriangle(*pipeline_, maxX, maxY, cut, &depth);
+          face_depth::DrawFanTriangle(
+              *this, ModelIndex, FaceIndex, model, face, j, slots, cornerOf,
+              [&](const TGouraudTriangle& triangle, const FaceDepth* depth) {
+                SubmitTriangle(*pipeline_, maxX, maxY, triangle, depth);
               });
         });
   });

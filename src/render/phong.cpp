@@ -165,16 +165,7 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
             SubmitTriangle(*pipeline_, maxX, maxY, slots, light, nullptr);
             return;
           }
-          const std::array<TVector, 3> corners = face_depth::FanCorners(model, face, j);
-          const FaceDepth depth = face_depth::DepthOfFace(*this, ModelIndex, FaceIndex, corners);
-          if (!CrossesNear(corners, Camera.Near)) {
-            SubmitTriangle(*pipeline_, maxX, maxY, slots, light, &depth);
-            return;
-          }
-          const size_t positions[3] = {0, j + 1, j + 2};
-          auto cornerOf = [&](const CutCorner& cut) {
-            const TVertex& a = world_items::VertexAt(model, face.Vertices[positions[cut.from]]);
-            const TVertex& b = world_items::VertexAt(model, face.Vertices[positions[cut.to]]);
+          auto cornerOf = [&](const TVertex& a, const TVertex& b, const CutCorner& cut) {
             TScreenPoint screen{a.ScreenX, a.ScreenY};
             TVector normal = a.Normal;
             TVector position = a.Position;
@@ -187,9 +178,10 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
                                 static_cast<float>(factor * screen.Y), VectorToSingle(normal),
                                 VectorToSingle(SubVectors(LightPos, position))};
           };
-          ForEachCutTriangle<TPhongTriangle>(
-              CutAtNear(corners, Camera.Near), cornerOf, [&](const TPhongTriangle& cut) {
-                SubmitTriangle(*pipeline_, maxX, maxY, cut, light, &depth);
+          face_depth::DrawFanTriangle(
+              *this, ModelIndex, FaceIndex, model, face, j, slots, cornerOf,
+              [&](const TPhongTriangle& triangle, const FaceDepth* depth) {
+                SubmitTriangle(*pipeline_, maxX, maxY, triangle, light, depth);
               });
         });
   });
