@@ -14,9 +14,13 @@
 //   .../1_thread                       each build and edge case again on the
 //       calling thread alone, the one-thread reference
 //   model_frame/<mode>/ss<k>           one tick of a 100,000-face sphere in
-//       a 1920 x 1080 frame, keys 0 to 2
+//       a 1920 x 1080 frame, keys 0 to 2, in painter's ordering
 //   model_llvmpipe/<mode>/ss<k>        llvmpipe drawing the same faces of
 //       the same frames
+//   model_depth/<mode>/ss<k>           the same ticks with the depth test
+//       (the programs' default for a model), flat, Gouraud and Phong
+//   model_llvmpipe_depth/<mode>/ss<k>  llvmpipe drawing those faces near to
+//       far with its depth test (GL_DEPTH_TEST, GL_LESS)
 //
 // The files go to a folder of their own under the system's temporary
 // folder, removed at exit.
@@ -202,13 +206,14 @@ const T3DModel& FrameModel() {
 }
 
 // A demo of the sphere in a 1920 x 1080 frame with a starfield to match,
-// framed for that size, in `mode` at `key`.
-std::unique_ptr<Demo> StartFrameDemo(DrawMode mode, int32_t key) {
+// framed for that size, in `mode` at `key`, drawn in `order`.
+std::unique_ptr<Demo> StartFrameDemo(DrawMode mode, int32_t key, TDrawingOrder order) {
   TModelList models;
   models.push_back(std::make_unique<T3DModel>());
   models[0]->Assign(FrameModel());
   auto demo = std::make_unique<Demo>();
-  demo->Start(DemoSetup{.Seed = 1, .Stars = true}, std::move(models), TModelView{30, 20, 1});
+  demo->Start(DemoSetup{.Seed = 1, .Stars = true, .Order = order}, std::move(models),
+              TModelView{30, 20, 1});
   T3DWorld& world = *demo->World;
   world.SetViewport(TRect{0, 0, FrameWidth, FrameHeight});
   world.Camera.SetupFrustum();
@@ -227,8 +232,8 @@ void SetFrameCounters(benchmark::State& state, int32_t key) {
   state.counters["faces"] = double(FrameSize.Triangles());
 }
 
-void ModelFrame(benchmark::State& state, DrawMode mode, int32_t key) {
-  auto demo = StartFrameDemo(mode, key);
+void ModelFrame(benchmark::State& state, DrawMode mode, int32_t key, TDrawingOrder order) {
+  auto demo = StartFrameDemo(mode, key, order);
   RunTicks(*demo, FrameCycle);
   for (auto _ : state) demo->Tick();
   SetFrameCounters(state, key);
@@ -237,8 +242,8 @@ void ModelFrame(benchmark::State& state, DrawMode mode, int32_t key) {
   }
 }
 
-void ModelPeer(benchmark::State& state, DrawMode mode, int32_t key) {
-  TimePeerOnFlight(state, StartFrameDemo(mode, key), FrameCycle);
+void ModelPeer(benchmark::State& state, DrawMode mode, int32_t key, TDrawingOrder order) {
+  TimePeerOnFlight(state, StartFrameDemo(mode, key, order), FrameCycle);
   SetFrameCounters(state, key);
   if (const std::string messages = TakeMessages(); !messages.empty()) {
     state.SkipWithError(messages.c_str());
@@ -284,11 +289,22 @@ void RegisterModelCases() {
           ->Unit(benchmark::kMillisecond);
     }
   }
+  struct Family {
+    const char* name;
+    void (*run)(benchmark::State&, DrawMode, int32_t, TDrawingOrder);
+    TDrawingOrder order;
+  };
+  const Family families[] = {{"model_frame", ModelFrame, PainterOrder},
+                             {"model_llvmpipe", ModelPeer, PainterOrder},
+                             {"model_depth", ModelFrame, DepthOrder},
+                             {"model_llvmpipe_depth", ModelPeer, DepthOrder}};
   for (DrawMode mode : AllModes) {
     for (int32_t key = 0; key < FrameKeys; ++key) {
-      for (const char* family : {"model_frame", "model_llvmpipe"}) {
-        benchmark::RegisterBenchmark(FrameCaseName(family, mode, key).c_str(),
-                                     family[6] == 'f' ? ModelFrame : ModelPeer, mode, key)
+      for (const Family& family : families) {
+        // Wireframe draws every edge in either order.
+        if (family.order == DepthOrder && mode == DrawMode::Wireframe) continue;
+        benchmark::RegisterBenchmark(FrameCaseName(family.name, mode, key).c_str(), family.run,
+                                     mode, key, family.order)
             ->Iterations(FrameCycle)
             ->Repetitions(3)
             ->ReportAggregatesOnly(true)

@@ -23,7 +23,7 @@ enum Attribute : GLuint { kPosition, kColor, kNormal, kLight, kFace };
 // off the top row of the image is the first row of the buffer, as ours.
 const char* const kVertexShader = R"(#version 130
 uniform vec2 uScale;  // 2 / frame size
-in vec2 aPosition;
+in vec3 aPosition;
 in vec4 aColor;
 in vec3 aNormal;
 in vec3 aLight;
@@ -33,7 +33,7 @@ out vec3 vNormal;
 out vec3 vLight;
 flat out vec3 vFace;
 void main() {
-  gl_Position = vec4(aPosition.x * uScale.x - 1.0, 1.0 - aPosition.y * uScale.y, 0.0, 1.0);
+  gl_Position = vec4(aPosition.x * uScale.x - 1.0, 1.0 - aPosition.y * uScale.y, aPosition.z, 1.0);
   vColor = aColor;
   vNormal = aNormal;
   vLight = aLight;
@@ -102,7 +102,7 @@ GLuint LinkProgram(const char* fragmentSource, int32_t width, int32_t height, ui
 // Client-memory vertex arrays: the data stays ours, GL reads it per draw.
 void PointAttributesAt(const PeerVertex* first) {
   const GLsizei stride = sizeof(PeerVertex);
-  glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, &first->X);
+  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, &first->X);
   glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, first->Color);
   glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, first->Normal);
   glVertexAttribPointer(kLight, 3, GL_FLOAT, GL_FALSE, stride, first->Light);
@@ -111,9 +111,16 @@ void PointAttributesAt(const PeerVertex* first) {
 
 }  // namespace
 
-OSMesaPeer::OSMesaPeer(int32_t width, int32_t height, uint8_t diffuse, uint8_t ambient)
-    : gl_(kWho, width, height, OSMESA_BGRA, 0) {
-  glDisable(GL_DEPTH_TEST);
+OSMesaPeer::OSMesaPeer(int32_t width, int32_t height, uint8_t diffuse, uint8_t ambient,
+                       bool depthTest)
+    : gl_(kWho, width, height, OSMESA_BGRA, depthTest ? 24 : 0) {
+  if (depthTest) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glClearDepth(1.0);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDisable(GL_CULL_FACE);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
@@ -130,7 +137,7 @@ OSMesaPeer::~OSMesaPeer() {
 }
 
 void OSMesaPeer::Draw(const PeerFrame& frame) {
-  glClear(GL_COLOR_BUFFER_BIT);
+  glClear(frame.DepthTest ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
   DrawTriangles(frame.Triangles, frame.PerPixelLight ? phong_program_ : colour_program_);
   DrawLines(frame.Lines);
   glFinish();

@@ -5,9 +5,12 @@
 // A frame is handed over as plain vertex lists in our own pixel coordinates
 // (column right, row down, the same frame of W * F x H * F pixels we draw): filled
 // triangles in painter's order and, for wireframe frames, line segments.
-// Nothing is depth-tested; later primitives overwrite earlier ones, as in
-// our painter's algorithm. The colour buffer is client memory with our byte
-// order (blue, green, red, fourth byte) and row 0 at the top (offscreen_gl.h).
+// Without the depth test later primitives overwrite earlier ones, as in our
+// painter's algorithm; with it (a frame of our depth test) the triangles
+// come near to far with their depths and llvmpipe keeps the nearest
+// (GL_DEPTH_TEST, GL_LESS, a 24-bit depth buffer). The colour buffer is
+// client memory with our byte order (blue, green, red, fourth byte) and
+// row 0 at the top (offscreen_gl.h).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,7 @@ namespace world3d::bench {
 struct PeerVertex {
   float X = 0.0f;
   float Y = 0.0f;
+  float Z = 0.0f;  // with the depth test: the depth, -1 at the near plane to 1 at the far one
   uint8_t Color[4] = {0, 0, 0, 255};  // red, green, blue, alpha
   float Normal[3] = {0.0f, 0.0f, 0.0f};
   float Light[3] = {0.0f, 0.0f, 0.0f};
@@ -36,20 +40,22 @@ struct PeerFrame {
   std::vector<PeerVertex> Triangles;
   std::vector<PeerVertex> Lines;
   bool PerPixelLight = false;
+  bool DepthTest = false;
 };
 
 class OSMesaPeer {
  public:
-  // A width x height colour buffer; the light levels of the per-pixel
-  // shader. Throws std::runtime_error when the context or a shader cannot be
-  // made.
-  OSMesaPeer(int32_t width, int32_t height, uint8_t diffuse, uint8_t ambient);
+  // A width x height colour buffer (and a depth buffer for frames with the
+  // depth test); the light levels of the per-pixel shader. Throws
+  // std::runtime_error when the context or a shader cannot be made.
+  OSMesaPeer(int32_t width, int32_t height, uint8_t diffuse, uint8_t ambient, bool depthTest);
   ~OSMesaPeer();
   OSMesaPeer(const OSMesaPeer&) = delete;
   OSMesaPeer& operator=(const OSMesaPeer&) = delete;
 
-  // Clears to black, draws the frame and waits for llvmpipe to finish
-  // (glFinish), so the pixels are in Pixels() when it returns.
+  // Clears to black (and the depth buffer to the far plane), draws the frame
+  // and waits for llvmpipe to finish (glFinish), so the pixels are in
+  // Pixels() when it returns.
   void Draw(const PeerFrame& frame);
   const std::vector<uint8_t>& Pixels() const { return gl_.Pixels(); }
 

@@ -78,12 +78,21 @@ void SetColor(PeerVertex& corner, int32_t rgb) {
   corner.Color[2] = uint8_t(rgb);
 }
 
+// OpenGL's depth of a camera-space Z: -1 at Near, 1 at Far, 1/Z linear
+// between them, as a perspective projection gives it.
+float DepthOf(const TCamera& camera, double z) {
+  const double near = camera.Near, far = camera.Far;
+  return float((far + near) / (far - near) - 2 * far * near / ((far - near) * z));
+}
+
 // One corner of a face as our face routines see it: position on the drawing
-// target, and colour (flat, Gouraud) or light vectors (Phong).
+// target (and its depth, for frames with the depth test), and colour (flat,
+// Gouraud) or light vectors (Phong).
 PeerVertex FaceCorner(const T3DWorld& world, const TFace& face, const TVertex& vertex) {
   PeerVertex corner;
   corner.X = float(world.SuperFactor()) * vertex.ScreenX;
   corner.Y = float(world.SuperFactor()) * vertex.ScreenY;
+  if (world.Order == DepthOrder) corner.Z = DepthOf(world.Camera, vertex.ViewPos.Z);
   if (!face.Smooth) {
     SetColor(corner, HSLToRGB(THSL{face.Hue, face.Lightness, face.Saturation}));
   } else if (!world.Phong) {
@@ -129,10 +138,11 @@ PeerFrame CapturePeerFrame(const T3DWorld& world) {
     return frame;
   }
   frame.PerPixelLight = world.Phong;
+  frame.DepthTest = world.Order == DepthOrder;
   const TVisibleIndexArray list = VisibleFaces(world);
-  for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
-    const T3DModel& model = *world.Models[entry->ModelIndex];
-    const TFace& face = model.Faces[entry->ItemIndex];
+  auto addFace = [&](const TVisibleIndex& entry) {
+    const T3DModel& model = *world.Models[entry.ModelIndex];
+    const TFace& face = model.Faces[entry.ItemIndex];
     // The fan (0, 1, 2), (0, 2, 3), ... of our face routines.
     for (std::size_t i = 2; i < face.Vertices.size(); ++i) {
       for (std::size_t corner : {std::size_t(0), i - 1, i}) {
@@ -140,6 +150,13 @@ PeerFrame CapturePeerFrame(const T3DWorld& world) {
         frame.Triangles.push_back(FaceCorner(world, face, vertex));
       }
     }
+  };
+  // In the order we draw them: far to near, or near to far with the depth
+  // test (which lets llvmpipe reject hidden fragments early too).
+  if (frame.DepthTest) {
+    for (const TVisibleIndex& entry : list) addFace(entry);
+  } else {
+    for (auto entry = list.rbegin(); entry != list.rend(); ++entry) addFace(*entry);
   }
   return frame;
 }
@@ -156,8 +173,9 @@ void TimePeerOnFlight(benchmark::State& state, std::unique_ptr<Demo> demo, int32
   const int32_t height = world.Bitmap.Height() * factor;
   const uint8_t diffuse = world.Diffuse;
   const uint8_t ambient = world.Ambient;
+  const bool depthTest = !frames.empty() && frames[0].DepthTest;
   demo.reset();
-  OSMesaPeer peer(width, height, diffuse, ambient);
+  OSMesaPeer peer(width, height, diffuse, ambient, depthTest);
   for (const PeerFrame& frame : frames) peer.Draw(frame);
   std::size_t next = 0;
   for (auto _ : state) {

@@ -275,6 +275,64 @@ def model_frame_rows(cases):
     return rows
 
 
+def model_depth_rows(cases):
+    """One row per solid mode and key with a model_depth case."""
+    rows = []
+    for mode in MODES:
+        for key in MODEL_KEYS:
+            depth = ms(cases, f"model_depth/{mode}/ss{key}")
+            if depth is None:
+                continue
+            rows.append(dict(mode=mode, key=key, depth=depth,
+                             painter=ms(cases, f"model_frame/{mode}/ss{key}"),
+                             peer=ms(cases, f"model_llvmpipe_depth/{mode}/ss{key}")))
+    return rows
+
+
+def model_depth_targets(rows):
+    """(description, measured text, met or None) for the depth test's targets."""
+    out = []
+    for row in rows:
+        mode, key = row["mode"], row["key"]
+        r = ratio(row["depth"], row["peer"])
+        out.append((f"{mode}, key {key}: depth-tested ≤ 1/4 of llvmpipe with its depth test",
+                    fmt_ratio(r), check(r, 0.25)))
+        cost = ratio(row["depth"], row["painter"])
+        if key == 0:
+            out.append((f"{mode}, key 0: the depth test costs ≤ 15 % over painter's ordering",
+                        fmt_ratio(cost), check(cost, 1.15)))
+        if mode == "phong" and key in (1, 2):
+            out.append((f"phong, key {key}: the depth test saves time over painter's ordering",
+                        fmt_ratio(cost), None if cost is None else cost < 1.0))
+    return out
+
+
+def model_depth_section(cases):
+    rows = model_depth_rows(cases)
+    if not rows:
+        return []
+    lines = ["## The depth test on a loaded model at 1920 × 1080", "",
+             "The same sphere and ticks as above with the depth test (`Order = DepthOrder`, the"
+             " programs' default for a model): our tick in painter's ordering and with the depth"
+             " test, and llvmpipe drawing the same faces near to far with its own depth test"
+             " (`GL_DEPTH_TEST`, `GL_LESS`, a 24-bit depth buffer), median of three runs of"
+             " eight ticks.", "",
+             "| mode | key | painter's ms | depth test ms | depth / painter's"
+             " | llvmpipe, depth test ms | ours / llvmpipe |",
+             "|---|---|---|---|---|---|---|"]
+    for row in rows:
+        lines.append(f"| {row['mode']} | {row['key']} ({2 ** row['key']}×) |"
+                     f" {fmt_ms(row['painter'])} | {fmt_ms(row['depth'])} |"
+                     f" {fmt_ratio(ratio(row['depth'], row['painter']))} |"
+                     f" {fmt_ms(row['peer'])} | {fmt_ratio(ratio(row['depth'], row['peer']))} |")
+    lines += ["", "| target | measured | met |", "|---|---|---|"]
+    for what, measured, met in model_depth_targets(rows):
+        verdict = "not measured" if met is None else ("yes" if met else "**no**")
+        lines.append(f"| {what} | {measured} | {verdict} |")
+    lines.append("")
+    return lines
+
+
 def model_sections(cases):
     lines = []
     loads = model_load_rows(cases)
@@ -307,7 +365,8 @@ def model_sections(cases):
     if frames:
         lines += ["## A loaded model at 1920 × 1080", "",
                   "A sphere of 100,000 faces from the model reader, turning, seen from 30:20,"
-                  " in a 1920 × 1080 frame: our whole tick against llvmpipe drawing the same"
+                  " in a 1920 × 1080 frame, in painter's ordering (the depth test follows):"
+                  " our whole tick against llvmpipe drawing the same"
                   " faces of the same frames (as above), median of three runs of eight ticks."
                   " Key k renders at 1920·2^k × 1080·2^k.", "",
                   "| mode | key | ours ms | llvmpipe ms | ours / llvmpipe |", "|---|---|---|---|---|"]
@@ -317,6 +376,7 @@ def model_sections(cases):
                          f" {fmt_ratio(ratio(row['ours'], row['peer']))} |")
         lines += ["", "![ours and llvmpipe per mode and key, 100,000 faces at 1920 × 1080]"
                   "(benchmark_model.svg)", ""]
+    lines += model_depth_section(cases)
     return lines
 
 

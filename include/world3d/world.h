@@ -10,10 +10,11 @@
 //      has just set, so it must come after it (and again after every
 //      SetViewport or FocalLength change).
 //   3. Fill Models, set LightPos, Diffuse and Ambient, and the modes
-//      (Wireframe, Phong, BackfaceCulling, SetSuperSample, Threads).
-//   4. Render() as often as needed; Bitmap then holds the frame. Anything
-//      above may change between frames. Render draws over what Bitmap holds
-//      (the caller paints the background first, if any).
+//      (Wireframe, Phong, BackfaceCulling, Order, SetSuperSample, Threads).
+//   4. Render() as often as needed; Bitmap then holds the frame (and
+//      Surface() what each pixel shows, when KeepSurface asks for it).
+//      Anything above may change between frames. Render draws over what
+//      Bitmap holds (the caller paints the background first, if any).
 //
 // Failures inside a frame are reported through ShowMessage (message.h) with
 // the failing routine's text; the frame goes on without that face. The
@@ -75,6 +76,40 @@ struct TScreenPoint {
   float Y = 0.0f;
 };
 
+// How Render decides which face a sample shows.
+//   PainterOrder: faces are drawn far to near by the distance of their
+//     centres, each over what is there; a large face may thus cover a nearer
+//     part of another. The default, and the demo's reference frames.
+//   DepthOrder: every sample of the drawing target keeps the depth of what
+//     it shows, and a face writes a sample only where it is strictly nearer
+//     (of two at exactly the same depth, the one drawn first keeps it);
+//     faces are drawn near to far, so a hidden sample is not shaded at all.
+//     Depth is exact in perspective, per sample of the enlarged frame while
+//     supersampling. Nothing nearer than Camera.Near is drawn (a face
+//     crossing that plane is cut there), nor anything where a face's plane
+//     lies behind the camera; a face seen exactly edge-on draws nothing.
+//     The picture is the same for any Threads and BandRows. Wireframe
+//     draws every edge in either order.
+enum TDrawingOrder : uint8_t { PainterOrder = 0, DepthOrder = 1 };
+
+// What each output pixel shows after a depth-tested Render (see
+// T3DWorld::KeepSurface): W x H values per array, row-major, row 0 at the
+// top. Of the pixel's samples (F x F while supersampling, else the one):
+//   Depth: the camera-space Z (distance along the viewing direction) of the
+//     nearest one, +infinity where no face covers the pixel;
+//   ModelIndex, FaceIndex: the face seen at that nearest sample (of equally
+//     near ones, the first in row-major order), -1 where none is; never a
+//     blend of faces;
+//   Alpha: the share of the samples that a face covers,
+//     round(255 x covered / samples) with halves to even (0 empty, 255 all).
+struct TSurface {
+  int32_t Width = 0, Height = 0;
+  std::vector<float> Depth;
+  std::vector<int32_t> ModelIndex;
+  std::vector<int32_t> FaceIndex;
+  std::vector<uint8_t> Alpha;
+};
+
 class T3DWorld {
  public:
   // Draw the models' edges as anti-aliased lines in each model's Color
@@ -109,6 +144,18 @@ class T3DWorld {
   // second-level cache. Rounded up to a multiple of the supersampling
   // factor. The pixels do not depend on it (the tests vary it).
   int32_t BandRows = 0;
+  // Painter's ordering (the default) or the per-sample depth test; see
+  // TDrawingOrder. The depth is kept band by band, beside the colour: a few
+  // hundred kilobytes per thread, never a whole frame of it.
+  TDrawingOrder Order = PainterOrder;
+  // With Order == DepthOrder: Render also fills Surface() (W x H, about 13
+  // bytes per output pixel). Off by default, so nobody pays for it unasked.
+  bool KeepSurface = false;
+
+  // What each output pixel shows after the last Render: filled when that
+  // Render ran with Order == DepthOrder, KeepSurface set and not in
+  // Wireframe; otherwise empty (0 x 0, no values).
+  const TSurface& Surface() const;
 
   // The machine's hardware threads (at least 1): the default of Threads.
   static int32_t HardwareThreads();

@@ -37,7 +37,7 @@ TOptionRule OffRule(std::string_view name, bool& shown) {
 
 std::vector<TOptionRule> RenderRules(TRenderOptions& options) {
   std::vector<TOptionRule> rules =
-      SharedRules(options.Width, options.Height, options.Threads, options.Model);
+      SharedRules(options.Width, options.Height, options.Threads, options.Order, options.Model);
   const TOptionRule ownRules[] = {
       {"--frames", true,
        [&options](std::string_view value, std::string& error) {

@@ -4,8 +4,9 @@
 //                  [--no-help] [--out FILE.png] [--record FILE.webp]
 //                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
 //                  [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]
+//                  [--order painter|depth]
 //
-// --size, --threads and the model options are the ones both programs take
+// --size, --threads, --order and the model options are the ones both programs take
 // (shared_options.h), the event LIST is event_list.h's; all go through the
 // argument loop of option_parser.h.
 //
@@ -38,6 +39,7 @@ struct TRenderOptions {
   std::string ExportFile;  // empty: no mesh file is written
   TModelOptions Model;
   int32_t Threads = 0;        // drawing threads, 1 to 256; 0: the machine's hardware threads
+  std::optional<TDrawingOrder> Order = std::nullopt;  // none: as DemoSetup::Order says
 };
 
 // Parses the arguments after the program name. On a bad argument returns

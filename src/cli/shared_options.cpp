@@ -1,5 +1,5 @@
-// --size, --threads and the model options: each value range-checked, each
-// error naming the option and the value.
+// --size, --threads, --order and the model options: each value checked,
+// each error naming the option and the value.
 #include "cli/shared_options.h"
 
 #include <optional>
@@ -39,11 +39,27 @@ TOptionRule ThreadsRule(int32_t& AThreads) {
           }};
 }
 
+TOptionRule OrderRule(std::optional<TDrawingOrder>& AOrder) {
+  return {"--order", true, [&AOrder](std::string_view value, std::string& error) {
+            if (value == "painter") {
+              AOrder = PainterOrder;
+            } else if (value == "depth") {
+              AOrder = DepthOrder;
+            } else {
+              error = "--order: " + Quoted(value) + " is not painter or depth";
+              return false;
+            }
+            return true;
+          }};
+}
+
 }  // namespace
 
 std::vector<TOptionRule> SharedRules(int32_t& AWidth, int32_t& AHeight, int32_t& AThreads,
+                                     std::optional<TDrawingOrder>& AOrder,
                                      TModelOptions& AModel) {
-  std::vector<TOptionRule> rules = {SizeRule(AWidth, AHeight), ThreadsRule(AThreads)};
+  std::vector<TOptionRule> rules = {SizeRule(AWidth, AHeight), ThreadsRule(AThreads),
+                                    OrderRule(AOrder)};
   for (TOptionRule& rule : ModelRules(AModel)) rules.push_back(std::move(rule));
   return rules;
 }

@@ -9,7 +9,8 @@ bool ParseWindowOptions(const std::vector<std::string_view>& AArgs, TWindowOptio
                         std::string& AError) {
   AOptions = TWindowOptions{};
   const std::vector<TOptionRule> rules =
-      SharedRules(AOptions.Width, AOptions.Height, AOptions.Threads, AOptions.Model);
+      SharedRules(AOptions.Width, AOptions.Height, AOptions.Threads, AOptions.Order,
+                  AOptions.Model);
   return ParseArguments(AArgs, rules, AError) && CheckModelOptions(AOptions.Model, AError);
 }
 

@@ -55,6 +55,7 @@ float IntoNewRange(float offset, int32_t size) {
 
 void Demo::Start(const DemoSetup& ASetup) {
   StartWorld(ASetup);
+  World->Order = ASetup.Order.value_or(PainterOrder);
   BuildDemoScene(*World);
   ModelScene_ = false;
   FinishStart();
@@ -63,6 +64,7 @@ void Demo::Start(const DemoSetup& ASetup) {
 void Demo::Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>> AModels,
                  const TModelView& AView) {
   StartWorld(ASetup);
+  World->Order = ASetup.Order.value_or(DepthOrder);
   BuildModelScene(*World, std::move(AModels), AView);
   ModelScene_ = true;
   ModelTurns_ = false;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <vector>
@@ -48,6 +49,10 @@ struct DemoSetup {
   // Keep the whole enlarged frame while supersampling. The programs do not:
   // nobody reads it, so it exists only band by band (T3DWorld::SetSuperBitmapKept).
   bool KeepSuperBitmap = false;
+  // Which face a pixel shows (T3DWorld::Order). None: painter's ordering
+  // for the built-in scene, whose frames are the reference, and the depth
+  // test for a loaded model, which painter's ordering draws wrong.
+  std::optional<TDrawingOrder> Order = std::nullopt;
 };
 
 class Demo {

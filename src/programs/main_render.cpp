@@ -8,6 +8,7 @@
 //                  [--no-help] [--out FILE.png] [--record FILE.webp]
 //                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
 //                  [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]
+//                  [--order painter|depth]
 //
 // Exit status: 0 done, 1 the model could not be loaded or a file could not
 // be written, 2 bad arguments.
@@ -41,6 +42,7 @@ constexpr char Usage[] =
     "                      [--no-help] [--out FILE.png] [--record FILE.webp]\n"
     "                      [--export FILE.obj|.stl|.ply|.gltf|.glb]\n"
     "                      [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]\n"
+    "                      [--order painter|depth]\n"
     "       world3d-render --help | --version\n"
     "\n"
     "Runs the world3d demonstration without a window: N timer ticks of 50 ms (default 1),\n"
@@ -66,6 +68,10 @@ constexpr char Usage[] =
     "  --distance F    with --model: the camera's distance, as a factor of the framing one\n"
     "  --threads N     threads that draw each frame, 1 to 256 (default: the machine's\n"
     "                  hardware threads); the pictures are the same for every N\n"
+    "  --order painter|depth\n"
+    "                  which face a pixel shows: painter's ordering (faces far to near,\n"
+    "                  the default for the built-in scene) or the depth test (the\n"
+    "                  nearest at every sample, the default with --model)\n"
     "Files are written to a temporary name and renamed when complete.\n"
     "\n"
     "Messages go to standard error as 'message: TEXT'. Exit status: 0 done, 1 a model not\n"
@@ -95,6 +101,7 @@ int Run(const world3d::TRenderOptions& options) {
   DemoSetup setup{options.Seed.value_or(SeedFromClock()), options.Stars, options.Width,
                   options.Height};
   setup.Threads = options.Threads;
+  setup.Order = options.Order;
   Demo demo;
   try {
     if (options.Model.ModelFile.empty()) {

@@ -3,6 +3,7 @@
 // loop (sdl_event_loop.h), which runs one tick every 50 ms.
 //
 //   world3d [--size WxH] [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]
+//           [--order painter|depth]
 //
 // The frame follows the window's client area when the window is resized. A
 // model file is loaded and the frame size checked before the window opens,
@@ -38,7 +39,7 @@ constexpr char ProgramName[] = "world3d";
 
 constexpr char Usage[] =
     "usage: world3d [--size WxH] [--model FILE [--view YAW:PITCH] [--distance F]]\n"
-    "               [--threads N]\n"
+    "               [--threads N] [--order painter|depth]\n"
     "       world3d --help | --version\n"
     "\n"
     "The world3d demonstration in a window: fly a mouse-look camera through a small scene.\n"
@@ -54,6 +55,10 @@ constexpr char Usage[] =
     "  --distance F      with --model: the camera's distance, as a factor of the framing one\n"
     "  --threads N       threads that draw each frame, 1 to 256 (default: the machine's\n"
     "                    hardware threads)\n"
+    "  --order painter|depth\n"
+    "                    which face a pixel shows: painter's ordering (faces far to near,\n"
+    "                    the default for the built-in scene) or the depth test (the\n"
+    "                    nearest at every sample, the default with --model)\n"
     "\n"
     "Exit status: 0 closed, 1 model not loaded, frame too large, no display or no set-up,\n"
     "2 bad arguments.\n";
@@ -62,6 +67,7 @@ constexpr char Usage[] =
 int RunDemo(TDemoWindow& window, const TWindowOptions& options, TModelList models) {
   DemoSetup setup{SeedFromClock(), true, options.Width, options.Height};
   setup.Threads = options.Threads;
+  setup.Order = options.Order;
   Demo demo;
   if (models.empty()) {
     demo.Start(setup);

@@ -10,6 +10,7 @@
 
 #include <span>
 
+#include "render/depth_band.h"
 #include "render/target_rows.h"
 #include "world3d/bitmap.h"
 #include "world3d/canvas.h"
@@ -23,12 +24,17 @@ namespace world3d {
 void DrawLine(TBitmap& target, TPoint from, TPoint to, TColor color);
 // The pixels of that line that lie in the rows of `rows` (clipped to the
 // whole target as above): a band of a frame gets exactly its share.
-void DrawLine(const TargetRows& rows, TPoint from, TPoint to, TColor color);
+// With `test`, only the pixels whose sample it passes are drawn.
+void DrawLine(const TargetRows& rows, TPoint from, TPoint to, TColor color,
+              const DepthTest* test = nullptr);
 
 // Solid polygon: even-odd fill sampled at pixel centres (exact arithmetic),
 // then the closed outline with DrawLine, all in one colour.
 void DrawPolygon(TBitmap& target, std::span<const TPoint> points, TColor color);
-void DrawPolygon(const TargetRows& rows, std::span<const TPoint> points, TColor color);
+// With `test`, only the pixels whose sample it passes are drawn (the fill's
+// and the outline's, each tested once as it is drawn).
+void DrawPolygon(const TargetRows& rows, std::span<const TPoint> points, TColor color,
+                 const DepthTest* test = nullptr);
 
 // Enlarges `source` by the integral `factor` into `target`: source pixel
 // (x, y) becomes the factor x factor block at (factor*x, factor*y), all four

@@ -2,12 +2,16 @@
 // polygon (fill and outline) through the canvas of the drawing target. It
 // does not interpolate anything across the face; Gouraud and Phong do.
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "render/canvas.h"
+#include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
+#include "render/face_depth.h"
 #include "render/frame_pipeline.h"
 #include "render/limits.h"
+#include "render/near_clip.h"
 #include "render/round_half_even.h"
 #include "render/world_items.h"
 #include "world3d/color.h"
@@ -60,21 +64,23 @@ std::vector<Corner> ClipSide(const std::vector<Corner>& in, bool alongX, long do
   return out;
 }
 
-// The polygon's points: Round(SuperFactor * ScreenX) and likewise for Y,
-// the product in long double, halves to even. Far corners (faces that cross
-// the camera plane project there) are handled soundly:
+// The polygon's points from the screen positions screen(i), i < count:
+// Round(factor * X) and likewise for Y, the product in long double, halves
+// to even. Far corners (faces that cross the camera plane project there)
+// are handled soundly:
 // - a corner that is not finite (NaN or infinite) has no place on the
 //   target, and the face is skipped (an empty list);
 // - finite corners beyond the guard band are clipped to the band's square
 //   in long double first, then rounded, so nothing is converted out of range.
-std::vector<TPoint> PolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face) {
+template <class Screen>
+std::vector<TPoint> PolygonPoints(uint8_t factor, std::size_t count, Screen&& screen) {
   std::vector<Corner> corners;
-  corners.reserve(face.Vertices.size());
+  corners.reserve(count);
   bool farOut = false;
-  for (int32_t index : face.Vertices) {
-    const TVertex& vertex = world_items::VertexAt(model, index);
-    const Corner c{static_cast<long double>(world.SuperFactor()) * vertex.ScreenX,
-                   static_cast<long double>(world.SuperFactor()) * vertex.ScreenY};
+  for (std::size_t i = 0; i < count; ++i) {
+    const TScreenPoint at = screen(i);
+    const Corner c{static_cast<long double>(factor) * at.X,
+                   static_cast<long double>(factor) * at.Y};
     if (!std::isfinite(c.x) || !std::isfinite(c.y)) return {};
     farOut = farOut || std::fabs(c.x) > kGuardBand || std::fabs(c.y) > kGuardBand;
     corners.push_back(c);
@@ -93,6 +99,29 @@ std::vector<TPoint> PolygonPoints(T3DWorld& world, T3DModel& model, const TFace&
   return points;
 }
 
+// The face's own corners, each checked as it is reached.
+std::vector<TPoint> PolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face) {
+  return PolygonPoints(world.SuperFactor(), face.Vertices.size(), [&](std::size_t i) {
+    const TVertex& vertex = world_items::VertexAt(model, face.Vertices[i]);
+    return TScreenPoint{vertex.ScreenX, vertex.ScreenY};
+  });
+}
+
+// The corners of the face cut at the near plane (near_clip.h): a cut
+// corner is projected from its edge's mixed camera-space position.
+std::vector<TPoint> CutPolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face,
+                                     std::span<const TVector> view,
+                                     const std::vector<CutCorner>& cut) {
+  return PolygonPoints(world.SuperFactor(), cut.size(), [&](std::size_t i) {
+    const TVertex& vertex = world_items::VertexAt(model, face.Vertices[cut[i].from]);
+    TScreenPoint screen{vertex.ScreenX, vertex.ScreenY};
+    if (!cut[i].Kept()) {
+      world.PerspectiveProject(Mixed(view[cut[i].from], view[cut[i].to], cut[i].t), screen);
+    }
+    return screen;
+  });
+}
+
 }  // namespace
 
 void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
@@ -104,7 +133,20 @@ void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
     face.Lightness = FaceLightness(DotProduct(face.Normal, toLight), Diffuse, Ambient);
     const TColor color = RGBToColor(HSLToRGB({face.Hue, face.Lightness, face.Saturation}));
 
-    pipeline_->SubmitPolygon(PolygonPoints(*this, model, face), color);
+    std::vector<TPoint> points = PolygonPoints(*this, model, face);
+    // With the depth test the whole polygon has the plane of its corners
+    // and is cut at Near when it reaches nearer (near_clip.h). A polygon
+    // without points (a corner not a finite number) draws nothing either way.
+    if (!pipeline_->DepthTested() || points.empty()) {
+      pipeline_->SubmitPolygon(points, color);
+      return;
+    }
+    const FaceDepth depth = face_depth::DepthOfFace(*this, ModelIndex, FaceIndex, model, face);
+    if (face_depth::FaceCrossesNear(model, face, Camera.Near)) {
+      const std::vector<TVector> corners = face_depth::FaceCorners(model, face);
+      points = CutPolygonPoints(*this, model, face, corners, CutAtNear(corners, Camera.Near));
+    }
+    pipeline_->SubmitPolygon(points, color, &depth);
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include "render/canvas.h"
 #include "render/supersample_rows.h"
+#include "render/surface_rows.h"
 
 namespace world3d {
 
@@ -73,6 +74,9 @@ void BandDrawer::Draw(const FrameJob& job, int32_t threads) {
   Bin(job, bands);
 
   if (int32_t(workers_.size()) < threads) workers_.resize(std::size_t(threads));
+  // Samples of the tallest band (no band is taller than the target).
+  const std::size_t bandSamples = std::size_t(job.targetWidth) *
+                                  std::size_t(std::min<int64_t>(job.bandRows, job.targetHeight));
   for (int32_t w = 0; w < threads; ++w) {
     Worker& worker = workers_[std::size_t(w)];
     worker.gouraud.Reset(job.plan->GouraudCount());
@@ -80,6 +84,13 @@ void BandDrawer::Draw(const FrameJob& job, int32_t threads) {
     if (job.mode == FrameMode::ScratchBands &&
         (worker.scratch.Width() != job.targetWidth || worker.scratch.Height() < job.bandRows)) {
       worker.scratch.SetSize(job.targetWidth, int32_t(job.bandRows));
+    }
+    if (job.plan->DepthTested()) {
+      if (worker.depth.size() < bandSamples) worker.depth.resize(bandSamples);
+      if (job.surface && worker.depthItems.size() < bandSamples) {
+        worker.depthItems.resize(bandSamples);
+      }
+      if (worker.pass.size() < std::size_t(job.targetWidth)) worker.pass.resize(job.targetWidth);
     }
   }
 
@@ -106,6 +117,32 @@ void BandDrawer::Draw(const FrameJob& job, int32_t threads) {
     return;
   }
   pool_->Run(work);
+}
+
+// Only the runs of drawn blocks are cleared: no item draws outside them, and
+// the surface readout reads nothing else.
+DepthRows BandDrawer::StartDepth(const FrameJob& job, int64_t first, int64_t end,
+                                 Worker& worker) const {
+  DepthRows depth;
+  depth.base = worker.depth.data();
+  depth.items = job.surface ? worker.depthItems.data() : nullptr;
+  depth.stride = std::size_t(job.targetWidth);
+  depth.first = first;
+  depth.nearLimit = job.nearLimit;
+  const int64_t factor = int64_t(1) << job.shift;
+  for (int64_t j = first >> job.shift; j < end >> job.shift; ++j) {
+    auto clear = [&](int32_t from, int32_t to) {
+      for (int64_t r = j * factor; r < (j + 1) * factor; ++r) {
+        std::fill(depth.Row(r) + from * factor, depth.Row(r) + to * factor, 0.0f);
+      }
+    };
+    if (job.blocks) {
+      job.blocks->ForEachRun(int32_t(j), job.output->Width(), clear);
+    } else {
+      clear(0, job.output->Width());
+    }
+  }
+  return depth;
 }
 
 void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
@@ -160,19 +197,27 @@ void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
 
   const FramePlan& plan = *job.plan;
   const auto& items = plan.Items();
+  const bool depthTested = plan.DepthTested();
+  const DepthRows depth = depthTested ? StartDepth(job, first, end, worker) : DepthRows{};
   for (uint32_t k = binStart_[std::size_t(band)]; k < binStart_[std::size_t(band) + 1]; ++k) {
-    const FramePlan::Item& item = items[binItems_[k]];
+    const uint32_t itemIndex = binItems_[k];
+    const FramePlan::Item& item = items[itemIndex];
     const TargetRows window = rows.Before(item.stopRow);
     // A triangle that ends in this band needs no cursor kept for later.
     const bool endsHere = std::min(item.lastRow, item.stopRow - 1) < end;
+    DepthTest test;
+    if (depthTested && item.kind != FramePlan::Kind::Edge) {
+      test = {&depth, plan.DepthOf(itemIndex).plane, int32_t(itemIndex), worker.pass.data()};
+    }
+    const DepthTest* tested = test.rows ? &test : nullptr;
     switch (item.kind) {
       case FramePlan::Kind::Gouraud: {
         const gouraud_spans::Prepared& triangle = plan.GouraudAt(item.index);
         if (endsHere && !worker.gouraud.Has(item.index)) {
           gouraud_spans::Cursor cursor;
-          gouraud_spans::DrawRows(triangle, cursor, window);
+          gouraud_spans::DrawRows(triangle, cursor, window, tested);
         } else {
-          gouraud_spans::DrawRows(triangle, worker.gouraud.For(item.index), window);
+          gouraud_spans::DrawRows(triangle, worker.gouraud.For(item.index), window, tested);
           if (endsHere) worker.gouraud.Release(item.index);
         }
         break;
@@ -181,21 +226,31 @@ void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
         const FramePlan::PhongTriangle& phong = plan.PhongAt(item.index);
         if (endsHere && !worker.phong.Has(item.index)) {
           phong_spans::Cursor cursor;
-          phong_spans::DrawRows(phong.triangle, phong.light, cursor, window);
+          phong_spans::DrawRows(phong.triangle, phong.light, cursor, window, tested);
         } else {
-          phong_spans::DrawRows(phong.triangle, phong.light, worker.phong.For(item.index), window);
+          phong_spans::DrawRows(phong.triangle, phong.light, worker.phong.For(item.index), window,
+                                tested);
           if (endsHere) worker.phong.Release(item.index);
         }
         break;
       }
       case FramePlan::Kind::Polygon: {
         const FramePlan::Polygon& polygon = plan.PolygonAt(item.index);
-        DrawPolygon(window, plan.PointsOf(polygon), polygon.color);
+        DrawPolygon(window, plan.PointsOf(polygon), polygon.color, tested);
         break;
       }
       case FramePlan::Kind::Edge:
         wireframe_edges::Draw(window, plan.EdgeAt(item.index));
         break;
+    }
+  }
+
+  if (job.surface && depthTested) {
+    for (int64_t j = first >> job.shift; j < end >> job.shift; ++j) {
+      surface_rows::Clear(*job.surface, j);
+      forEachRun(j, [&](int32_t from, int32_t to) {
+        surface_rows::Reduce(depth, plan, factor, j, from, to, *job.surface);
+      });
     }
   }
 

@@ -4,28 +4,32 @@
 // supersampling blocks), each small enough to stay in the second-level cache
 // while it is worked on. Per band: the band's rows are filled from the output
 // frame by the integral stretch (while supersampling), every item whose rows
-// meet the band is drawn in the painter's order, restricted to the band's
-// rows, and the band's blocks are reduced into the output frame. Each pixel
+// meet the band is drawn in the plan's order, restricted to the band's
+// rows (with the depth test, against the band's sample depths, kept by the
+// worker beside the band), and the band's blocks are reduced into the output
+// frame (and the depths into the surface readout when asked). Each pixel
 // lies in exactly one band, and within a band it gets the plan's writes in
-// the painter's order, so the pixels do not depend on the band
+// the plan's order, so the pixels do not depend on the band
 // layout or on which thread draws which band. Bands are handed out in
 // increasing order from one counter, so each worker meets the bands of a
 // triangle top to bottom and its cursor walks each row of the triangle once.
 //
 // Binning: an item goes to every band its rows meet (a count pass and a fill
-// pass, item indices kept in painter's order). Internal to the renderer.
+// pass, item indices kept in the plan's order). Internal to the renderer.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "render/depth_band.h"
 #include "render/drawn_blocks.h"
 #include "render/frame_plan.h"
 #include "render/gouraud_spans.h"
 #include "render/phong_spans.h"
 #include "render/worker_pool.h"
 #include "world3d/bitmap.h"
+#include "world3d/world.h"
 
 namespace world3d {
 
@@ -57,6 +61,11 @@ struct FrameJob {
   bool reduce = false;
   const DrawnBlocks* blocks = nullptr;  // which blocks count as drawn (null: all)
   int64_t bandRows = 0;  // a multiple of the factor
+  // With the depth test (plan->DepthTested()): each band's samples start
+  // empty and keep the depth of what they show while the band is drawn.
+  float nearLimit = 0.0f;  // DepthRows::nearLimit
+  // Filled band by band from the depths when not null (W x H, sized).
+  TSurface* surface = nullptr;
 
   // A job that draws `plan` straight into `frame` (no supersampling).
   static FrameJob IntoOutput(const FramePlan& plan, TBitmap& frame, int64_t bandRows) {
@@ -124,6 +133,11 @@ class BandDrawer {
 
   struct Worker {
     TBitmap scratch;  // one band of the enlarged frame, when it is not kept
+    // With the depth test: one band of sample depths (and of the items that
+    // wrote them, for the surface readout), and the pass flags of a span.
+    std::vector<float> depth;
+    std::vector<int32_t> depthItems;
+    std::vector<uint8_t> pass;
     CursorSlots<gouraud_spans::Cursor> gouraud;
     CursorSlots<phong_spans::Cursor> phong;
     std::vector<uint16_t> columnSums;
@@ -132,6 +146,8 @@ class BandDrawer {
 
   void Bin(const FrameJob& job, int64_t bands);
   void DrawBand(const FrameJob& job, int64_t band, Worker& worker);
+  // The band's depth rows, cleared to empty where its items may draw.
+  DepthRows StartDepth(const FrameJob& job, int64_t first, int64_t end, Worker& worker) const;
 
   std::unique_ptr<WorkerPool> pool_;
   std::vector<Worker> workers_;

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "render/depth_band.h"
+#include "render/surface_rows.h"
 #include "render/triangle_walk.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
@@ -114,8 +116,11 @@ void FramePipeline::KeepEnlarged(bool keep) {
   keepEnlarged_ = true;
 }
 
-void FramePipeline::StartPlan() {
+void FramePipeline::StartPlan(bool depthTested, bool keepSurface) {
   plan_.Clear();
+  plan_.SetDepthTested(depthTested);
+  keepSurface_ = depthTested && keepSurface;
+  if (!keepSurface_) surface_ = TSurface();
   if (level_ > 0) drawnBlocks_.Start(world_.Bitmap.Width(), world_.Bitmap.Height(), shift_);
   planning_ = true;
 }
@@ -141,6 +146,9 @@ FrameJob FramePipeline::JobFor(const FramePlan& plan, int32_t width, int32_t hei
 // stretched from Bitmap, drawn and (when the frame got to its end) reduced
 // back. A kept enlarged frame is stretched whole, as callers may read it;
 // scratch bands are needed only when the output frame is to change.
+//
+// With the surface readout kept, the bands fill it from their depths; a
+// frame whose bands are not drawn shows nothing.
 void FramePipeline::DrawPlanned(bool reachedEnd) {
   try {
     const int32_t threads = DrawingThreads();
@@ -148,10 +156,26 @@ void FramePipeline::DrawPlanned(bool reachedEnd) {
     job.stretch = job.mode != FrameMode::OutputFrame;
     job.reduce = job.mode != FrameMode::OutputFrame && reachedEnd;
     job.blocks = job.mode != FrameMode::OutputFrame ? &drawnBlocks_ : nullptr;
+    job.nearLimit = NearLimit(world_.Camera.Near);
+    if (keepSurface_) {
+      const std::size_t pixels =
+          std::size_t(world_.Bitmap.Width()) * std::size_t(world_.Bitmap.Height());
+      surface_.Width = world_.Bitmap.Width();
+      surface_.Height = world_.Bitmap.Height();
+      surface_.Depth.resize(pixels);
+      surface_.ModelIndex.resize(pixels);
+      surface_.FaceIndex.resize(pixels);
+      surface_.Alpha.resize(pixels);
+      job.surface = &surface_;
+    }
     const bool idle = job.mode == FrameMode::OutputFrame
                           ? plan_.Empty()
                           : job.mode == FrameMode::ScratchBands && !job.reduce;
-    if (!idle) bands_.Draw(job, threads);
+    if (idle) {
+      surface_rows::ClearAll(surface_);
+    } else {
+      bands_.Draw(job, threads);
+    }
   } catch (...) {
     drawnBlocks_.Stop();
     throw;
@@ -197,33 +221,39 @@ void FramePipeline::Submit(Add&& add) {
   DrawAtOnce(single);
 }
 
-void FramePipeline::SubmitGouraud(const gouraud_spans::Prepared& triangle) {
+void FramePipeline::SubmitGouraud(const gouraud_spans::Prepared& triangle,
+                                  const FaceDepth* depth) {
   const int64_t failure = triangle_walk::FailingRow(triangle, TargetHeight());
   if (drawnBlocks_.Recording()) drawnBlocks_.Mark(triangle_walk::Bounds(triangle));
   Submit([&](FramePlan& plan) {
-    plan.AddGouraud(triangle, triangle.FirstRow(), triangle.LastRow(), failure);
+    plan.AddGouraud(triangle, triangle.FirstRow(), triangle.LastRow(), failure,
+                    depth ? *depth : FaceDepth());
   });
   if (failure != triangle_walk::kNoFailure) throw GuardFault("row outside the row table");
 }
 
 void FramePipeline::SubmitPhong(const phong_spans::Prepared& triangle,
-                                const phong_spans::Light& light) {
+                                const phong_spans::Light& light, const FaceDepth* depth) {
   const int64_t failure = triangle_walk::FailingRow(triangle, TargetHeight());
   if (drawnBlocks_.Recording()) drawnBlocks_.Mark(triangle_walk::Bounds(triangle));
   Submit([&](FramePlan& plan) {
-    plan.AddPhong(triangle, light, triangle.FirstRow(), triangle.LastRow(), failure);
+    plan.AddPhong(triangle, light, triangle.FirstRow(), triangle.LastRow(), failure,
+                  depth ? *depth : FaceDepth());
   });
   if (failure != triangle_walk::kNoFailure) throw GuardFault("row outside the row table");
 }
 
 // Fill and outline stay within the points' box (one pixel more to spare).
-void FramePipeline::SubmitPolygon(const std::vector<TPoint>& points, TColor color) {
+void FramePipeline::SubmitPolygon(const std::vector<TPoint>& points, TColor color,
+                                  const FaceDepth* depth) {
   PixelBox box;
   for (const TPoint& point : points) box.AddPoint(point.X, point.Y);
   box = box.Widened(1);
   drawnBlocks_.Mark(box);
   if (box.Empty()) return;
-  Submit([&](FramePlan& plan) { plan.AddPolygon(points, color, box.top, box.bottom); });
+  Submit([&](FramePlan& plan) {
+    plan.AddPolygon(points, color, box.top, box.bottom, depth ? *depth : FaceDepth());
+  });
 }
 
 // Every pixel lies within the end points' box or one row (column) past it.

@@ -7,13 +7,17 @@
 // One Render call (world_render.cpp), and who does what:
 //
 //   calling thread, in the serial order, every message shown as it happens:
-//     Plan(): the plan is emptied, the drawn-block record started
+//     Plan(): the plan is emptied (and told whether the frame is drawn with
+//       the depth test), the drawn-block record started
 //       frustum planes                           camera.cpp (src/camera)
 //       wireframe: project, cull, sort edges     wireframe.cpp
 //       solid: cull models and faces, light      world_render.cpp
 //         and project each vertex once, sort
-//       each face, far to near: light, corners   flat_face.cpp, gouraud.cpp,
-//         or fan of triangles, set-up            phong.cpp, face_fan.h, triangle_walk.h
+//       each face, far to near (near to far      flat_face.cpp, gouraud.cpp,
+//         with the depth test): light, corners   phong.cpp, face_fan.h, triangle_walk.h
+//         or fan of triangles (cut at Near and   near_clip.h, depth_plane.h
+//         given its plane with the depth test),
+//         set-up
 //       -> Submit*: one item per triangle,       frame_plan.h, drawn_blocks.h
 //          polygon or edge, with the rows it
 //          may write; its blocks marked drawn
@@ -23,15 +27,18 @@
 //   writes only its bands' rows:
 //     stretch the band from Bitmap (its drawn    canvas.cpp (StretchRow)
 //       blocks only, with scratch bands)
-//     draw its items in the painter's order,     gouraud.cpp, phong.cpp (+ phong_pixels),
-//       restricted to its rows                   canvas_polygon.cpp, canvas_line.cpp,
-//                                                wireframe.cpp
+//     draw its items in the plan's order,        gouraud.cpp, phong.cpp (+ phong_pixels),
+//       restricted to its rows (with the depth   canvas_polygon.cpp, canvas_line.cpp,
+//       test, against the band's depths, kept    wireframe.cpp, depth_band.h
+//       by the thread beside its band)
 //     reduce its drawn blocks into Bitmap        supersample_rows.cpp, drawn_blocks.h
+//       (and the depths into the surface         surface_rows.h
+//       readout, when kept)
 //   calling thread: the record stopped, Render returns once every band is done.
 //
-// The plan is read-only while the bands are drawn; a thread's cursors and
-// scratch band are its own; Bitmap's rows are each written by the one thread
-// that holds their band. The frame's mode (FrameMode, frame_bands.h) says
+// The plan is read-only while the bands are drawn; a thread's cursors,
+// scratch band and depth band are its own; Bitmap's rows (and the surface
+// readout's) are each written by the one thread that holds their band. The frame's mode (FrameMode, frame_bands.h) says
 // where the items go: the output frame (no supersampling), the kept enlarged
 // frame, or per-thread scratch bands of it.
 //
@@ -44,18 +51,17 @@
 //   - SuperSampleBitmap reduces the whole kept enlarged frame into Bitmap: an
 //     empty plan whose bands are only reduced.
 //
-// Where later work goes: a per-sample depth test keeps its depth band beside
-// each worker's scratch band in the band drawer (the plan's items then carry
-// their depths); the per-face work of Plan (culling, the vertex pass, each
-// face's set-up) can run in chunks on the band drawer's workers, each chunk
-// filling a plan of its own and holding its messages, which are then shown
-// and the chunks' items joined in the serial order before DrawPlanned.
+// Where later work goes: the per-face work of Plan (culling, the vertex pass,
+// each face's set-up) can run in chunks on the band drawer's workers, each
+// chunk filling a plan of its own and holding its messages, which are then
+// shown and the chunks' items joined in the serial order before DrawPlanned.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
 #include "render/frame_bands.h"
 #include "render/frame_plan.h"
@@ -64,6 +70,7 @@
 #include "render/wireframe_edges.h"
 #include "world3d/bitmap.h"
 #include "world3d/mesh.h"
+#include "world3d/world.h"
 
 namespace world3d {
 
@@ -99,10 +106,12 @@ class FramePipeline {
 
   // The planning half of Render: runs `fill` with every drawing call joining
   // the frame's plan instead of being drawn at once, and returns with the
-  // pipeline drawing at once again however `fill` ends.
+  // pipeline drawing at once again however `fill` ends. With `depthTested`
+  // the faces come with their depths (FaceDepth) and are drawn behind the
+  // depth test; `keepSurface` then has the surface readout filled.
   template <class Fill>
-  void Plan(Fill&& fill) {
-    StartPlan();
+  void Plan(bool depthTested, bool keepSurface, Fill&& fill) {
+    StartPlan(depthTested, keepSurface);
     try {
       fill();
     } catch (...) {
@@ -114,15 +123,25 @@ class FramePipeline {
   // The drawing half: the plan, band by band. `reachedEnd` says whether the
   // frame got to its end, which is when a supersampled frame is reduced into
   // Bitmap. Ends the frame (drawn blocks no longer recorded) however it ends;
-  // only running out of memory for a band can throw.
+  // only running out of memory (for a band, or the surface readout) can
+  // throw.
   void DrawPlanned(bool reachedEnd);
+
+  // Whether the faces now being planned are drawn with the depth test.
+  bool DepthTested() const { return planning_ && plan_.DepthTested(); }
+  // The surface readout of the last frame (T3DWorld::Surface).
+  const TSurface& Surface() const { return surface_; }
 
   // The drawing calls' one way in: the item joins the plan while planning and
   // is drawn at once otherwise; its blocks are marked drawn. A triangle whose
   // walk fails is drawn up to the failing row and then throws GuardFault.
-  void SubmitGouraud(const gouraud_spans::Prepared& triangle);
-  void SubmitPhong(const phong_spans::Prepared& triangle, const phong_spans::Light& light);
-  void SubmitPolygon(const std::vector<TPoint>& points, TColor color);
+  // A face's items come with its depth when DepthTested(); a call outside
+  // Render is drawn without the test.
+  void SubmitGouraud(const gouraud_spans::Prepared& triangle, const FaceDepth* depth = nullptr);
+  void SubmitPhong(const phong_spans::Prepared& triangle, const phong_spans::Light& light,
+                   const FaceDepth* depth = nullptr);
+  void SubmitPolygon(const std::vector<TPoint>& points, TColor color,
+                     const FaceDepth* depth = nullptr);
   void SubmitEdge(const wireframe_edges::Edge& edge);
 
   // SuperSampleBitmap: reduces every block of the kept enlarged frame into
@@ -131,7 +150,7 @@ class FramePipeline {
   void ReduceWhole();
 
  private:
-  void StartPlan();
+  void StartPlan(bool depthTested, bool keepSurface);
   // Adds the item through `add` to the frame's plan, or to a one-item plan
   // drawn at once.
   template <class Add>
@@ -155,8 +174,10 @@ class FramePipeline {
   // outside Render every block counts as drawn.
   DrawnBlocks drawnBlocks_;
   bool planning_ = false;
+  bool keepSurface_ = false;  // the frame now planned fills surface_
   FramePlan plan_;  // kept from frame to frame for its storage
   BandDrawer bands_;
+  TSurface surface_;
 };
 
 }  // namespace world3d

@@ -9,9 +9,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
+#include "render/face_depth.h"
 #include "render/face_fan.h"
 #include "render/frame_pipeline.h"
+#include "render/near_clip.h"
 #include "render/phong_pixels.h"
 #include "render/phong_spans.h"
 #include "render/triangle_walk.h"
@@ -36,46 +39,61 @@ LightVectors StartOfSpan(const LightVectors& left, const LightVectors& step, con
           Componentwise(left.light, step.light, back)};
 }
 
+// With `pass` (the depth test's flags, pass[i] for column span.first + i),
+// only the pixels whose flag is set are lit and written: the light of a
+// hidden sample is never computed.
 void FillSpanPlain(uint8_t* row, const Span& span, const LightVectors& left,
-                   const LightVectors& right, const phong_spans::Light& light) {
+                   const LightVectors& right, const phong_spans::Light& light,
+                   const uint8_t* pass) {
   const LightVectors step = LightVectors::Between(left, right, span.reciprocalWidth);
   LightVectors at = StartOfSpan(left, step, span);
   uint8_t* pixel = row + 4 * size_t(span.first);
   for (int32_t x = span.first; x <= span.last; ++x, pixel += 4) {
-    const uint8_t level =
-        phong_pixels::PlainLightness(at.normal, at.light, light.diffuse, light.ambient);
-    const auto rgb = uint32_t(HSLToRGB({light.hue, level, light.saturation}));
-    pixel[0] = uint8_t(rgb);
-    pixel[1] = uint8_t(rgb >> 8);
-    pixel[2] = uint8_t(rgb >> 16);
-    pixel[3] = 0;
+    if (!pass || pass[x - span.first]) {
+      const uint8_t level =
+          phong_pixels::PlainLightness(at.normal, at.light, light.diffuse, light.ambient);
+      const auto rgb = uint32_t(HSLToRGB({light.hue, level, light.saturation}));
+      pixel[0] = uint8_t(rgb);
+      pixel[1] = uint8_t(rgb >> 8);
+      pixel[2] = uint8_t(rgb >> 16);
+      pixel[3] = 0;
+    }
     at.Add(step);
   }
 }
 
 // The same pixels, eight at a time (phong_pixels::ShadeSpan).
 void FillSpanFast(uint8_t* row, const Span& span, const LightVectors& left,
-                  const LightVectors& right, const phong_spans::Light& light) {
+                  const LightVectors& right, const phong_spans::Light& light,
+                  const uint8_t* pass) {
   const LightVectors step = LightVectors::Between(left, right, span.reciprocalWidth);
   const LightVectors at = StartOfSpan(left, step, span);
   phong_pixels::ShadeSpan(at.normal, at.light, step.normal, step.light,
                           int64_t(span.last) - span.first + 1,
-                          light, row + 4 * size_t(span.first));
+                          light, row + 4 * size_t(span.first), pass);
 }
 
 }  // namespace
 
 namespace {
 
-// The span fill of `path` for the pixels of `light`.
-auto FillOf(phong_spans::Path path, const phong_spans::Light& light) {
+// The span fill of `path` for the pixels of `light`, behind the depth test
+// when there is one: the samples are tested first, and a span none of whose
+// samples pass is not lit at all.
+auto FillOf(phong_spans::Path path, const phong_spans::Light& light, const DepthTest* test) {
   const bool fast = path == phong_spans::Path::Fast && phong_pixels::ShadeSpanAvailable();
-  return [fast, light](uint8_t* row, const Span& span, const LightVectors& left,
-                       const LightVectors& right) {
+  return [fast, light, test](int64_t y, uint8_t* row, const Span& span, const LightVectors& left,
+                             const LightVectors& right) {
+    const uint8_t* pass = nullptr;
+    if (test) {
+      const int32_t passed = test->Span(y, span.first, span.last);
+      if (passed == 0) return;
+      if (passed < span.last - span.first + 1) pass = test->pass;
+    }
     if (fast) {
-      FillSpanFast(row, span, left, right, light);
+      FillSpanFast(row, span, left, right, light, pass);
     } else {
-      FillSpanPlain(row, span, left, right, light);
+      FillSpanPlain(row, span, left, right, light, pass);
     }
   };
 }
@@ -83,24 +101,37 @@ auto FillOf(phong_spans::Path path, const phong_spans::Light& light) {
 }  // namespace
 
 PixelBox phong_spans::FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
-                                   const TargetRows& rows, const Light& light, Path path) {
+                                   const TargetRows& rows, const Light& light, Path path,
+                                   const DepthTest* test) {
   return triangle_walk::WalkTriangle<LightVectors>(triangle, maxX, maxY, rows,
-                                                   FillOf(path, light));
+                                                   FillOf(path, light, test));
 }
 
 void phong_spans::DrawRows(const Prepared& triangle, const Light& light, Cursor& cursor,
-                           const TargetRows& rows) {
-  auto fill = FillOf(Path::Fast, light);
+                           const TargetRows& rows, const DepthTest* test) {
+  auto fill = FillOf(Path::Fast, light, test);
   cursor.MoveTo(triangle, rows.first);
   cursor.Run(triangle, rows, fill, nullptr);
 }
 
+namespace {
+
+// PhongPoly's guarded step, for a triangle of a face with its depth.
+void SubmitTriangle(FramePipeline& pipeline, int32_t maxX, int32_t maxY,
+                    const TPhongTriangle& triangle, const phong_spans::Light& light,
+                    const FaceDepth* depth) {
+  Guarded("Exception in World PhongPoly Method", [&] {
+    pipeline.SubmitPhong(phong_spans::Prepare(triangle, maxX, maxY, pipeline.TargetWidth()), light,
+                         depth);
+  });
+}
+
+}  // namespace
+
 void T3DWorld::PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
                          uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient) {
-  Guarded("Exception in World PhongPoly Method", [&] {
-    pipeline_->SubmitPhong(phong_spans::Prepare(Triangle, MaxX, MaxY, pipeline_->TargetWidth()),
-                {AHue, ASaturation, ADiffuse, AAmbient});
-  });
+  SubmitTriangle(*pipeline_, MaxX, MaxY, Triangle, {AHue, ASaturation, ADiffuse, AAmbient},
+                 nullptr);
 }
 
 void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
@@ -118,12 +149,40 @@ void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
       slot.Light = VectorToSingle(SubVectors(LightPos, vertex.Position));
     };
 
-    // The same fan as Gouraud shading: (0, 1, 2), (0, 2, 3), ...
+    // The same fan as Gouraud shading: (0, 1, 2), (0, 2, 3), ..., each
+    // triangle with its own plane under the depth test, and cut at Near
+    // when it reaches nearer (near_clip.h): a cut corner's normal and
+    // position are its edge's mixed.
+    const bool depthTested = pipeline_->DepthTested();
+    const phong_spans::Light light{face.Hue, face.Saturation, Diffuse, Ambient};
+    size_t fanTriangle = 0;
     triangle_walk::ForEachFanTriangle<TPhongTriangle>(
         face.Vertices.size(), fill, [&](const TPhongTriangle& slots) {
-          PhongPoly(triangle_walk::LastIndex(Viewport.Right, shift),
-                    triangle_walk::LastIndex(Viewport.Bottom, shift), slots, face.Hue,
-                    face.Saturation, Diffuse, Ambient);
+          const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, shift);
+          const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, shift);
+          const size_t j = fanTriangle++;
+          if (!depthTested) {
+            SubmitTriangle(*pipeline_, maxX, maxY, slots, light, nullptr);
+            return;
+          }
+          auto cornerOf = [&](const TVertex& a, const TVertex& b, const CutCorner& cut) {
+            TScreenPoint screen{a.ScreenX, a.ScreenY};
+            TVector normal = a.Normal;
+            TVector position = a.Position;
+            if (!cut.Kept()) {
+              PerspectiveProject(Mixed(a.ViewPos, b.ViewPos, cut.t), screen);
+              normal = Mixed(a.Normal, b.Normal, cut.t);
+              position = Mixed(a.Position, b.Position, cut.t);
+            }
+            return TPhongVertex{static_cast<float>(factor * screen.X),
+                                static_cast<float>(factor * screen.Y), VectorToSingle(normal),
+                                VectorToSingle(SubVectors(LightPos, position))};
+          };
+          face_depth::DrawFanTriangle(
+              *this, ModelIndex, FaceIndex, model, face, j, slots, cornerOf,
+              [&](const TPhongTriangle& triangle, const FaceDepth* depth) {
+                SubmitTriangle(*pipeline_, maxX, maxY, triangle, light, depth);
+              });
         });
   });
 }

@@ -96,8 +96,8 @@ struct Columns {
 };
 
 // Light levels of eight pixels, with the reference for every pixel among
-// the first `lanes` that the bound does not settle.
-__attribute__((target("avx2"))) Ints LevelsOf(const Columns& c, int lanes, const Shade& shade) {
+// the lanes of `wanted` (one bit per lane) that the bound does not settle.
+__attribute__((target("avx2"))) Ints LevelsOf(const Columns& c, int wanted, const Shade& shade) {
   const Floats a = c.vx * c.wx + c.vy * c.wy + c.vz * c.wz;
   const Floats squareV = c.vx * c.vx + c.vy * c.vy + c.vz * c.vz;
   const Floats squareW = c.wx * c.wx + c.wy * c.wy + c.wz * c.wz;
@@ -115,28 +115,36 @@ __attribute__((target("avx2"))) Ints LevelsOf(const Columns& c, int lanes, const
 
   const Ints rounded = (Ints)_mm256_cvttps_epi32(nearest);
   Ints levels = away ? Ints{} + shade.ambient : (rounded > 255 ? Ints{} + 255 : rounded);
-  // Lanes among the first `lanes` the bound does not settle, one bit each.
-  const int inSpan = lanes >= 8 ? 0xFF : (1 << lanes) - 1;
-  for (int unsettled = _mm256_movemask_ps((__m256)(~settled)) & inSpan; unsettled != 0;
+  // Wanted lanes the bound does not settle, one bit each.
+  for (int unsettled = _mm256_movemask_ps((__m256)(~settled)) & wanted; unsettled != 0;
        unsettled &= unsettled - 1) {
     const int lane = std::countr_zero(unsigned(unsettled));
     levels[lane] = PlainLightness({c.vx[lane], c.vy[lane], c.vz[lane]},
                                   {c.wx[lane], c.wy[lane], c.wz[lane]}, shade.diffuse,
                                   shade.ambient);
   }
-  // Lanes past the span's end were not given a level; keeping every lane in
-  // 0..255 (no change to the others) keeps the colour arithmetic in range.
+  // Lanes not wanted were not given a level; keeping every lane in 0..255
+  // (no change to the others) keeps the colour arithmetic in range.
   return levels & 0xFF;
 }
 
-// Writes the pixel words of the first `lanes` (1..8) lanes at `at`.
-__attribute__((target("avx2"))) inline void StoreWords(const Ints& words, int lanes, uint8_t* at) {
-  if (lanes >= 8) {
+// Writes the pixel words of the lanes of `wanted` (one bit per lane) at `at`.
+__attribute__((target("avx2"))) inline void StoreWords(const Ints& words, int wanted, uint8_t* at) {
+  if (wanted == 0xFF) {
     std::memcpy(at, &words, sizeof words);  // little-endian words
   } else {
-    const Ints lane = {0, 1, 2, 3, 4, 5, 6, 7};
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(at), __m256i(lane < lanes), __m256i(words));
+    const Ints bit = {1, 2, 4, 8, 16, 32, 64, 128};
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(at), __m256i((bit & wanted) != 0),
+                           __m256i(words));
   }
+}
+
+// The lanes of the eight pixels from `pass` on whose flag is set, among the
+// first `lanes`.
+inline int PassingLanes(const uint8_t* pass, int lanes) {
+  int wanted = 0;
+  for (int k = 0; k < lanes; ++k) wanted |= (pass[k] != 0) << k;
+  return wanted;
 }
 
 // The span: both vectors held side by side in one register, (normal x, y,
@@ -144,11 +152,14 @@ __attribute__((target("avx2"))) inline void StoreWords(const Ints& words, int la
 // by lane the same Single additions as one component at a time), eight
 // pixels turned into columns and shaded. The stepping is one long chain of
 // dependent additions; the shading of each eight pixels does not wait for
-// it, so the processor overlaps the two.
+// it, so the processor overlaps the two. With `pass`, only the pixels whose
+// flag is set are shaded and written (eight that all fail cost only their
+// steps).
 __attribute__((target("avx2"))) void ShadeSpanAvx2(const TVectorS& normal, const TVectorS& light,
                                                    const TVectorS& normalStep,
                                                    const TVectorS& lightStep, int64_t count,
-                                                   const Shade& shade, uint8_t* pixels) {
+                                                   const Shade& shade, uint8_t* pixels,
+                                                   const uint8_t* pass) {
   Floats at = {normal.X, normal.Y, normal.Z, light.X, light.Y, light.Z, 0.0f, 0.0f};
   const Floats step = {normalStep.X, normalStep.Y, normalStep.Z,
                        lightStep.X,  lightStep.Y,  lightStep.Z,  0.0f, 0.0f};
@@ -161,6 +172,8 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const TVectorS& normal, const
       p[k] = __m256(at);
       if (k + 1 < lanes || lanes == 8) at += step;
     }
+    const int wanted = pass ? PassingLanes(pass + first, lanes) : (1 << lanes) - 1;
+    if (wanted == 0) continue;
     // 8 x 8 transpose; only the six component columns are kept.
     const __m256 t0 = _mm256_unpacklo_ps(p[0], p[1]), t1 = _mm256_unpackhi_ps(p[0], p[1]);
     const __m256 t2 = _mm256_unpacklo_ps(p[2], p[3]), t3 = _mm256_unpackhi_ps(p[2], p[3]);
@@ -178,7 +191,7 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const TVectorS& normal, const
                           Floats(_mm256_permute2f128_ps(u3, u7, 0x20)),
                           Floats(_mm256_permute2f128_ps(u0, u4, 0x31)),
                           Floats(_mm256_permute2f128_ps(u1, u5, 0x31))};
-    StoreWords(RgbOf(LevelsOf(columns, lanes, shade), shade.hue, shade.saturation), lanes,
+    StoreWords(RgbOf(LevelsOf(columns, wanted, shade), shade.hue, shade.saturation), wanted,
                pixels);
   }
 }
@@ -188,8 +201,9 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const TVectorS& normal, const
 bool ShadeSpanAvailable() { return cpu_features::HasAvx2(); }
 
 void ShadeSpan(const TVectorS& normal, const TVectorS& light, const TVectorS& normalStep,
-               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels) {
-  ShadeSpanAvx2(normal, light, normalStep, lightStep, count, shade, pixels);
+               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels,
+               const uint8_t* pass) {
+  ShadeSpanAvx2(normal, light, normalStep, lightStep, count, shade, pixels, pass);
 }
 
 #else
@@ -197,15 +211,18 @@ void ShadeSpan(const TVectorS& normal, const TVectorS& light, const TVectorS& no
 bool ShadeSpanAvailable() { return false; }
 
 void ShadeSpan(const TVectorS& normal, const TVectorS& light, const TVectorS& normalStep,
-               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels) {
+               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels,
+               const uint8_t* pass) {
   TVectorS n = normal, l = light;
   for (int64_t i = 0; i < count; ++i, pixels += 4) {
-    const uint8_t level = PlainLightness(n, l, shade.diffuse, shade.ambient);
-    const auto rgb = uint32_t(HSLToRGB({shade.hue, level, shade.saturation}));
-    pixels[0] = uint8_t(rgb);
-    pixels[1] = uint8_t(rgb >> 8);
-    pixels[2] = uint8_t(rgb >> 16);
-    pixels[3] = 0;
+    if (!pass || pass[i]) {
+      const uint8_t level = PlainLightness(n, l, shade.diffuse, shade.ambient);
+      const auto rgb = uint32_t(HSLToRGB({shade.hue, level, shade.saturation}));
+      pixels[0] = uint8_t(rgb);
+      pixels[1] = uint8_t(rgb >> 8);
+      pixels[2] = uint8_t(rgb >> 16);
+      pixels[3] = 0;
+    }
     n = {n.X + normalStep.X, n.Y + normalStep.Y, n.Z + normalStep.Z};
     l = {l.X + lightStep.X, l.Y + lightStep.Y, l.Z + lightStep.Z};
   }

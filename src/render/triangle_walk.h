@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "render/drawn_blocks.h"
@@ -285,7 +286,12 @@ class Cursor {
       if (y_ >= rows.first) {
         Span span;
         if (SpanOf(left.x, right.x, t.maxX, span)) {
-          drawSpan(rows.Row(y_), span, left.values, right.values);
+          if constexpr (std::is_invocable_v<DrawSpan&, int64_t, uint8_t*, const Span&,
+                                            const Carried&, const Carried&>) {
+            drawSpan(y_, rows.Row(y_), span, left.values, right.values);
+          } else {
+            drawSpan(rows.Row(y_), span, left.values, right.values);
+          }
           if (written) written->AddRow(y_, span.first, span.last);
         }
       }
@@ -362,7 +368,8 @@ class Cursor {
 //   static Carried Jumped(const Carried& start, const Carried& step, long double n)
 //                                                        n steps in closed form
 // and drawSpan(uint8_t* row, const Span&, const Carried& left, const Carried& right)
-// writes the pixels of one span. A row of the walk at or beyond the target's
+// writes the pixels of one span (a drawSpan that also takes the target row's
+// index first, drawSpan(int64_t y, uint8_t* row, ...), is given it). A row of the walk at or beyond the target's
 // height (maxY beyond the last row) fails the walk there: the rows before it
 // are drawn, then GuardFault is thrown. Returns the smallest box holding
 // every pixel written.

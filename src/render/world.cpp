@@ -21,6 +21,7 @@ int32_t T3DWorld::HardwareThreads() {
 
 uint8_t T3DWorld::SuperLevel() const { return pipeline_->Level(); }
 uint8_t T3DWorld::SuperFactor() const { return pipeline_->Factor(); }
+const TSurface& T3DWorld::Surface() const { return pipeline_->Surface(); }
 const TBitmap* T3DWorld::SuperBitmap() const { return pipeline_->Enlarged(); }
 bool T3DWorld::SuperBitmapKept() const { return pipeline_->EnlargedKept(); }
 

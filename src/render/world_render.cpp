@@ -101,7 +101,8 @@ void T3DWorld::Render() {
   // Whether the frame got to its end, where a supersampled frame is reduced:
   // not when Render fails before the last face, nor when no face is listed.
   bool reachedEnd = false;
-  pipeline_->Plan([&] {
+  const bool depthTested = Order == DepthOrder && !Wireframe;
+  pipeline_->Plan(depthTested, KeepSurface, [&] {
     Guarded("Exception in World Render Method", [&] {
       Camera.UpdateFrustum();
       if (Wireframe) {
@@ -127,20 +128,28 @@ void T3DWorld::Render() {
       }
 
       visible_sort::SortByDepth(visible);
-      for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry) {
-        const TFace& face = Models[entry->ModelIndex]->Faces[entry->ItemIndex];
+      auto draw = [&](const TVisibleIndex& entry) {
+        const TFace& face = Models[entry.ModelIndex]->Faces[entry.ItemIndex];
         if (!face.Smooth) {
-          FlatFace(entry->ModelIndex, entry->ItemIndex);
+          FlatFace(entry.ModelIndex, entry.ItemIndex);
         } else if (Phong) {
-          PhongFace(entry->ModelIndex, entry->ItemIndex);
+          PhongFace(entry.ModelIndex, entry.ItemIndex);
         } else {
-          GouraudFace(entry->ModelIndex, entry->ItemIndex);
+          GouraudFace(entry.ModelIndex, entry.ItemIndex);
         }
+      };
+      // Painter's ordering draws far to near; the depth test near to far, so
+      // that what is hidden is rejected before it is shaded.
+      if (depthTested) {
+        for (const TVisibleIndex& entry : visible) draw(entry);
+      } else {
+        for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry) draw(*entry);
       }
       reachedEnd = true;
     });
   });
-  // Only running out of memory for a band can fail here.
+  // Only running out of memory (for a band, or the surface readout) can fail
+  // here.
   Guarded("Exception in World Render Method", [&] { pipeline_->DrawPlanned(reachedEnd); });
 }
 

@@ -33,6 +33,18 @@ TEST(RenderOptions, ReadsTheThreadCount) {
   }
 }
 
+TEST(RenderOptions, ReadsTheDrawingOrder) {
+  TRenderOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseRenderOptions({}, options, error));
+  EXPECT_FALSE(options.Order.has_value());  // painter's for the demo, depth for a model
+  for (const auto& [text, order] :
+       {std::pair{"painter", PainterOrder}, std::pair{"depth", DepthOrder}}) {
+    ASSERT_TRUE(ParseRenderOptions({"--order", text, "--frames", "2"}, options, error)) << error;
+    EXPECT_EQ(order, options.Order);
+  }
+}
+
 TEST(RenderOptions, ReadsEveryOption) {
   TRenderOptions options;
   std::string error;
@@ -106,6 +118,8 @@ TEST(RenderOptions, RefusesBadArgumentsNamingThem) {
       {{"--threads", "0"}, "--threads: '0'"},
       {{"--threads", "257"}, "--threads: '257'"},
       {{"--threads", "two"}, "--threads: 'two'"},
+      {{"--order", ""}, "--order: '' is not painter or depth"},
+      {{"--order", "z-buffer"}, "--order: 'z-buffer' is not painter or depth"},
       {{"--frames", "-3"}, "--frames: '-3'"},
       {{"--frames", "abc"}, "--frames: 'abc'"},
       {{"--frames", "5x"}, "--frames: '5x'"},

@@ -1,5 +1,6 @@
 // The window program's command line: the size at start, the thread count,
-// and a table of bad arguments, each refused with a line naming it.
+// the drawing order, and a table of bad arguments, each refused with a line
+// naming it.
 #include "cli/window_options.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,18 @@ TEST(WindowOptions, ThreadCountDefaultsToTheHardwareThreads) {
   EXPECT_EQ(3, options.Threads);
 }
 
+TEST(WindowOptions, OrderIsPainterOrDepthOrLeftToTheScene) {
+  TWindowOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseWindowOptions({}, options, error));
+  EXPECT_FALSE(options.Order.has_value());  // painter's for the demo, depth for a model
+  for (const auto& [text, order] :
+       {std::pair{"painter", PainterOrder}, std::pair{"depth", DepthOrder}}) {
+    ASSERT_TRUE(ParseWindowOptions({"--order", text}, options, error)) << error;
+    EXPECT_EQ(order, options.Order);
+  }
+}
+
 TEST(WindowOptions, RefusesBadArgumentsNamingThem) {
   struct Case {
     std::vector<std::string_view> args;
@@ -44,6 +57,9 @@ TEST(WindowOptions, RefusesBadArgumentsNamingThem) {
       {{"--threads"}, "--threads needs a value"},
       {{"--threads", "0"}, "--threads: '0' is not a whole number from 1 to 256"},
       {{"--threads", "2", "--threads", "2"}, "--threads is given more than once"},
+      {{"--order"}, "--order needs a value"},
+      {{"--order", "Depth"}, "--order: 'Depth' is not painter or depth"},
+      {{"--order", "depth", "--order", "painter"}, "--order is given more than once"},
   };
   for (const Case& c : cases) {
     TWindowOptions options;

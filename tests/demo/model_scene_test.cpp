@@ -1,12 +1,14 @@
 // The scene of a loaded model: the title, the view chosen on the command
 // line (where the camera stands, that the model fills the frame without
 // leaving it), the light over the viewer's shoulder, the slow turn that
-// starts on the second tick, and the demo's keys acting on the model.
+// starts on the second tick, the demo's keys acting on the model, and the
+// depth test the model is drawn with.
 #include "demo/model_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "demo/demo.h"
@@ -43,6 +45,29 @@ TEST(ModelScene, TitlesTheModelsFaceCount) {
   demo.Start(DemoSetup{1, false}, Sphere(), TModelView{});
   EXPECT_EQ("3D World Test - 320 faces - Gouraud", demo.Caption);
   ASSERT_EQ(1u, demo.World->Models.size());
+}
+
+// A loaded model is drawn with the depth test and the built-in scene with
+// painter's ordering, unless the set-up says otherwise.
+TEST(ModelScene, DrawsModelsWithTheDepthTestUnlessAsked) {
+  struct Case {
+    bool model;
+    std::optional<TDrawingOrder> asked;
+    TDrawingOrder drawn;
+  };
+  const Case cases[] = {{true, std::nullopt, DepthOrder},   {false, std::nullopt, PainterOrder},
+                        {true, PainterOrder, PainterOrder}, {false, DepthOrder, DepthOrder}};
+  for (const Case& c : cases) {
+    DemoSetup setup{.Seed = 1, .Stars = false, .Width = 64, .Height = 64, .Threads = 1};
+    setup.Order = c.asked;
+    Demo demo;
+    if (c.model) {
+      demo.Start(setup, Sphere(), TModelView{});
+    } else {
+      demo.Start(setup);
+    }
+    EXPECT_EQ(demo.World->Order, c.drawn) << (c.model ? "model" : "built-in scene");
+  }
 }
 
 TEST(ModelScene, FramesTheModelFromEveryView) {

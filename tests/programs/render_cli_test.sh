@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test of world3d-render's command line: the picture (an 8-bit
-# RGB PNG of 400 x 400, the same for the same seed), the title line, a
-# recording and a mesh file written beside the picture, bad
+# RGB PNG of 400 x 400, the same for the same seed), the title line, the
+# drawing order, a recording and a mesh file written beside the picture, bad
 # arguments (status 2, one line, no file) and unwritable paths (status 1,
 # no file left behind).
 #
@@ -57,8 +57,19 @@ for threads in 2 3 8; do
 done
 echo "ok: the thread count changes nothing"
 
+# The built-in scene keeps painter's ordering unless asked: --order painter
+# changes nothing, --order depth draws it with the depth test.
+run --seed 1 --frames 3 --events "$events" --order painter --out "$work/painter.png"
+((status == 0)) || fail "--order painter ended with status $status: $(cat "$work/err")"
+cmp -s "$work/t1.png" "$work/painter.png" || fail "--order painter changed the demo's picture"
+run --seed 1 --frames 3 --events "$events" --order depth --out "$work/depth.png"
+((status == 0)) || fail "--order depth ended with status $status: $(cat "$work/err")"
+cmp -s "$work/t1.out" "$work/out" || fail "--order depth gave another title"
+! cmp -s "$work/t1.png" "$work/depth.png" || fail "--order depth drew the painter's picture"
+echo "ok: --order chooses painter's ordering or the depth test"
+
 for bad in "--frames 0" "--frames" "--seed x" "--events 2:down:F" "--events 1:dance:F" "--bogus" \
-  "--threads 0" "--threads 300"; do
+  "--threads 0" "--threads 300" "--order sideways" "--order"; do
   # shellcheck disable=SC2086  # the words of $bad are separate arguments
   run $bad --out "$work/bad.png"
   ((status == 2)) || fail "'$bad' ended with status $status, not 2"
