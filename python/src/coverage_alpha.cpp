@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "output/straight_alpha.h"
+
 namespace world3d::python {
 
 namespace {
@@ -12,14 +14,16 @@ constexpr int Blue = 0;
 constexpr int Green = 1;
 constexpr int Red = 2;
 
-// value * 255 / alpha rounded to nearest, halves to even, at most 255
-// (rounding in the box filter can leave a channel a little above alpha).
-uint8_t Unpremultiplied(uint32_t value, uint32_t alpha) {
-  const uint32_t scaled = value * 255;  // at most 65025
-  uint32_t quotient = scaled / alpha;
-  const uint32_t twice = 2 * (scaled % alpha);
-  if (twice > alpha || (twice == alpha && (quotient & 1) != 0)) ++quotient;
-  return uint8_t(std::min<uint32_t>(quotient, 255));
+// One pixel over black with its alpha into straight RGBA.
+void Straight(const uint8_t* black, uint32_t alpha, uint8_t* out) {
+  if (alpha == 0) {
+    out[0] = out[1] = out[2] = out[3] = 0;
+    return;
+  }
+  out[0] = UnpremultipliedChannel(black[Red], uint8_t(alpha));
+  out[1] = UnpremultipliedChannel(black[Green], uint8_t(alpha));
+  out[2] = UnpremultipliedChannel(black[Blue], uint8_t(alpha));
+  out[3] = uint8_t(alpha);
 }
 
 }  // namespace
@@ -34,17 +38,13 @@ void RgbaFromBlackAndWhite(const uint8_t* ABlack, const uint8_t* AWhite, std::si
       uncovered += uint32_t(std::max(0, int(white[channel]) - int(black[channel])));
     }
     // The mean of three, rounded: a remainder of 2 rounds up, no halves.
-    const uint32_t alpha = 255 - (uncovered + 1) / 3;
-    uint8_t* out = ARgba + 4 * i;
-    if (alpha == 0) {
-      out[0] = out[1] = out[2] = out[3] = 0;
-      continue;
-    }
-    out[0] = Unpremultiplied(black[Red], alpha);
-    out[1] = Unpremultiplied(black[Green], alpha);
-    out[2] = Unpremultiplied(black[Blue], alpha);
-    out[3] = uint8_t(alpha);
+    Straight(black, 255 - (uncovered + 1) / 3, ARgba + 4 * i);
   }
+}
+
+void RgbaFromCoverage(const uint8_t* ABlack, const uint8_t* ACoverage, std::size_t APixels,
+                      uint8_t* ARgba) {
+  for (std::size_t i = 0; i < APixels; ++i) Straight(ABlack + 4 * i, ACoverage[i], ARgba + 4 * i);
 }
 
 void RgbaOpaque(const uint8_t* AFrame, std::size_t APixels, uint8_t* ARgba) {

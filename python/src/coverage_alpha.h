@@ -7,7 +7,9 @@
 // white. A pixel a fraction a of whose samples the scene covers reduces to
 // about C * a over black and C * a + 255 * (1 - a) over white, in every
 // channel; the difference gives the background's share and the black frame
-// the colour. Not here: drawing the two frames.
+// the colour. A depth-tested frame comes with its coverage instead
+// (TSurface::Alpha): one frame over black then suffices. Not here: drawing
+// the frames.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +25,12 @@ namespace world3d::python {
 // empty one is (0, 0, 0, 0).
 void RgbaFromBlackAndWhite(const uint8_t* ABlack, const uint8_t* AWhite, std::size_t APixels,
                            uint8_t* ARgba);
+
+// `pixels` pixels of a frame drawn over black and their coverage (0..255)
+// into RGBA: colour as RgbaFromBlackAndWhite unpremultiplies it, alpha the
+// coverage; an empty pixel is (0, 0, 0, 0).
+void RgbaFromCoverage(const uint8_t* ABlack, const uint8_t* ACoverage, std::size_t APixels,
+                      uint8_t* ARgba);
 
 // `pixels` pixels of one frame into RGBA with alpha 255 (an opaque
 // background drawn with the frame).

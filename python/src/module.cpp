@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -75,6 +76,14 @@ DrawingMode ModeOf(const std::string& name) {
   throw py::value_error("mode must be 'flat', 'gouraud', 'phong' or 'wireframe', not '" + name +
                         "'");
 }
+
+TDrawingOrder OrderOf(const std::string& name) {
+  if (name == "depth") return DepthOrder;
+  if (name == "painter") return PainterOrder;
+  throw py::value_error("order must be 'depth' or 'painter', not '" + name + "'");
+}
+
+const char* OrderName(TDrawingOrder order) { return order == DepthOrder ? "depth" : "painter"; }
 
 // A two-dimensional array of `columns` columns (one of them), checked for
 // its type kind ("f" accepts integers too), then converted to T.
@@ -179,6 +188,19 @@ void Property(py::class_<Renderer>& cls, const char* name, Get get, Set set, con
         Locked(r, [&](Renderer& locked) { set(locked, std::move(value)); });
       },
       doc);
+}
+
+// One of the last render's per-pixel arrays as a (height, width) array (a
+// copy: the renderer keeps its own for the next render), or None when that
+// render kept none.
+template <class T>
+py::object SurfaceArray(Renderer& renderer, const std::vector<T>& (Renderer::*values)() const) {
+  return Locked(renderer, [&](Renderer& r) -> py::object {
+    if (!r.HasSurface()) return py::none();
+    py::array_t<T> out({py::ssize_t(r.Height()), py::ssize_t(r.Width())});
+    std::copy((r.*values)().begin(), (r.*values)().end(), out.mutable_data());
+    return std::move(out);
+  });
 }
 
 }  // namespace
@@ -342,27 +364,33 @@ PYBIND11_MODULE(world3d, module) {
 
   py::class_<Renderer> renderer(
       module, "Renderer",
-      "Renderer(width, height, *, supersample=1, threads=None, mode='gouraud', fov=60.0)\n\n"
-      "Draws meshes into (height, width, 4) uint8 RGBA arrays. Renderers share nothing: "
+      "Renderer(width, height, *, supersample=1, threads=None, mode='gouraud', fov=60.0, "
+      "order='depth')\n\n"
+      "Draws meshes into (height, width, 4) uint8 RGBA arrays and, in depth order, per-pixel "
+      "depth, mesh_id and face_id arrays. Renderers share nothing: "
       "several may draw at once on several Python threads (the GIL is released while "
       "drawing). Calls on one renderer from several threads wait for each other.");
   renderer.def(py::init([](int32_t width, int32_t height, int32_t supersample,
-                           std::optional<int32_t> threads, const std::string& mode, double fov) {
+                           std::optional<int32_t> threads, const std::string& mode, double fov,
+                           const std::string& order) {
                  auto r = std::make_unique<Renderer>(width, height);
                  r->SetSupersample(supersample);
                  if (threads) r->SetThreads(*threads);
                  r->SetMode(ModeOf(mode));
                  r->SetFieldOfView(fov);
+                 r->SetOrder(OrderOf(order));
                  return r;
                }),
                py::arg("width"), py::arg("height"), py::kw_only(), py::arg("supersample") = 1,
                py::arg("threads") = py::none(), py::arg("mode") = "gouraud", py::arg("fov") = 60.0,
+               py::arg("order") = "depth",
                "width, height: 2 to 1000000 pixels (MemoryError when the frames do not fit "
                "the machine's memory). supersample: samples per pixel along each axis (1, 2, "
                "4, ... 128), reduced by a box filter. threads: threads drawing each frame "
                "(default: the machine's); the pixels are the same for any count. mode: "
                "'flat', 'gouraud', 'phong' or 'wireframe'. fov: vertical field of view in "
-               "degrees.");
+               "degrees. order: 'depth' (each sample shows the nearest face) or 'painter' "
+               "(faces drawn far to near by their centres, as world3d-render by default).");
   renderer.def_property_readonly("width", &Renderer::Width, "Frame width in pixels.");
   renderer.def_property_readonly("height", &Renderer::Height, "Frame height in pixels.");
   Property<int32_t>(
@@ -378,6 +406,11 @@ PYBIND11_MODULE(world3d, module) {
       [](Renderer& r, const std::string& m) { r.SetMode(ModeOf(m)); },
       "'flat', 'gouraud' (smooth faces lit per vertex), 'phong' (lit per pixel) or "
       "'wireframe' (anti-aliased edges in each mesh's colour).");
+  Property<std::string>(
+      renderer, "order", [](Renderer& r) { return std::string(OrderName(r.Order())); },
+      [](Renderer& r, const std::string& o) { r.SetOrder(OrderOf(o)); },
+      "'depth' (the per-sample depth test; render() also fills depth, mesh_id and face_id) "
+      "or 'painter' (faces drawn far to near by their centres; those arrays are None).");
   Property<bool>(
       renderer, "backface_culling", [](Renderer& r) { return r.BackfaceCulling(); },
       [](Renderer& r, bool c) { r.SetBackfaceCulling(c); },
@@ -548,9 +581,28 @@ PYBIND11_MODULE(world3d, module) {
       "render(background=None) -> numpy.ndarray\n\n"
       "Draws the scene and returns its colour, (height, width, 4) uint8: red, green, blue, "
       "alpha, row 0 at the top. Without a background the alpha is the coverage (0 where no "
-      "face is, 255 where faces cover the whole pixel; the scene is drawn twice, over black "
+      "face is, 255 where faces cover the whole pixel; in depth order the renderer's own, "
+      "from one draw; in painter's order or wireframe the scene is drawn twice, over black "
       "and over white); with background=(r, g, b) the frame is drawn once over that colour "
-      "and alpha is 255. Guard messages of the drawing are in `messages` afterwards.");
+      "and alpha is 255. In depth order (not wireframe) the depth, mesh_id and face_id "
+      "properties then tell what each pixel shows. Guard messages of the drawing are in "
+      "`messages` afterwards.");
+  renderer.def_property_readonly(
+      "depth", [](Renderer& r) { return SurfaceArray(r, &Renderer::Depth); },
+      "After a depth-order render: (height, width) float32, the camera-space Z (distance "
+      "along the viewing direction, not to the eye) of the nearest surface in each pixel, "
+      "inf where empty. None after a painter's order or wireframe render.");
+  renderer.def_property_readonly(
+      "mesh_id", [](Renderer& r) { return SurfaceArray(r, &Renderer::MeshIds); },
+      "After a depth-order render: (height, width) int32, the number of the mesh seen in "
+      "each pixel, counted from 0 in the order added (each Mesh of a list counts), -1 "
+      "where empty. None after a painter's order or wireframe render.");
+  renderer.def_property_readonly(
+      "face_id", [](Renderer& r) { return SurfaceArray(r, &Renderer::FaceIds); },
+      "After a depth-order render: (height, width) int32, the face seen in each pixel, "
+      "numbered as in the faces given to its Mesh (mesh_id tells which mesh; see "
+      "Mesh.source_faces), -1 where empty; never a blend of two faces. None after a "
+      "painter's order or wireframe render.");
   renderer.def_property_readonly(
       "messages", [](Renderer& r) { return Locked(r, [](Renderer& l) { return l.Messages(); }); },
       "The library's guard messages from the last render (for example \"Exception in World "

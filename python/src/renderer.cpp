@@ -1,5 +1,5 @@
 // The renderer: settings checked as they are made, the scene drawn once or
-// twice per Render.
+// twice per Render, faces seen mapped back to the faces given.
 #include "renderer.h"
 
 #include <algorithm>
@@ -28,8 +28,10 @@ constexpr long double FarMargin = 1.01L;
 constexpr long double NearShareOfFar = 1e-4L;
 
 // The frames one Render holds: the output frame, the frame drawn over
-// black and the RGBA array handed out.
+// black and the RGBA array handed out; and per pixel what it shows: the
+// library's depth, model, face and coverage (13 bytes) and the source faces.
 constexpr uint64_t FramesHeld = 3;
+constexpr uint64_t SurfaceBytesPerPixel = 13 + 4;
 
 bool Finite(const TVector& v) {
   return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
@@ -53,7 +55,8 @@ Renderer::Renderer(int32_t AWidth, int32_t AHeight) {
                                 std::to_string(MaxSide) + ", not " + std::to_string(AWidth) +
                                 " x " + std::to_string(AHeight));
   }
-  const uint64_t bytes = FramesHeld * 4 * uint64_t(AWidth) * uint64_t(AHeight);
+  const uint64_t bytes =
+      (FramesHeld * 4 + SurfaceBytesPerPixel) * uint64_t(AWidth) * uint64_t(AHeight);
   const uint64_t memory = PhysicalMemoryBytes();
   if (memory > 0 && bytes > memory) {
     throw std::length_error(FrameMemoryText(AWidth, AHeight, bytes, memory));
@@ -62,6 +65,8 @@ Renderer::Renderer(int32_t AWidth, int32_t AHeight) {
   // per thread at any level.
   world_.SetSuperBitmapKept(false);
   world_.SetViewport(TRect{0, 0, AWidth, AHeight});
+  world_.Order = DepthOrder;
+  world_.KeepSurface = true;
   world_.Diffuse = 140;  // the programs' light
   world_.Ambient = 75;
   SetFieldOfView(DefaultFieldOfView);
@@ -179,13 +184,16 @@ void Renderer::Add(const Mesh& AMesh) {
   model->Assign(AMesh.Model);
   smooth_.reserve(smooth_.size() + model->Faces.size());
   world_.Models.reserve(world_.Models.size() + 1);
+  sourceFaces_.reserve(sourceFaces_.size() + 1);
   for (const TFace& face : model->Faces) smooth_.push_back(face.Smooth);
   world_.Models.push_back(std::move(model));
+  sourceFaces_.push_back(AMesh.SourceFaces);
 }
 
 void Renderer::Clear() {
   world_.Models.clear();
   smooth_.clear();
+  sourceFaces_.clear();
 }
 
 std::size_t Renderer::FaceCount() const {
@@ -260,6 +268,10 @@ std::unique_ptr<uint8_t[]> Renderer::Render(std::optional<Rgb> ABackground) {
   if (ABackground) {
     DrawOver(ABackground->RgbOrder(), &messages);
     RgbaOpaque(world_.Bitmap.ScanLine(0), pixels, rgba.get());
+  } else if (world_.Order == DepthOrder && !world_.Wireframe) {
+    DrawOver(Rgb{0, 0, 0}.RgbOrder(), &messages);
+    RgbaFromCoverage(world_.Bitmap.ScanLine(0), world_.Surface().Alpha.data(), pixels,
+                     rgba.get());
   } else {
     DrawOver(Rgb{0, 0, 0}.RgbOrder(), &messages);
     black_.resize(4 * pixels);
@@ -268,7 +280,21 @@ std::unique_ptr<uint8_t[]> Renderer::Render(std::optional<Rgb> ABackground) {
     RgbaFromBlackAndWhite(black_.data(), world_.Bitmap.ScanLine(0), pixels, rgba.get());
   }
   messages_ = std::move(messages);
+  KeepFaceIds();
   return rgba;
+}
+
+// The library's model and face per pixel to the face given to that Mesh.
+void Renderer::KeepFaceIds() {
+  const TSurface& surface = world_.Surface();
+  hasSurface_ = surface.Width == Width() && surface.Height == Height();
+  faceIds_.resize(surface.FaceIndex.size());
+  for (std::size_t i = 0; i < faceIds_.size(); ++i) {
+    const int32_t model = surface.ModelIndex[i];
+    faceIds_[i] = model < 0 ? -1
+                            : int32_t(sourceFaces_[std::size_t(model)]
+                                                  [std::size_t(surface.FaceIndex[i])]);
+  }
 }
 
 }  // namespace world3d::python

@@ -1,6 +1,7 @@
 // The Python module's renderer: one T3DWorld with its frame size,
 // supersampling, threads, drawing mode, camera and light, the meshes added
-// to it, and a Render that returns RGBA pixels with alpha from coverage.
+// to it, and a Render that returns RGBA pixels with alpha from coverage and,
+// in depth order, what each pixel shows (depth, mesh and face).
 //
 // Plain C++: the binding holds the GIL outside and releases it around
 // Render. Calls on one renderer from several threads wait for each other
@@ -53,6 +54,9 @@ class Renderer {
   int32_t Threads() const { return world_.Threads; }
   void SetMode(DrawingMode AMode) { mode_ = AMode; }
   DrawingMode Mode() const { return mode_; }
+  // Painter's order or the per-sample depth test (the default here).
+  void SetOrder(TDrawingOrder AOrder) { world_.Order = AOrder; }
+  TDrawingOrder Order() const { return world_.Order; }
   void SetBackfaceCulling(bool ACull) { world_.BackfaceCulling = ACull; }
   bool BackfaceCulling() const { return world_.BackfaceCulling; }
 
@@ -97,17 +101,30 @@ class Renderer {
   std::size_t FaceCount() const;
 
   // Draws the scene. With a background colour the frame is drawn once over
-  // it and every alpha is 255; without, it is drawn over black and over
-  // white and alpha is the coverage (coverage_alpha.h). Returns Width x
-  // Height x 4 bytes, red, green, blue, alpha, row 0 at the top. The guard
-  // messages of the drawing (of one of the two draws: they are the same)
-  // are kept in Messages().
+  // it and every alpha is 255; without, alpha is the coverage
+  // (coverage_alpha.h): in depth order the library's, from one draw over
+  // black; in painter's order or wireframe, from a draw over black and one
+  // over white. Returns Width x Height x 4 bytes, red, green, blue, alpha,
+  // row 0 at the top. The guard messages of the drawing (of one of the two
+  // draws: they are the same) are kept in Messages().
   std::unique_ptr<uint8_t[]> Render(std::optional<Rgb> ABackground);
   const std::vector<std::string>& Messages() const { return messages_; }
+
+  // What each pixel showed in the last Render, Width x Height row-major,
+  // when it ran in depth order and not in wireframe (else HasSurface() is
+  // false and the arrays are empty). Depth: camera-space Z of the nearest
+  // sample, +infinity where empty; MeshIds: the mesh's number in the order
+  // added; FaceIds: the face's number among the faces given to that Mesh
+  // (its source face); both -1 where empty.
+  bool HasSurface() const { return hasSurface_; }
+  const std::vector<float>& Depth() const { return world_.Surface().Depth; }
+  const std::vector<int32_t>& MeshIds() const { return world_.Surface().ModelIndex; }
+  const std::vector<int32_t>& FaceIds() const { return faceIds_; }
 
  private:
   void PrepareFrame();
   void DrawOver(int32_t APixel, std::vector<std::string>* AMessages);
+  void KeepFaceIds();
 
   std::mutex lock_;
   T3DWorld world_;
@@ -116,6 +133,10 @@ class Renderer {
   std::optional<double> near_;
   std::optional<double> far_;
   std::vector<uint8_t> smooth_;  // each face's own Smooth, model after model
+  // Per model, each drawn face's face as given to its Mesh.
+  std::vector<std::vector<uint32_t>> sourceFaces_;
+  bool hasSurface_ = false;
+  std::vector<int32_t> faceIds_;  // the last Render's source faces per pixel
   std::vector<uint8_t> black_;   // the frame drawn over black, while rendering
   std::vector<std::string> messages_;
 };

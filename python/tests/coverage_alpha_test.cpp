@@ -68,6 +68,16 @@ TEST(CoverageAlpha, ColourStaysWithinAByteWhenRoundingOvershoots) {
   EXPECT_EQ(out[0], 255);
 }
 
+TEST(CoverageAlpha, KnownCoverageKeepsItsAlphaAndUnpremultipliesTheColour) {
+  // Three pixels over black: empty, half covered by (200, 100, 51), whole.
+  const std::array<uint8_t, 12> black = {0, 0, 0, 0, 26, 50, 100, 0, 9, 8, 7, 0};
+  const std::array<uint8_t, 3> coverage = {0, 128, 255};
+  std::array<uint8_t, 12> out{};
+  RgbaFromCoverage(black.data(), coverage.data(), 3, out.data());
+  // 100 * 255 / 128 = 199.2, 50 -> 99.6, 26 -> 51.8: rounded to nearest.
+  EXPECT_EQ(out, (std::array<uint8_t, 12>{0, 0, 0, 0, 199, 100, 52, 128, 7, 8, 9, 255}));
+}
+
 TEST(CoverageAlpha, OpaqueFramesTakeFullAlphaInRgbaOrder) {
   const std::array<uint8_t, 8> frame = {1, 2, 3, 99, 4, 5, 6, 77};  // two pixels
   std::array<uint8_t, 8> out{};

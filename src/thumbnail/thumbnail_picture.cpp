@@ -1,12 +1,12 @@
 // The thumbnail's world: the model scene's camera and light, tight framing,
-// flat shading, then one frame over black and one over white.
+// flat shading, then one depth-tested frame over black and its coverage.
 #include "thumbnail/thumbnail_picture.h"
 
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "thumbnail/coverage_alpha.h"
+#include "output/straight_alpha.h"
 #include "thumbnail/tight_framing.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
@@ -44,16 +44,13 @@ class MessagesKept {
 void SetUpWorld(T3DWorld& world, const TThumbnailLook& look) {
   world.Threads = look.Threads;
   world.Order = DepthOrder;  // a model's own faces hide each other truly
+  world.KeepSurface = true;  // its coverage gives the alpha
   world.SetSuperBitmapKept(false);  // the enlarged frame only band by band
   world.SetViewport(TRect{0, 0, look.Side, look.Side});
   world.SetSuperSample(uint8_t(look.SuperSampleKey * 2));
   world.Ambient = ThumbnailAmbient;
   world.Diffuse = ThumbnailDiffuse;
   world.Camera.FocalLength = FocalPerSide * look.Side;
-}
-
-void FillBackground(TBitmap& frame, uint8_t level) {
-  for (int32_t y = 0; y < frame.Height(); ++y) std::memset(frame.ScanLine(y), level, frame.Stride());
 }
 
 void CopyFrame(const TBitmap& from, TBitmap& to) {
@@ -81,14 +78,12 @@ bool DrawThumbnail(TModelList AModels, const TThumbnailLook& ALook, TBitmap& APi
   FrameTightly(world);
 
   world.Render();  // over the black of the new frame
-  CopyFrame(world.Bitmap, APicture);
-  FillBackground(world.Bitmap, 0xFF);
-  world.Render();
   if (!messages.Texts().empty()) {
     AError = messages.Texts().front();
     return false;
   }
-  MergeCoverageIntoAlpha(APicture, world.Bitmap);
+  CopyFrame(world.Bitmap, APicture);
+  MergeCoverageIntoAlpha(APicture, world.Surface().Alpha);
   return true;
 }
 

@@ -1,8 +1,8 @@
 // A thumbnail's picture: loaded models drawn flat shaded from a
 // three-quarter view, framed tightly, with smooth edges, and with an alpha
 // channel from each pixel's coverage, so the picture sits on any
-// background. The frame is drawn twice, over black and over white, and the
-// two are merged (coverage_alpha.h); no stars, no help line, no text.
+// background. The frame is drawn once, depth-tested over black, and its
+// coverage made the alpha (straight_alpha.h); no stars, no help line, no text.
 //
 // Not here: reading the model file or writing the PNG (thumbnail_file.h).
 #pragma once
