@@ -18,8 +18,9 @@ pytestmark = pytest.mark.skipif(not PROGRAM, reason="world3d-render is not built
 
 def program_frame(tmp_path, view, events, size=(160, 120)):
     out = tmp_path / "frame.png"
-    command = [PROGRAM, "--seed", "1", "--model", str(MODEL), "--view", view, "--no-stars",
-               "--no-help", "--size", f"{size[0]}x{size[1]}", "--out", str(out)]
+    command = [PROGRAM, "--seed", "1", "--model", str(MODEL), "--view", view, "--order",
+               "painter", "--no-stars", "--no-help", "--size", f"{size[0]}x{size[1]}",
+               "--out", str(out)]
     if events:
         command += ["--events", events]
     subprocess.run(command, check=True, capture_output=True)

@@ -22,6 +22,7 @@
 
 #include "io/imported_mesh.h"
 #include "world3d/model.h"
+#include "world3d/world.h"
 
 namespace world3d {
 
@@ -33,15 +34,19 @@ using TModelList = std::vector<std::unique_ptr<T3DModel>>;
 // line saying why in AError and AModels empty, when a face names a vertex
 // outside its mesh, a coordinate is not finite, the lists disagree, or no
 // face with an area is left.
+//
+// AThreads threads build (the calling one among them); 1 builds on the
+// calling thread alone, the reference. Models, messages and errors are the
+// same bit for bit whatever the count.
 bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
-                 std::string& AError);
+                 std::string& AError, int32_t AThreads = T3DWorld::HardwareThreads());
 
 // One mesh turned into one model where it stands (no centring or scaling),
 // faces and vertices as above. ASourceFaces gets, for each model face, the
-// number of the mesh face it comes from (a quad cut in two or a fanned
-// polygon gives several; a face without area none). Returns false with the
-// reason in AError, and AModel untouched, when the mesh fails the checks
-// above or keeps no face.
+// number of the mesh face it comes from (a quad cut in two or a concave
+// polygon cut into triangles gives several; a face without area none).
+// Returns false with the reason in AError, and AModel untouched, when the
+// mesh fails the checks above or keeps no face.
 bool BuildModelInPlace(const TImportedMesh& AMesh, T3DModel& AModel,
                        std::vector<uint32_t>& ASourceFaces, std::string& AError);
 

@@ -10,6 +10,7 @@
 
 #include "render/frame_pipeline.h"
 #include "render/round_half_even.h"
+#include "render/visible_sort.h"
 #include "render/world_items.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
@@ -126,7 +127,7 @@ void T3DWorld::Render() {
         }
       }
 
-      SortVisible(visible, 0, int32_t(visible.size()) - 1);
+      visible_sort::SortByDepth(visible);
       auto draw = [&](const TVisibleIndex& entry) {
         const TFace& face = Models[entry.ModelIndex]->Faces[entry.ItemIndex];
         if (!face.Smooth) {

@@ -8,7 +8,8 @@
 #include "demo/frame_size.h"
 #include "cli/model_options.h"
 #include "cli/quoted.h"
-#include "cli/render_options.h"
+#include "cli/option_parser.h"
+#include "cli/whole_number.h"
 
 namespace world3d {
 
@@ -40,7 +41,9 @@ bool ParseValue(std::string_view name, std::string_view value, TThumbnailOptions
   }
   if (name == "--view") {
     TModelOptions view;
-    if (!ParseModelOption(name, value, view, error)) return false;
+    for (const TOptionRule& rule : ModelRules(view)) {
+      if (rule.Name == name && !rule.Read(value, error)) return false;
+    }
     settings.Look.View = view.View;
     return true;
   }
@@ -71,8 +74,8 @@ bool ParseValue(std::string_view name, std::string_view value, TThumbnailOptions
     settings.MaxFileBytes = *bytes;
     return true;
   }
-  const std::optional<int32_t> jobs = ParseThreadCount(value);  // --jobs
-  if (!jobs) {
+  const std::optional<int32_t> jobs = ParseInteger<int32_t>(value);  // --jobs
+  if (!jobs || *jobs < 1 || *jobs > 256) {
     error = "--jobs: " + quoted + " is not a whole number from 1 to 256";
     return false;
   }

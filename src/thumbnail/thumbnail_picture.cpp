@@ -43,6 +43,7 @@ class MessagesKept {
 // The world with its frame, light and camera, before the models come.
 void SetUpWorld(T3DWorld& world, const TThumbnailLook& look) {
   world.Threads = look.Threads;
+  world.Order = DepthOrder;  // a model's own faces hide each other truly
   world.SetSuperBitmapKept(false);  // the enlarged frame only band by band
   world.SetViewport(TRect{0, 0, look.Side, look.Side});
   world.SetSuperSample(uint8_t(look.SuperSampleKey * 2));

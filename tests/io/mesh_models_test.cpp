@@ -10,35 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "io/sample_meshes.h"
 #include "support/message_recorder.h"
 #include "world3d/color.h"
 
 namespace world3d {
 namespace {
 
-// A mesh of the given positions (in the XY plane) and faces.
-TImportedMesh MeshOf(const std::vector<TVector>& positions,
-                     const std::vector<std::vector<uint32_t>>& faces, int32_t color = 0x336699) {
-  TImportedMesh mesh;
-  mesh.Positions = positions;
-  for (const auto& face : faces) {
-    mesh.FaceSizes.push_back(uint32_t(face.size()));
-    mesh.Corners.insert(mesh.Corners.end(), face.begin(), face.end());
-  }
-  mesh.Color = color;
-  return mesh;
-}
+using testing::Arrow;
+using testing::MeshOf;
+using testing::Pentagon;
+using testing::Square;
 
 std::vector<size_t> CornerCounts(const T3DModel& model) {
   std::vector<size_t> counts;
   for (const TFace& face : model.Faces) counts.push_back(face.Vertices.size());
   return counts;
 }
-
-const std::vector<TVector> Square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-// An arrowhead: corner 2 at (1, 0.3), the notch, is reflex.
-const std::vector<TVector> Arrow{{0, 0, 0}, {2, -1, 0}, {1, 0.3, 0}, {2, 1, 0}};
-const std::vector<TVector> Pentagon{{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 2, 0}, {-1, 1, 0}};
 
 struct TFaceCase {
   const char* name;
