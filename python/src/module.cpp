@@ -199,7 +199,7 @@ py::object SurfaceArray(Renderer& renderer, const std::vector<T>& (Renderer::*va
     if (!r.HasSurface()) return py::none();
     py::array_t<T> out({py::ssize_t(r.Height()), py::ssize_t(r.Width())});
     std::copy((r.*values)().begin(), (r.*values)().end(), out.mutable_data());
-    return std::move(out);
+    return out;
   });
 }
 
