@@ -46,6 +46,10 @@ show_failure_details() {
     echo "--- world3d's standard error:"
     cat "$work/demo.err"
   fi
+  if [[ -s "$work/xvfb.err" ]]; then
+    echo "--- Xvfb's standard error:"
+    cat "$work/xvfb.err"
+  fi
 }
 
 # Polls `condition` (a command) every 0.1 s for up to $1 seconds.
@@ -65,6 +69,10 @@ Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/
 xvfb_pid=$!
 wait_for 10 test -s "$work/display" || give_up "Xvfb did not start: $(cat "$work/xvfb.err")"
 export DISPLAY=":$(head -n 1 "$work/display")"
+# The number is written once the server listens; wait until it also answers
+# a client, so a busy machine cannot make the program's start race it.
+display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+wait_for 10 display_answers || give_up "Xvfb on $DISPLAY does not answer: $(cat "$work/xvfb.err")"
 
 # The sanitizer build runs the window too; the X and SDL libraries keep
 # allocations of their own until exit, which are not leaks of ours.
@@ -86,11 +94,27 @@ for pair in "1:1000000x1000000:--size: a frame of 1000000 x 1000000 needs" "2:0x
   ! any_window || give_up "--size $size left a window open"
   echo "ok: --size $size refused: $(cat "$work/refused.err")"
 done
-"$program" >"$work/demo.out" 2>"$work/demo.err" &
-demo_pid=$!
-
 find_window() { window=$(xdotool search --name '^3D World Test' 2>/dev/null | head -n 1) && [[ -n "$window" ]]; }
-wait_for 30 find_window || give_up "no window titled '3D World Test...' appeared"
+ended() { ! kill -0 "$demo_pid" 2>/dev/null; }
+# start_window ARGS...: starts world3d and waits for its window. A start
+# that found no display while the display answers is tried once more (and
+# said so): that is the machine's hiccup, not the program's fault.
+start_window() {
+  local attempt
+  for attempt in 1 2; do
+    "$program" "$@" >"$work/demo.out" 2>"$work/demo.err" &
+    demo_pid=$!
+    wait_for 30 find_window && return 0
+    if ((attempt == 1)) && ended && grep -q "cannot open a display" "$work/demo.err" && display_answers; then
+      echo "note: world3d found no display although $DISPLAY answers; trying once more"
+      continue
+    fi
+    return 1
+  done
+  return 1
+}
+
+start_window || give_up "no window titled '3D World Test...' appeared"
 xdotool windowfocus --sync "$window" || give_up "cannot focus the window"
 
 base="3D World Test - 1276 faces"
@@ -153,7 +177,6 @@ colours=$(identify -format '%k' "$work/resized.png")
 echo "ok: resized to 500 x 300: the frame follows, the help line is on the last rows"
 
 xdotool key Escape
-ended() { ! kill -0 "$demo_pid" 2>/dev/null; }
 wait_for 2 ended || give_up "world3d still runs 2 s after Esc"
 wait "$demo_pid"
 status=$?
@@ -166,9 +189,7 @@ echo "ok: Esc ended world3d with status 0"
 printf 'mtllib red.mtl\nusemtl red\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\n%s\n' \
   'f 1 2 3 4' 'f 2 5 3' >"$work/model.obj"
 printf 'newmtl red\nKd 1 0 0\n' >"$work/red.mtl"
-"$program" --model "$work/model.obj" --view 0:10 >"$work/demo.out" 2>"$work/demo.err" &
-demo_pid=$!
-wait_for 30 find_window || give_up "no window appeared for a model file"
+start_window --model "$work/model.obj" --view 0:10 || give_up "no window appeared for a model file"
 xdotool windowfocus --sync "$window" || give_up "cannot focus the model's window"
 wait_for 5 title_is "3D World Test - 2 faces - Gouraud" ||
   give_up "the model's title is '$(xdotool getwindowname "$window")'"
