@@ -109,6 +109,11 @@ class T3DWorld {
   // second-level cache. Rounded up to a multiple of the supersampling
   // factor. The pixels do not depend on it (the tests vary it).
   int32_t BandRows = 0;
+  // Faces per chunk of Render's per-face work (culling, the vertex pass,
+  // each face's set-up) when it runs on several threads; 0 (or less)
+  // chooses from the face count and Threads. The pixels and messages do not
+  // depend on it (the tests vary it).
+  int32_t FacesPerChunk = 0;
 
   // The machine's hardware threads (at least 1): the default of Threads.
   static int32_t HardwareThreads();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "geometry/quiet_unit_vector.h"
 #include "world3d/message.h"
 
 namespace world3d {
@@ -95,9 +96,19 @@ T ReciprocalOfLength(T length) {
 
 }  // namespace
 
+bool UnitVectorQuiet(const TVector& v, TVector& result) {
+  const double length = VectorLength(v);
+  if (length == 0.0) return false;
+  const double k = static_cast<double>(1.0L / length);
+  if (std::isinf(k)) return false;
+  result = ScaleVector(v, k);
+  return true;
+}
+
 void UnitVector(const TVector& v, TVector& result) {
-  Guarded("Exception in UnitVector Method",
-          [&] { result = ScaleVector(v, ReciprocalOfLength(VectorLength(v))); });
+  Guarded("Exception in UnitVector Method", [&] {
+    if (!UnitVectorQuiet(v, result)) throw GuardFault("vector without a direction");
+  });
 }
 
 TVector UnitVector(const TVector& v) {
@@ -118,8 +129,9 @@ TVectorS UnitVectorS(const TVectorS& v) {
 }
 
 void UnitVectorP(TVector& v) {
-  Guarded("Exception in UnitVectorP Method",
-          [&] { ScaleVectorP(v, ReciprocalOfLength(VectorLength(v))); });
+  Guarded("Exception in UnitVectorP Method", [&] {
+    if (!UnitVectorQuiet(v, v)) throw GuardFault("vector without a direction");
+  });
 }
 
 void RotateVectorP(TVector& v, uint8_t axis, double sinA, double cosA) {
