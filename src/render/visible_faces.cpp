@@ -8,7 +8,7 @@
 
 #include "geometry/chunked_run.h"
 #include "geometry/message_capture.h"
-#include "geometry/quiet_unit_vector.h"
+#include "render/cull_tests.h"
 #include "render/face_chunks.h"
 #include "render/world_items.h"
 #include "world3d/message.h"
@@ -16,6 +16,7 @@
 namespace world3d::visible_faces {
 namespace {
 
+using cull_tests::FacingTest;
 using world_items::ModelAt;
 using world_items::VertexAt;
 
@@ -25,7 +26,7 @@ bool FaceInsideFrustum(const TCamera& camera, T3DModel& model, const TFace& face
   for (uint8_t plane = 0; plane < 6; ++plane) {
     bool anyInside = false;
     for (int32_t index : face.Vertices) {
-      if (camera.InsidePlane(plane, VertexAt(model, index).Position)) {
+      if (cull_tests::InsidePlane(camera, plane, VertexAt(model, index).Position)) {
         anyInside = true;
         break;
       }
@@ -33,11 +34,6 @@ bool FaceInsideFrustum(const TCamera& camera, T3DModel& model, const TFace& face
     if (!anyInside) return false;
   }
   return true;
-}
-
-// Seen exactly edge-on (product 0) a face stays in.
-bool FacesAway(const TVector& normal, const TVector& toward) {
-  return DotProduct(normal, toward) > 0.0;
 }
 
 // The models whose sphere is not outside the frustum, their faces numbered
@@ -62,8 +58,7 @@ struct PendingFace {
 struct Chunk {
   std::vector<PendingFace> pending;
   TVisibleIndexArray visible;  // the faces after the pending ones, in order
-  bool directed = false;       // whether a direction was formed in the chunk
-  TVector direction;           // the last one formed
+  FacingTest facing;           // the back-face test as the chunk left it
   std::vector<std::string> messages;
   std::exception_ptr failure;  // where the reference would stop: after `visible`
 };
@@ -83,13 +78,9 @@ void FindInChunk(const T3DWorld& world, const std::vector<ModelSpan>& spans, std
       const TVector toFace = SubVectors(face.Center, eye);
       const bool crossing = span->sphere == SphereCrossing;
       if (world.BackfaceCulling) {
-        TVector direction;
-        if (UnitVectorQuiet(toFace, direction)) {
-          chunk.directed = true;
-          chunk.direction = direction;
-        } else {
-          UnitVector(toFace, direction);  // fails again, and shows why
-          if (!chunk.directed) {
+        FacingTest::Outcome facing = chunk.facing.Test(face.Normal, toFace);
+        if (facing == FacingTest::Outcome::NoDirection) {
+          if (!chunk.facing.Formed()) {
             PendingFace waiting{{span->index, k, DotProduct(toFace, toFace)},
                                 face.Normal,
                                 PendingFace::Frustum::Inside,
@@ -106,8 +97,11 @@ void FindInChunk(const T3DWorld& world, const std::vector<ModelSpan>& spans, std
             chunk.pending.push_back(waiting);
             continue;
           }
+          facing = FacingTest::FacesAway(face.Normal, chunk.facing.Direction())
+                       ? FacingTest::Outcome::Away
+                       : FacingTest::Outcome::Toward;
         }
-        if (FacesAway(face.Normal, chunk.direction)) continue;
+        if (facing == FacingTest::Outcome::Away) continue;
       }
       if (crossing && !FaceInsideFrustum(world.Camera, *span->model, face)) continue;
       chunk.visible.push_back({span->index, k, DotProduct(toFace, toFace)});
@@ -121,10 +115,8 @@ void FindInChunk(const T3DWorld& world, const std::vector<ModelSpan>& spans, std
 
 TVisibleIndexArray Find(T3DWorld& world) {
   TVisibleIndexArray visible;
-  // The unit direction to the face centre. When it cannot be formed (the
-  // eye exactly at a centre), UnitVector reports it and leaves `toward` as
-  // the face tested before left it: zero only for the first face of a frame.
-  TVector toward = ZeroVector;
+  // The back-face test with the direction it carries from face to face.
+  FacingTest facing;
   for (int32_t j = 0; j < int32_t(world.Models.size()); ++j) {
     T3DModel& model = ModelAt(world, j);
     const TSphereVisibility sphere = world.Camera.SphereVisibility(model.BoundingSphere);
@@ -133,8 +125,12 @@ TVisibleIndexArray Find(T3DWorld& world) {
       const TFace& face = model.Faces[k];
       const TVector toFace = SubVectors(face.Center, world.Camera.Position);
       if (world.BackfaceCulling) {
-        UnitVector(toFace, toward);
-        if (FacesAway(face.Normal, toward)) continue;
+        const FacingTest::Outcome outcome = facing.Test(face.Normal, toFace);
+        if (outcome == FacingTest::Outcome::Away) continue;
+        if (outcome == FacingTest::Outcome::NoDirection &&
+            FacingTest::FacesAway(face.Normal, facing.Direction())) {
+          continue;
+        }
       }
       if (sphere == SphereCrossing && !FaceInsideFrustum(world.Camera, model, face)) continue;
       visible.push_back({j, k, DotProduct(toFace, toFace)});
@@ -175,7 +171,7 @@ TVisibleIndexArray FindPooled(T3DWorld& world, WorkerPool& pool) {
   TVector toward = ZeroVector;
   for (const Chunk& chunk : chunks) {
     for (const PendingFace& face : chunk.pending) {
-      if (FacesAway(face.normal, toward)) continue;
+      if (FacingTest::FacesAway(face.normal, toward)) continue;
       if (face.frustum == PendingFace::Frustum::Fails) {
         for (std::size_t m = 0; m < face.messagesThrough; ++m) ShowMessage(chunk.messages[m]);
         throw GuardFault("face names a vertex outside its model");
@@ -185,7 +181,7 @@ TVisibleIndexArray FindPooled(T3DWorld& world, WorkerPool& pool) {
     visible.insert(visible.end(), chunk.visible.begin(), chunk.visible.end());
     for (const std::string& text : chunk.messages) ShowMessage(text);
     if (chunk.failure) std::rethrow_exception(chunk.failure);
-    if (chunk.directed) toward = chunk.direction;
+    if (chunk.facing.Formed()) toward = chunk.facing.Direction();
   }
   if (emptySlot) std::rethrow_exception(emptySlot);
   return visible;

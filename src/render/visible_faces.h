@@ -11,6 +11,10 @@
 // faces of a chunk before its first formed direction are tested when the
 // chunks are joined, with the direction the chunks before it ended on.
 //
+// Both forms take the back-face and frustum side tests from cull_tests.h,
+// which settles most of them in double arithmetic with the plain form's
+// answer.
+//
 // Failures stop the frame where the reference stops it: a model slot that
 // is empty, a face naming a vertex outside its model (seen by the frustum
 // test). Both throw GuardFault after every message shown before that point.
