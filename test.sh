@@ -37,7 +37,8 @@ step "test build/fuzz" ctest --test-dir build/fuzz --output-on-failure -j "${JOB
 
 # ThreadSanitizer: the tests whose frames are drawn on 1 to 8 threads (the
 # band drawer, the pool, the flights at every key, the failing scenes at
-# every level, kept and scratch), run whole, on frames a quarter the side
+# every level, kept and scratch) and the model build on a pool (derivations,
+# edge list, loaded meshes and files), run whole, on frames a quarter the side
 # that keep the step to a minute or two. Only their program is built.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 step "configure build/tsan (ThreadSanitizer)" \

@@ -5,10 +5,14 @@
 //       400, Gouraud); counters give the seconds per million triangles
 //   model_import/<stl|ply>/<triangles> its first half: ImportMeshFile
 //       (checks, Assimp, node walk)
-//   model_build/<triangles>            its second half: BuildModels (checks,
-//       placing, faces, and the model's derivations)
-//   model_edges/<triangles>            AssignEdges alone, the one derivation
-//       that grows with the square of the edge count
+//   model_build/<triangles>            BuildModels (checks, placing, faces,
+//       corner joining and the model's derivations) on the sphere as made
+//       here, with shared vertices, on all hardware threads
+//   model_build/<stl|ply>/<triangles>  its second half: BuildModels on the
+//       meshes the file imports as (an STL file repeats every corner)
+//   model_edges/<triangles>            the edge list alone, on all threads
+//   .../1_thread                       each build and edge case again on the
+//       calling thread alone, the one-thread reference
 //   model_frame/<mode>/ss<k>           one tick of a 100,000-face sphere in
 //       a 1920 x 1080 frame, keys 0 to 2, on the machine's hardware threads
 //   model_frame_threads_1/<mode>/ss<k> the same on one thread
@@ -36,9 +40,11 @@
 #include "demo/demo.h"
 #include "demo/starfield.h"
 #include "demo_run.h"
+#include "geometry/pooled_derivations.h"
 #include "io/model_file.h"
 #include "osmesa_peer.h"
 #include "peer_capture.h"
+#include "render/worker_pool.h"
 #include "sphere_files.h"
 
 namespace world3d::bench {
@@ -141,28 +147,49 @@ void ModelImport(benchmark::State& state, std::string format, TSphereSize size) 
   state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
 }
 
-void ModelBuild(benchmark::State& state, TSphereSize size) {
-  const TImportedMeshes meshes{SphereMesh(size.Segments, size.Stacks)};
+// The meshes a build case starts from: the sphere as made here, or as the
+// file of the format imports it.
+TImportedMeshes BuildInput(const std::string& source, TSphereSize size) {
+  if (source.empty()) return {SphereMesh(size.Segments, size.Stacks)};
+  TImportedMeshes meshes;
+  std::string reason;
+  if (!ImportMeshFile(SphereFile(source, size), MachineLoadBudget(), meshes, reason)) {
+    throw std::runtime_error(reason);
+  }
+  return meshes;
+}
+
+void ModelBuild(benchmark::State& state, std::string source, TSphereSize size, int32_t threads) {
+  const TImportedMeshes meshes = BuildInput(source, size);
   for (auto _ : state) {
     TModelList models;
     std::string error;
-    if (!BuildModels(meshes, ModelSceneRadius, models, error)) {
+    if (!BuildModels(meshes, ModelSceneRadius, models, error, threads)) {
       state.SkipWithError(error.c_str());
       return;
     }
   }
   SetLoadCounters(state, size);
+  state.counters["threads"] = threads;
 }
 
-void ModelEdges(benchmark::State& state, TSphereSize size) {
+void ModelEdges(benchmark::State& state, TSphereSize size, int32_t threads) {
   TModelList models;
   std::string error;
   if (!BuildModels({SphereMesh(size.Segments, size.Stacks)}, ModelSceneRadius, models, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  for (auto _ : state) models[0]->AssignEdges();
+  WorkerPool pool(threads);
+  for (auto _ : state) {
+    if (threads == 1) {
+      models[0]->AssignEdges();
+    } else {
+      pooled::Edges(*models[0], pool);
+    }
+  }
   state.counters["edges"] = double(models[0]->Edges.size());
+  state.counters["threads"] = threads;
 }
 
 // A frame case: the sphere's size and the world's threads (0: the
@@ -257,14 +284,22 @@ void RegisterModelCases() {
           ->UseRealTime()
           ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark(("model_build/" + triangles).c_str(), ModelBuild, size)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("model_edges/" + triangles).c_str(), ModelEdges, size)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    for (int32_t threads : {T3DWorld::HardwareThreads(), 1}) {
+      const std::string suffix = threads == 1 ? "/1_thread" : "";
+      for (const std::string source : {"", "stl", "ply"}) {
+        const std::string name =
+            "model_build/" + (source.empty() ? "" : source + "/") + triangles + suffix;
+        benchmark::RegisterBenchmark(name.c_str(), ModelBuild, source, size, threads)
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+      }
+      benchmark::RegisterBenchmark(("model_edges/" + triangles + suffix).c_str(), ModelEdges,
+                                   size, threads)
+          ->Iterations(1)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   auto registerFrame = [](const std::string& family, DrawMode mode, int32_t key, auto run,
                           FrameShape shape) {

@@ -1,5 +1,5 @@
-// OSMesa context, the two shader programs and the per-frame draw calls of
-// the llvmpipe yardstick. The shaders mirror our shading models: vertex
+// The two shader programs and the per-frame draw calls of the llvmpipe
+// yardstick, on an OffscreenGL context. The shaders mirror our shading models: vertex
 // colours interpolated (flat faces simply have three equal corners), and a
 // per-pixel light that normalises the interpolated normal and light vector
 // and applies our light formula and our integer HSL to RGB conversion.
@@ -9,13 +9,12 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cstddef>
-#include <stdexcept>
-#include <string>
-
 namespace world3d::bench {
 
 namespace {
+
+// Leads the text of every failure.
+constexpr char kWho[] = "llvmpipe peer";
 
 // Attribute slots shared by both programs.
 enum Attribute : GLuint { kPosition, kColor, kNormal, kLight, kFace };
@@ -85,48 +84,16 @@ void main() {
 }
 )";
 
-GLuint CompileShader(GLenum kind, const char* source) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    throw std::runtime_error(std::string("llvmpipe peer: shader does not compile: ") + log);
-  }
-  return shader;
-}
-
+// The shared vertex shader with `fragmentSource`, and the uniforms of both
+// programs set: those it lacks have location -1, which glUniform ignores.
 GLuint LinkProgram(const char* fragmentSource, int32_t width, int32_t height, uint8_t diffuse,
                    uint8_t ambient) {
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glBindAttribLocation(program, kPosition, "aPosition");
-  glBindAttribLocation(program, kColor, "aColor");
-  glBindAttribLocation(program, kNormal, "aNormal");
-  glBindAttribLocation(program, kLight, "aLight");
-  glBindAttribLocation(program, kFace, "aFace");
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    throw std::runtime_error(std::string("llvmpipe peer: program does not link: ") + log);
-  }
-  glUseProgram(program);
+  const GLuint program = gl::LinkProgram(
+      kWho, kVertexShader, fragmentSource,
+      {{kPosition, "aPosition"}, {kColor, "aColor"}, {kNormal, "aNormal"}, {kLight, "aLight"},
+       {kFace, "aFace"}});
   glUniform2f(glGetUniformLocation(program, "uScale"), 2.0f / static_cast<float>(width),
               2.0f / static_cast<float>(height));
-  // Absent from the colour program: location -1 is ignored by glUniform.
   glUniform1f(glGetUniformLocation(program, "uDiffuse"), diffuse);
   glUniform1f(glGetUniformLocation(program, "uAmbient"), ambient);
   return program;
@@ -145,19 +112,7 @@ void PointAttributesAt(const PeerVertex* first) {
 }  // namespace
 
 OSMesaPeer::OSMesaPeer(int32_t width, int32_t height, uint8_t diffuse, uint8_t ambient)
-    : pixels_(std::size_t(width) * std::size_t(height) * 4) {
-  const int attributes[] = {OSMESA_FORMAT,       OSMESA_BGRA, OSMESA_DEPTH_BITS, 0,
-                            OSMESA_STENCIL_BITS, 0,           OSMESA_ACCUM_BITS, 0,
-                            OSMESA_PROFILE,      OSMESA_COMPAT_PROFILE, 0};
-  context_ = OSMesaCreateContextAttribs(attributes, nullptr);
-  if (context_ == nullptr) throw std::runtime_error("llvmpipe peer: no OSMesa context");
-  if (!OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, width, height)) {
-    OSMesaDestroyContext(context_);
-    throw std::runtime_error("llvmpipe peer: OSMesa refuses a " + std::to_string(width) + " x " +
-                             std::to_string(height) + " buffer");
-  }
-  OSMesaPixelStore(OSMESA_Y_UP, 0);
-  glViewport(0, 0, width, height);
+    : gl_(kWho, width, height, OSMESA_BGRA, 0) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -165,19 +120,13 @@ OSMesaPeer::OSMesaPeer(int32_t width, int32_t height, uint8_t diffuse, uint8_t a
   glLineWidth(1.0f);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   for (GLuint slot : {kPosition, kColor, kNormal, kLight, kFace}) glEnableVertexAttribArray(slot);
-  try {
-    colour_program_ = LinkProgram(kColourShader, width, height, diffuse, ambient);
-    phong_program_ = LinkProgram(kPhongShader, width, height, diffuse, ambient);
-  } catch (...) {
-    OSMesaDestroyContext(context_);
-    throw;
-  }
+  colour_program_ = LinkProgram(kColourShader, width, height, diffuse, ambient);
+  phong_program_ = LinkProgram(kPhongShader, width, height, diffuse, ambient);
 }
 
 OSMesaPeer::~OSMesaPeer() {
   glDeleteProgram(colour_program_);
   glDeleteProgram(phong_program_);
-  OSMesaDestroyContext(context_);
 }
 
 void OSMesaPeer::Draw(const PeerFrame& frame) {

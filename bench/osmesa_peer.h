@@ -7,16 +7,13 @@
 // triangles in painter's order and, for wireframe frames, line segments.
 // Nothing is depth-tested; later primitives overwrite earlier ones, as in
 // our painter's algorithm. The colour buffer is client memory with our byte
-// order (blue, green, red, fourth byte) and row 0 at the top.
-//
-// llvmpipe reads LP_NUM_THREADS once per process, when the first context is
-// created: a thread count other than the default needs its own process.
+// order (blue, green, red, fourth byte) and row 0 at the top (offscreen_gl.h).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include <GL/osmesa.h>
+#include "offscreen_gl.h"
 
 namespace world3d::bench {
 
@@ -54,14 +51,13 @@ class OSMesaPeer {
   // Clears to black, draws the frame and waits for llvmpipe to finish
   // (glFinish), so the pixels are in Pixels() when it returns.
   void Draw(const PeerFrame& frame);
-  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  const std::vector<uint8_t>& Pixels() const { return gl_.Pixels(); }
 
  private:
   void DrawTriangles(const std::vector<PeerVertex>& corners, uint32_t program);
   void DrawLines(const std::vector<PeerVertex>& ends);
 
-  std::vector<uint8_t> pixels_;
-  OSMesaContext context_ = nullptr;
+  gl::OffscreenGL gl_;
   uint32_t colour_program_ = 0;
   uint32_t phong_program_ = 0;
 };

@@ -24,6 +24,7 @@ MODEL_KEYS = range(3)
 MODEL_LOAD_TARGET_S = 2.0
 FRAME_BUDGET_MS = 50.0
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+THUMBNAIL_SECTION = "\n## Thumbnails"
 
 
 def base_name(name):
@@ -400,7 +401,10 @@ def main():
     rows = frame_rows(cases)
     hd_rows = full_hd_rows(cases)
     Path(args.markdown).parent.mkdir(parents=True, exist_ok=True)
-    Path(args.markdown).write_text(markdown(cases, contexts, rows, hd_rows))
+    # The thumbnail section, last in the file, is bench/thumbnail_peer.py's: kept as it is.
+    old = Path(args.markdown).read_text() if Path(args.markdown).exists() else ""
+    thumbnails = old[old.find(THUMBNAIL_SECTION):] if THUMBNAIL_SECTION in old else ""
+    Path(args.markdown).write_text(markdown(cases, contexts, rows, hd_rows) + thumbnails)
     chart = svg_chart(rows)
     if chart:
         Path(args.chart).write_text(chart)

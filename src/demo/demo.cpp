@@ -289,10 +289,12 @@ void Demo::MouseMoved(int32_t ARight, int32_t ADown) {
 
 void Demo::SetFlatFaces(bool AFlat) {
   if (AFlat == FlatFaces) return;
-  // Faces of five or more corners (the lathe's caps) keep their own setting.
+  // In the built-in scene, faces of five or more corners (the lathe's caps)
+  // keep their own setting; a loaded model's polygons of any size follow
+  // the key, as the file's faces are all smooth.
   for (const auto& model : World->Models) {
     for (TFace& face : model->Faces) {
-      if (face.Vertices.size() < 5) face.Smooth = !AFlat;
+      if (ModelScene_ || face.Vertices.size() < 5) face.Smooth = !AFlat;
     }
   }
   FlatFaces = AFlat;

@@ -93,7 +93,8 @@ class Demo {
   // Relative mouse motion (pixels right, pixels down), summed until the next
   // tick reads it.
   void MouseMoved(int32_t ARight, int32_t ADown);
-  // Faces with fewer than five corners become flat (true) or smooth (false).
+  // Faces with fewer than five corners (in a loaded model's scene: every
+  // face) become flat (true) or smooth (false).
   void SetFlatFaces(bool AFlat);
 
  private:

@@ -2,9 +2,14 @@
 // look-up (see edge_list.h).
 #include "geometry/edge_list.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "geometry/chunked_run.h"
 
 namespace world3d::edge_list {
 namespace {
@@ -90,6 +95,10 @@ void ForEachFaceEdge(const TFaceArray& faces, Visit&& visit) {
   }
 }
 
+// Faces per chunk of the pooled form: enough work to outweigh taking a
+// chunk, small enough to share a few thousand faces among the threads.
+constexpr std::size_t kFacesPerChunk = 8192;
+
 }  // namespace
 
 void AppendFaceEdgesPlain(const TFaceArray& faces, TEdgeArray& edges) {
@@ -108,6 +117,115 @@ void AppendFaceEdges(const TFaceArray& faces, TEdgeArray& edges) {
     edges.push_back({a, b});
     listed.Insert(a, b);
   });
+}
+
+
+TEdgeArray FaceEdgesOnPool(const TFaceArray& faces, WorkerPool& pool) {
+  const std::size_t chunks = ChunksOf(faces.size(), kFacesPerChunk);
+  const auto forEachChunk = [&](auto&& work) { RunInChunks(pool, faces.size(), kFacesPerChunk, work); };
+
+  // Each chunk's first corner, and the range of the indices named.
+  struct TChunkStart {
+    std::size_t corners = 0;
+    int32_t low = 0, high = -1;
+  };
+  std::vector<TChunkStart> start(chunks + 1);
+  forEachChunk([&](std::size_t begin, std::size_t end, std::size_t chunk) {
+    TChunkStart& here = start[chunk + 1];
+    for (std::size_t f = begin; f < end; ++f) {
+      for (int32_t index : faces[f].Vertices) {
+        here.low = here.corners == 0 || index < here.low ? index : here.low;
+        here.high = here.corners == 0 || index > here.high ? index : here.high;
+        ++here.corners;
+      }
+    }
+  });
+  int32_t low = 0, high = -1;
+  for (std::size_t c = 0; c < chunks; ++c) {
+    const TChunkStart& here = start[c + 1];
+    if (here.corners > 0) {
+      low = std::min(low, here.low);
+      high = std::max(high, here.high);
+    }
+    start[c + 1].corners += start[c].corners;
+  }
+  const std::size_t corners = start[chunks].corners;
+  // Negative indices, or so few corners over so many indices that the
+  // per-vertex lists would be mostly empty: the hashed form does it.
+  const std::size_t vertices = std::size_t(int64_t(high) + 1);
+  if (low < 0 || corners >= (std::size_t(1) << 31) || vertices > 4 * corners + 1024) {
+    TEdgeArray edges;
+    AppendFaceEdges(faces, edges);
+    return edges;
+  }
+  const auto forEachCorner = [&](std::size_t begin, std::size_t end, std::size_t chunk, auto&& visit) {
+    std::size_t corner = start[chunk].corners;
+    for (std::size_t f = begin; f < end; ++f) {
+      const std::vector<int32_t>& v = faces[f].Vertices;
+      const std::size_t n = v.size();
+      for (std::size_t j = 0; j < n; ++j, ++corner) visit(corner, v[j], v[j + 1 < n ? j + 1 : 0]);
+    }
+  };
+
+  // Every corner listed under the smaller index of its pair, as
+  // (larger index << 32) | (corner << 1) | direction, direction 1 where a
+  // is the larger. Filled through atomic cursors, in no particular order.
+  std::unique_ptr<std::atomic<uint32_t>[]> cursor(new std::atomic<uint32_t>[vertices + 1]);
+  for (std::size_t v = 0; v <= vertices; ++v) cursor[v].store(0, std::memory_order_relaxed);
+  forEachChunk([&](std::size_t begin, std::size_t end, std::size_t chunk) {
+    forEachCorner(begin, end, chunk, [&](std::size_t, int32_t a, int32_t b) {
+      cursor[std::size_t(std::min(a, b)) + 1].fetch_add(1, std::memory_order_relaxed);
+    });
+  });
+  std::vector<uint32_t> first(vertices + 1);  // each vertex's first entry
+  for (std::size_t v = 0; v < vertices; ++v) {
+    first[v + 1] = first[v] + cursor[v + 1].load(std::memory_order_relaxed);
+    cursor[v].store(first[v], std::memory_order_relaxed);
+  }
+  std::unique_ptr<uint64_t[]> entries(new uint64_t[corners]);
+  forEachChunk([&](std::size_t begin, std::size_t end, std::size_t chunk) {
+    forEachCorner(begin, end, chunk, [&](std::size_t corner, int32_t a, int32_t b) {
+      const uint32_t at = cursor[std::size_t(std::min(a, b))].fetch_add(1, std::memory_order_relaxed);
+      entries[at] = uint64_t(uint32_t(std::max(a, b))) << 32 | uint64_t(corner) << 1 | uint64_t(a > b);
+    });
+  });
+
+  // Per vertex, in corner order within each pair: the pair's first corner is
+  // listed, later ones in the same direction too, (a, a) only the first.
+  std::unique_ptr<uint8_t[]> listed(new uint8_t[corners]);
+  RunInChunks(pool, vertices, kFacesPerChunk, [&](std::size_t begin, std::size_t end, std::size_t) {
+    for (std::size_t v = begin; v < end; ++v) {
+      uint64_t* const from = entries.get() + first[v];
+      uint64_t* const to = entries.get() + first[v + 1];
+      std::sort(from, to);
+      for (uint64_t* pair = from; pair != to;) {
+        const uint64_t larger = *pair >> 32;
+        const uint64_t direction = *pair & 1;
+        for (uint64_t* same = pair; same != to && *same >> 32 == larger; ++same) {
+          const std::size_t corner = std::size_t(uint32_t(*same) >> 1);
+          listed[corner] = larger == v ? same == pair : (*same & 1) == direction;
+        }
+        while (pair != to && *pair >> 32 == larger) ++pair;
+      }
+    }
+  });
+
+  // The listed pairs counted per chunk, then written at the chunk's place.
+  std::vector<std::size_t> firstEdge(chunks + 1, 0);
+  forEachChunk([&](std::size_t, std::size_t, std::size_t chunk) {
+    std::size_t count = 0;
+    for (std::size_t c = start[chunk].corners; c < start[chunk + 1].corners; ++c) count += listed[c];
+    firstEdge[chunk + 1] = count;
+  });
+  for (std::size_t c = 0; c < chunks; ++c) firstEdge[c + 1] += firstEdge[c];
+  TEdgeArray edges(firstEdge[chunks]);
+  forEachChunk([&](std::size_t begin, std::size_t end, std::size_t chunk) {
+    std::size_t next = firstEdge[chunk];
+    forEachCorner(begin, end, chunk, [&](std::size_t corner, int32_t a, int32_t b) {
+      if (listed[corner]) edges[next++] = {a, b};
+    });
+  });
+  return edges;
 }
 
 }  // namespace world3d::edge_list

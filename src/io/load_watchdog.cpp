@@ -31,12 +31,12 @@ uint64_t ResidentBytes() {
 }  // namespace
 
 bool LoadModelWatched(const std::string& AProgram, const std::string& APath, double ARadius,
-                      TModelList& AModels, std::string& AError) {
+                      TModelList& AModels, std::string& AError, const TImportChoices& AChoices) {
   const TLoadBudget budget = MachineLoadBudget();
   std::error_code error;
   const uint64_t size = std::filesystem::file_size(APath, error);  // the loader reports errors
   const TLoadWatchdog watch(AProgram, APath, LoadTimeLimit(error ? 0 : size), budget.Bytes);
-  return LoadModelFile(APath, ARadius, budget, AModels, AError);
+  return LoadModelFile(APath, ARadius, budget, AModels, AError, AChoices);
 }
 
 std::chrono::milliseconds LoadTimeLimit(uint64_t AFileBytes) {

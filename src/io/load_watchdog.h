@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "io/mesh_models.h"
+#include "io/model_file.h"
 
 namespace world3d {
 
@@ -26,7 +27,8 @@ namespace world3d {
 // to load. Returns false with the loader's line in AError; a load past the
 // watch's limits does not return.
 bool LoadModelWatched(const std::string& AProgram, const std::string& APath, double ARadius,
-                      TModelList& AModels, std::string& AError);
+                      TModelList& AModels, std::string& AError,
+                      const TImportChoices& AChoices = {});
 
 // The time a load of a file of AFileBytes may take: 10 s, and 1 s more for
 // every 10 MB (a binary STL of a million triangles is 50 MB).

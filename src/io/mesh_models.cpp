@@ -2,11 +2,17 @@
 // formed in long double; each placed coordinate is rounded to double once.
 #include "io/mesh_models.h"
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <span>
+#include <system_error>
 #include <utility>
 
+#include "geometry/chunked_run.h"
+#include "geometry/pooled_derivations.h"
+#include "io/place_key.h"
+#include "io/polygon_split.h"
+#include "io/pooled_joining.h"
 #include "world3d/color.h"
 #include "world3d/message.h"
 
@@ -117,41 +123,36 @@ TVector Place(const TPlacing& placing, const TVector& p) {
                     double((p.Z - placing.CenterZ) * placing.Scale));
 }
 
-// True when FaceNormal can form the normal of a face starting with these
-// three corners: the same cross product, and the same test UnitVector makes.
-bool HasNormal(const TVector& p0, const TVector& p1, const TVector& p2) {
-  const double length = VectorLength(CrossProduct(SubVectors(p1, p2), SubVectors(p1, p0)));
-  return length > 0.0 && !std::isinf(static_cast<double>(1.0L / length));
-}
-
-// Builds one model from one checked mesh.
-class TModelBuilder {
+// Cuts the faces of one checked mesh into the model's faces: a triangle
+// stays, a polygon of four or more corners goes through the polygon
+// splitter (polygon_split.h), and a piece without a normal is left out.
+// Each piece goes to `emit(corners, hsl, sourceFace)` in the mesh's face
+// order, its corners as mesh vertex numbers, `sourceFace` the number of the
+// mesh face it comes from. One cutter per thread: the splitter keeps its
+// working lists from one polygon to the next.
+class TFaceCutter {
  public:
-  TModelBuilder(const TImportedMesh& mesh, const TPlacing& placing, T3DModel& model)
-      : mesh_(mesh), model_(model), placed_(mesh.Positions.size()),
-        newIndex_(mesh.Positions.size(), -1) {
-    for (size_t i = 0; i < placed_.size(); ++i) placed_[i] = Place(placing, mesh.Positions[i]);
+  TFaceCutter(const TImportedMesh& mesh, const std::vector<TVector>& placed)
+      : mesh_(mesh), placed_(placed) {
     RGBToHSL(mesh.Color, meshHsl_);
-    model_.Faces.reserve(mesh.FaceSizes.size());
-    model_.Vertices.reserve(mesh.Positions.size());
-    // Open addressing, at most half full: a probe ends at an empty slot.
-    size_t slots = 16;
-    while (slots < 2 * mesh.Positions.size()) slots *= 2;
-    slots_.assign(slots, -1);
-    keys_.reserve(mesh.Positions.size());
   }
 
-  void AddFaces() {
-    size_t start = 0;
-    for (uint32_t size : mesh_.FaceSizes) {
+  // The faces `first` .. `last` - 1, whose corners start at `start`.
+  template <class Emit>
+  void Cut(size_t first, size_t last, size_t start, Emit&& emit) {
+    for (size_t f = first; f < last; ++f) {
+      const uint32_t size = mesh_.FaceSizes[f];
       const uint32_t* c = mesh_.Corners.data() + start;
       start += size;
       if (size == 3) {
-        AddFace({c[0], c[1], c[2]});
-      } else if (size == 4) {
-        AddQuad(c);
-      } else if (size >= 5) {
-        for (uint32_t j = 1; j + 1 < size; ++j) AddFace({c[0], c[j], c[j + 1]});
+        AddFace({c, 3}, uint32_t(f), emit);
+      } else if (size >= 4) {
+        splitter_.Split(placed_, {c, size});
+        const uint32_t* piece = splitter_.Faces().data();
+        for (uint32_t pieceSize : splitter_.FaceSizes()) {
+          AddFace({piece, pieceSize}, uint32_t(f), emit);
+          piece += pieceSize;
+        }
       }
     }
   }
@@ -159,72 +160,91 @@ class TModelBuilder {
  private:
   const TVector& At(uint32_t corner) const { return placed_[corner]; }
 
-  void AddQuad(const uint32_t* c) {
-    // The turn at each corner measured against the quad's Newell normal;
-    // a corner that turns the other way is reflex.
-    TVector newell = ZeroVector;
-    for (int i = 0; i < 4; ++i) AddVectorP(newell, CrossProduct(At(c[i]), At(c[(i + 1) % 4])));
-    int reflex = -1;
-    for (int i = 0; i < 4; ++i) {
-      const TVector in = SubVectors(At(c[i]), At(c[(i + 3) % 4]));
-      const TVector out = SubVectors(At(c[(i + 1) % 4]), At(c[i]));
-      if (DotProduct(newell, CrossProduct(in, out)) <= 0.0) reflex = i;
-    }
-    if (reflex < 0 && HasNormal(At(c[0]), At(c[1]), At(c[2]))) {
-      AddFace({c[0], c[1], c[2], c[3]});
-      return;
-    }
-    const int r = reflex < 0 ? 0 : reflex;
-    AddFace({c[r], c[(r + 1) % 4], c[(r + 2) % 4]});
-    AddFace({c[r], c[(r + 2) % 4], c[(r + 3) % 4]});
-  }
-
-  void AddFace(std::initializer_list<uint32_t> corners) {
-    const uint32_t* c = corners.begin();
+  template <class Emit>
+  void AddFace(std::span<const uint32_t> corners, uint32_t sourceFace, Emit& emit) const {
+    const uint32_t* c = corners.data();
     if (!HasNormal(At(c[0]), At(c[1]), At(c[2]))) return;
-    TFace face;
-    face.Vertices.reserve(corners.size());
-    long double red = 0, green = 0, blue = 0;
-    for (uint32_t corner : corners) {
-      face.Vertices.push_back(ModelIndex(corner));
-      if (!mesh_.VertexColors.empty()) {
+    THSL hsl = meshHsl_;
+    if (!mesh_.VertexColors.empty()) {
+      // The mean of the corners' colours, each channel rounded to a byte.
+      long double red = 0, green = 0, blue = 0;
+      for (uint32_t corner : corners) {
         const int32_t rgb = mesh_.VertexColors[corner];
         red += (rgb >> 16) & 0xFF;
         green += (rgb >> 8) & 0xFF;
         blue += rgb & 0xFF;
       }
-    }
-    THSL hsl = meshHsl_;
-    if (!mesh_.VertexColors.empty()) {
-      // The mean of the corners' colours, each channel rounded to a byte.
       const long double n = corners.size();
       RGBToHSL(int32_t(std::nearbyint(red / n)) << 16 | int32_t(std::nearbyint(green / n)) << 8 |
                    int32_t(std::nearbyint(blue / n)),
                hsl);
     }
-    face.Hue = hsl.Hue;
-    face.Lightness = hsl.Lightness;
-    face.Saturation = hsl.Saturation;
-    face.Smooth = true;
-    model_.Faces.push_back(std::move(face));
+    emit(corners, hsl, sourceFace);
   }
 
+  const TImportedMesh& mesh_;
+  const std::vector<TVector>& placed_;
+  THSL meshHsl_;
+  TPolygonSplitter splitter_;
+};
+
+TFace MakeFace(THSL hsl) {
+  TFace face;
+  face.Hue = hsl.Hue;
+  face.Lightness = hsl.Lightness;
+  face.Saturation = hsl.Saturation;
+  face.Smooth = true;
+  return face;
+}
+
+std::vector<TVector> PlacedPositions(const TImportedMesh& mesh, const TPlacing& placing) {
+  std::vector<TVector> placed(mesh.Positions.size());
+  for (size_t i = 0; i < placed.size(); ++i) placed[i] = Place(placing, mesh.Positions[i]);
+  return placed;
+}
+
+// Builds one model from one checked mesh on the calling thread: the
+// reference for the pooled build.
+class TModelBuilder {
+ public:
+  TModelBuilder(const TImportedMesh& mesh, const TPlacing& placing, T3DModel& model)
+      : mesh_(mesh), model_(model), placed_(PlacedPositions(mesh, placing)),
+        newIndex_(mesh.Positions.size(), -1), slots_(PlaceTableSlots(mesh.Positions.size()), -1) {
+    model_.Faces.reserve(mesh.FaceSizes.size());
+    model_.Vertices.reserve(mesh.Positions.size());
+    keys_.reserve(mesh.Positions.size());
+  }
+
+  void AddFaces() {
+    TFaceCutter(mesh_, placed_)
+        .Cut(0, mesh_.FaceSizes.size(), 0,
+             [&](std::span<const uint32_t> corners, THSL hsl, uint32_t sourceFace) {
+               TFace face = MakeFace(hsl);
+               face.Vertices.reserve(corners.size());
+               for (uint32_t corner : corners) face.Vertices.push_back(ModelIndex(corner));
+               model_.Faces.push_back(std::move(face));
+               sourceFaces_.push_back(sourceFace);
+             });
+  }
+
+  // For each face of the model, the mesh face it comes from.
+  std::vector<uint32_t> TakeSourceFaces() { return std::move(sourceFaces_); }
+
+ private:
   // The model's number for a mesh vertex, given on first use. Vertices at
   // the same place with the same colour share one number, so faces that
   // meet there share its normal: formats such as STL repeat every corner.
   int32_t ModelIndex(uint32_t corner) {
     if (newIndex_[corner] < 0) {
-      const TVector& p = placed_[corner];
-      const int32_t color = mesh_.VertexColors.empty() ? 0 : mesh_.VertexColors[corner];
-      const TPlaceKey key{Bits(p.X), Bits(p.Y), Bits(p.Z), color};
+      const TPlaceKey key = PlaceKeyOf(mesh_, placed_, corner);
       const size_t mask = slots_.size() - 1;
-      size_t slot = TPlaceHash{}(key) & mask;
+      size_t slot = PlaceHash(key) & mask;
       while (slots_[slot] >= 0 && !(keys_[size_t(slots_[slot])] == key)) slot = (slot + 1) & mask;
       if (slots_[slot] < 0) {
         slots_[slot] = int32_t(model_.Vertices.size());
         keys_.push_back(key);
         TVertex vertex;
-        vertex.Position = p;
+        vertex.Position = placed_[corner];
         model_.Vertices.push_back(vertex);
       }
       newIndex_[corner] = slots_[slot];
@@ -232,59 +252,153 @@ class TModelBuilder {
     return newIndex_[corner];
   }
 
-  // A place and colour as exact bits; -0 and +0 are one place.
-  struct TPlaceKey {
-    uint64_t X, Y, Z;
-    int32_t Color;
-    bool operator==(const TPlaceKey&) const = default;
-  };
-  struct TPlaceHash {
-    size_t operator()(const TPlaceKey& k) const {
-      // Mixed with odd constants so that coordinates differing only in low
-      // bits still spread over the table, whose slot is the low bits.
-      uint64_t h = k.X * 0x9E3779B97F4A7C15u;
-      h = (h ^ (h >> 29) ^ k.Y) * 0xBF58476D1CE4E5B9u;
-      h = (h ^ (h >> 32) ^ k.Z) * 0x94D049BB133111EBu;
-      return size_t(h ^ (h >> 31) ^ uint32_t(k.Color));
-    }
-  };
-  static uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value + 0.0); }
-
   const TImportedMesh& mesh_;
   T3DModel& model_;
   std::vector<TVector> placed_;
   std::vector<int32_t> newIndex_;
-  THSL meshHsl_;
-  std::vector<int32_t> slots_;   // model vertex numbers by hashed place, -1 empty
-  std::vector<TPlaceKey> keys_;  // the place of each model vertex
+  std::vector<int32_t> slots_;         // model vertex numbers by hashed place, -1 empty
+  std::vector<TPlaceKey> keys_;        // the place of each model vertex
+  std::vector<uint32_t> sourceFaces_;  // the mesh face of each model face
 };
+
+// Every derived record, in the order the builders form them.
+void DeriveRecords(T3DModel& model) {
+  model.FaceNormal();
+  model.ComputeVertexNormals();
+  model.AssignEdges();
+  model.ComputeFaceCenters();
+  model.ComputeBoundingSphere();
+}
+
+// The faces cut from a run of the mesh's faces: corners piece after piece.
+struct TPieces {
+  std::vector<uint32_t> Corners;
+  std::vector<uint32_t> Sizes;  // 3 or more: a convex polygon is kept whole
+  std::vector<THSL> Colors;
+};
+
+constexpr size_t kFacesPerChunk = 16384;
+
+// The same model as TModelBuilder builds, on every thread of the pool:
+// positions placed, faces cut and faces filled per chunk, corners joined
+// by pooled_joining.h.
+void BuildOnPool(const TImportedMesh& mesh, const TPlacing& placing, T3DModel& model,
+                 WorkerPool& pool) {
+  std::vector<TVector> placed(mesh.Positions.size());
+  RunInChunks(pool, placed.size(), kFacesPerChunk, [&](size_t begin, size_t end, size_t) {
+    for (size_t i = begin; i < end; ++i) placed[i] = Place(placing, mesh.Positions[i]);
+  });
+
+  const size_t faces = mesh.FaceSizes.size();
+  const size_t chunks = ChunksOf(faces, kFacesPerChunk);
+  std::vector<size_t> firstCorner(chunks + 1, 0);
+  RunInChunks(pool, faces, kFacesPerChunk, [&](size_t begin, size_t end, size_t chunk) {
+    size_t corners = 0;
+    for (size_t f = begin; f < end; ++f) corners += mesh.FaceSizes[f];
+    firstCorner[chunk + 1] = corners;
+  });
+  for (size_t c = 0; c < chunks; ++c) firstCorner[c + 1] += firstCorner[c];
+  std::vector<TPieces> pieces(chunks);
+  RunInChunks(pool, faces, kFacesPerChunk, [&](size_t begin, size_t end, size_t chunk) {
+    TPieces& out = pieces[chunk];
+    TFaceCutter(mesh, placed)
+        .Cut(begin, end, firstCorner[chunk],
+             [&](std::span<const uint32_t> corners, THSL hsl, uint32_t) {
+               out.Corners.insert(out.Corners.end(), corners.begin(), corners.end());
+               out.Sizes.push_back(uint32_t(corners.size()));
+               out.Colors.push_back(hsl);
+             });
+  });
+
+  // Each chunk's first piece and first corner among all pieces.
+  std::vector<size_t> firstPiece(chunks + 1, 0);
+  std::vector<size_t> firstPieceCorner(chunks + 1, 0);
+  for (size_t c = 0; c < chunks; ++c) {
+    firstPiece[c + 1] = firstPiece[c] + pieces[c].Sizes.size();
+    firstPieceCorner[c + 1] = firstPieceCorner[c] + pieces[c].Corners.size();
+  }
+  std::vector<uint32_t> corners(firstPieceCorner[chunks]);
+  for (size_t c = 0; c < chunks; ++c) {
+    std::copy(pieces[c].Corners.begin(), pieces[c].Corners.end(),
+              corners.begin() + std::ptrdiff_t(firstPieceCorner[c]));
+  }
+  const TJoinedCorners joined = JoinCorners(mesh, placed, corners, pool);
+
+  model.Vertices.resize(joined.Source.size());
+  RunInChunks(pool, model.Vertices.size(), kFacesPerChunk, [&](size_t begin, size_t end, size_t) {
+    for (size_t v = begin; v < end; ++v) model.Vertices[v].Position = placed[joined.Source[v]];
+  });
+  model.Faces.resize(firstPiece[chunks]);
+  RunInChunks(pool, faces, kFacesPerChunk, [&](size_t, size_t, size_t chunk) {
+    const TPieces& in = pieces[chunk];
+    const int32_t* number = joined.ModelVertex.data() + firstPieceCorner[chunk];
+    for (size_t k = 0; k < in.Sizes.size(); ++k) {
+      TFace& face = model.Faces[firstPiece[chunk] + k];
+      face = MakeFace(in.Colors[k]);
+      face.Vertices.assign(number, number + in.Sizes[k]);
+      number += in.Sizes[k];
+    }
+  });
+}
 
 }  // namespace
 
 bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
-                 std::string& AError) {
+                 std::string& AError, int32_t AThreads) {
   AModels.clear();
   for (size_t i = 0; i < AMeshes.size(); ++i) {
     if (!CheckMesh(AMeshes[i], i, AError)) return false;
   }
   TPlacing placing;
   if (!FindPlacing(AMeshes, ARadius, placing, AError)) return false;
+  // One thread builds as the reference does; more share every pass.
+  // Without the threads (none can be started) the calling thread builds.
+  std::unique_ptr<WorkerPool> pool;
+  try {
+    if (AThreads > 1) pool = std::make_unique<WorkerPool>(AThreads);
+  } catch (const std::system_error&) {
+  }
   for (const TImportedMesh& mesh : AMeshes) {
     auto model = std::make_unique<T3DModel>();
-    TModelBuilder(mesh, placing, *model).AddFaces();
+    if (pool && mesh.Corners.size() < size_t(UINT32_MAX) / 3) {  // cuts add corners
+      BuildOnPool(mesh, placing, *model, *pool);
+    } else {
+      TModelBuilder(mesh, placing, *model).AddFaces();
+    }
     if (model->Faces.empty()) continue;
     model->Color = mesh.Color;
-    model->FaceNormal();
-    model->ComputeVertexNormals();
-    model->AssignEdges();
-    model->ComputeFaceCenters();
-    model->ComputeBoundingSphere();
+    if (pool) {
+      pooled::FaceNormals(*model, *pool);
+      pooled::VertexNormals(*model, *pool);
+      pooled::Edges(*model, *pool);
+      pooled::FaceCenters(*model, *pool);
+      pooled::BoundingSphere(*model, *pool);
+    } else {
+      DeriveRecords(*model);
+    }
     AModels.push_back(std::move(model));
   }
   if (AModels.empty()) {
     AError = "every face of the file has zero area";
     return false;
   }
+  return true;
+}
+
+bool BuildModelInPlace(const TImportedMesh& AMesh, T3DModel& AModel,
+                       std::vector<uint32_t>& ASourceFaces, std::string& AError) {
+  if (!CheckMesh(AMesh, 0, AError)) return false;
+  T3DModel model;
+  TModelBuilder builder(AMesh, TPlacing{}, model);  // centre 0, scale 1: every place exact
+  builder.AddFaces();
+  if (model.Faces.empty()) {
+    AError = "every face has zero area";
+    return false;
+  }
+  model.Color = AMesh.Color;
+  DeriveRecords(model);
+  AModel = std::move(model);
+  ASourceFaces = builder.TakeSourceFaces();
   return true;
 }
 

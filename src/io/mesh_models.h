@@ -3,14 +3,13 @@
 // record (face normals, vertex normals, edges, centres, bounding sphere)
 // computed by the model's own operations.
 //
-// Faces: a triangle stays a triangle; a convex quad stays a quad, which the
-// renderer draws as the fan (0, 1, 2), (0, 2, 3); a concave quad is cut
-// along the diagonal from its reflex corner; a polygon of five or more
-// corners becomes the fan of triangles from its first corner (what the
-// renderer would draw for it anyway), so every face answers the flat and
-// smooth keys alike. Points and lines (under three corners) are left out,
-// and so is any face (or piece) whose normal cannot be formed, so that no
-// derivation meets a zero-area face. Vertices no face uses are left out, and
+// Faces: a triangle stays a triangle; a convex polygon stays whole, which
+// the renderer draws as one polygon when flat and as the fan (0, 1, 2),
+// (0, 2, 3), ... when smooth; a concave quad is cut along the diagonal from
+// its reflex corner and a concave polygon of five or more corners into
+// triangles (polygon_split.h). Points and lines (under three corners) are
+// left out, and so is any face (or piece) whose normal cannot be formed, so
+// that no derivation meets a zero-area face. Vertices no face uses are left out, and
 // vertices at the same place with the same colour become one, so faces
 // meeting there are shaded smooth across it.
 //
@@ -23,6 +22,7 @@
 
 #include "io/imported_mesh.h"
 #include "world3d/model.h"
+#include "world3d/world.h"
 
 namespace world3d {
 
@@ -34,7 +34,20 @@ using TModelList = std::vector<std::unique_ptr<T3DModel>>;
 // line saying why in AError and AModels empty, when a face names a vertex
 // outside its mesh, a coordinate is not finite, the lists disagree, or no
 // face with an area is left.
+//
+// AThreads threads build (the calling one among them); 1 builds on the
+// calling thread alone, the reference. Models, messages and errors are the
+// same bit for bit whatever the count.
 bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
-                 std::string& AError);
+                 std::string& AError, int32_t AThreads = T3DWorld::HardwareThreads());
+
+// One mesh turned into one model where it stands (no centring or scaling),
+// faces and vertices as above. ASourceFaces gets, for each model face, the
+// number of the mesh face it comes from (a quad cut in two or a concave
+// polygon cut into triangles gives several; a face without area none).
+// Returns false with the reason in AError, and AModel untouched, when the
+// mesh fails the checks above or keeps no face.
+bool BuildModelInPlace(const TImportedMesh& AMesh, T3DModel& AModel,
+                       std::vector<uint32_t>& ASourceFaces, std::string& AError);
 
 }  // namespace world3d

@@ -10,18 +10,17 @@
 
 #include "io/budget_io_system.h"
 #include "io/file_precheck.h"
-#include "io/scene_meshes.h"
 
 namespace world3d {
 
 namespace {
 
 // What the importer is asked for: a checked scene without the parts the
-// renderer does not use. Triangulation is not asked for: quads stay quads
-// (mesh_models.h splits only what it must). Nor is joining identical
-// vertices: BuildModels joins them by exact place in one hashed pass, where
-// the importer's step took 1.5 to 3 s for the 3 million corners of a
-// million-triangle STL file.
+// renderer does not use. Triangulation is not asked for: it would cut every
+// polygon, convex ones too (polygon_split.h cuts only what it must). Nor is
+// joining identical vertices: BuildModels joins them by exact place in one
+// hashed pass, where the importer's step took 1.5 to 3 s for the 3 million
+// corners of a million-triangle STL file.
 constexpr unsigned ImportSteps = aiProcess_ValidateDataStructure | aiProcess_RemoveComponent;
 constexpr int DroppedComponents =
     aiComponent_NORMALS | aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_TEXCOORDS |
@@ -49,7 +48,7 @@ std::string ImportFailure(const std::string& text) {
 }  // namespace
 
 bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImportedMeshes& AMeshes,
-                    std::string& AReason) {
+                    std::string& AReason, const TImportChoices& AChoices) {
   AMeshes.clear();
   if (!PrecheckModelFile(APath, ABudget, AReason)) return false;
   Assimp::Importer importer;
@@ -62,17 +61,18 @@ bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImpor
                                        : files->Refusal();
     return false;
   }
-  return CollectSceneMeshes(*scene, UpAxisOf(APath), ABudget, AMeshes, AReason);
+  return CollectSceneMeshes(*scene, AChoices.Up.value_or(UpAxisOf(APath)), ABudget, AMeshes,
+                            AReason, AChoices.DefaultColor);
 }
 
 bool LoadModelFile(const std::string& APath, double ARadius, const TLoadBudget& ABudget,
-                   TModelList& AModels, std::string& AError) {
+                   TModelList& AModels, std::string& AError, const TImportChoices& AChoices) {
   AModels.clear();
   std::string reason;
   bool loaded = false;
   try {
     TImportedMeshes meshes;
-    loaded = ImportMeshFile(APath, ABudget, meshes, reason) &&
+    loaded = ImportMeshFile(APath, ABudget, meshes, reason, AChoices) &&
              BuildModels(meshes, ARadius, AModels, reason);
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";

@@ -43,12 +43,19 @@ TAffine Compose(const TAffine& parent, const TAffine& child) {
 // The file's point placed by the transform and turned so that the file's
 // up axis points up on screen (the renderer's Y points down) and the file's
 // front faces the camera: a rotation, so windings and normals keep their sense.
+// Right, up and away from the viewer are the file's X, Y, -Z for Y up; X, Z,
+// Y for Z up; and Y, X, Z for X up (the Z-up turn with the axes taken one
+// step round).
 TVector PlacePoint(const TAffine& a, const aiVector3D& p, TUpAxis up) {
   long double q[3];
   for (int row = 0; row < 3; ++row) {
     q[row] = a.m[row][0] * p.x + a.m[row][1] * p.y + a.m[row][2] * p.z + a.m[row][3];
   }
-  if (up == TUpAxis::Y) return MakeVector(double(q[0]), double(-q[1]), double(-q[2]));
+  switch (up) {
+    case TUpAxis::X: return MakeVector(double(q[1]), double(-q[0]), double(q[2]));
+    case TUpAxis::Y: return MakeVector(double(q[0]), double(-q[1]), double(-q[2]));
+    case TUpAxis::Z: break;
+  }
   return MakeVector(double(q[0]), double(-q[2]), double(q[1]));
 }
 
@@ -58,17 +65,17 @@ int32_t ColorOf(const aiColor4D& c) {
 
 // The material's diffuse colour; the default when it has none or is the
 // stand-in the importer adds to files without materials.
-int32_t MaterialColor(const aiScene& scene, unsigned index) {
-  if (index >= scene.mNumMaterials || scene.mMaterials == nullptr) return DefaultMeshColor;
+int32_t MaterialColor(const aiScene& scene, unsigned index, int32_t fallback) {
+  if (index >= scene.mNumMaterials || scene.mMaterials == nullptr) return fallback;
   const aiMaterial* material = scene.mMaterials[index];
-  if (material == nullptr) return DefaultMeshColor;
+  if (material == nullptr) return fallback;
   aiString name;
   if (material->Get(AI_MATKEY_NAME, name) == aiReturn_SUCCESS &&
       name == aiString(AI_DEFAULT_MATERIAL_NAME)) {
-    return DefaultMeshColor;
+    return fallback;
   }
   aiColor4D diffuse;
-  if (material->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) != aiReturn_SUCCESS) return DefaultMeshColor;
+  if (material->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) != aiReturn_SUCCESS) return fallback;
   return ColorOf(diffuse);
 }
 
@@ -140,7 +147,7 @@ bool CheckArrays(const aiMesh* mesh, unsigned index, std::string& error) {
 }
 
 void CopyMesh(const aiScene& scene, const aiMesh& mesh, const TAffine& transform, TUpAxis up,
-              TImportedMesh& out) {
+              int32_t defaultColor, TImportedMesh& out) {
   out.Positions.reserve(mesh.mNumVertices);
   for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
     out.Positions.push_back(PlacePoint(transform, mesh.mVertices[i], up));
@@ -151,7 +158,7 @@ void CopyMesh(const aiScene& scene, const aiMesh& mesh, const TAffine& transform
     out.FaceSizes.push_back(face.mNumIndices);
     out.Corners.insert(out.Corners.end(), face.mIndices, face.mIndices + face.mNumIndices);
   }
-  out.Color = MaterialColor(scene, mesh.mMaterialIndex);
+  out.Color = MaterialColor(scene, mesh.mMaterialIndex, defaultColor);
   if (mesh.mColors[0] != nullptr) {
     out.VertexColors.reserve(mesh.mNumVertices);
     for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
@@ -169,7 +176,7 @@ uint8_t ChannelByte(float AValue) {
 }
 
 bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& ABudget,
-                        TImportedMeshes& AMeshes, std::string& AError) {
+                        TImportedMeshes& AMeshes, std::string& AError, int32_t ADefaultColor) {
   AMeshes.clear();
   if (AScene.mNumMeshes > 0 && AScene.mMeshes == nullptr) {
     AError = "the scene lacks its mesh list";
@@ -203,7 +210,7 @@ bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& A
   AMeshes.resize(placements.size());
   for (size_t i = 0; i < placements.size(); ++i) {
     CopyMesh(AScene, *AScene.mMeshes[placements[i].Mesh], placements[i].Transform, AUp,
-             AMeshes[i]);
+             ADefaultColor, AMeshes[i]);
   }
   return true;
 }

@@ -16,8 +16,8 @@ struct aiScene;
 namespace world3d {
 
 // Which of the file's axes points up: Y for most formats, Z for the
-// 3D-printing ones (STL, 3MF, AMF).
-enum class TUpAxis { Y, Z };
+// 3D-printing ones (STL, 3MF, AMF); X only when a caller asks for it.
+enum class TUpAxis { X, Y, Z };
 
 // The colour of a mesh whose material gives none: the demo's lavender.
 inline constexpr int32_t DefaultMeshColor = 0xDDDDFC;
@@ -26,9 +26,11 @@ inline constexpr int32_t DefaultMeshColor = 0xDDDDFC;
 // (a mesh placed twice is imported twice). Returns false with the reason in
 // AError when the scene is inconsistent (a node naming a mesh that is not
 // there, arrays missing) or when its placements would not fit in ABudget;
-// the check of the budget comes before any mesh is copied.
+// the check of the budget comes before any mesh is copied. A mesh whose
+// material gives no colour takes ADefaultColor (RGB order).
 bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& ABudget,
-                        TImportedMeshes& AMeshes, std::string& AError);
+                        TImportedMeshes& AMeshes, std::string& AError,
+                        int32_t ADefaultColor = DefaultMeshColor);
 
 // A colour channel of 0..1 as a byte: below 0 (or NaN) is 0, above 1 is
 // 255, in between rounded to nearest, halves to even.

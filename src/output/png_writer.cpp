@@ -31,11 +31,11 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Writes the rows (3 bytes per pixel) to `file`; on failure copies libpng's
-// reason into `failure` and returns false. Only plain data lives here, so
-// a longjmp out of libpng skips no destructor.
-bool WriteRgbRows(std::FILE* file, png_bytep* rows, png_uint_32 width, png_uint_32 height,
-                  PngFailure* failure) {
+// Writes the rows (3 bytes per pixel, or 4 with alpha) to `file`; on failure
+// copies libpng's reason into `failure` and returns false. Only plain data
+// lives here, so a longjmp out of libpng skips no destructor.
+bool WriteRows(std::FILE* file, png_bytep* rows, png_uint_32 width, png_uint_32 height,
+               int colorType, PngFailure* failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnPngError,
                                             OnPngWarning);
   if (png == nullptr) {
@@ -53,7 +53,7 @@ bool WriteRgbRows(std::FILE* file, png_bytep* rows, png_uint_32 width, png_uint_
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, rows);
@@ -64,7 +64,8 @@ bool WriteRgbRows(std::FILE* file, png_bytep* rows, png_uint_32 width, png_uint_
 
 }  // namespace
 
-bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AError) {
+bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AError,
+              TPngAlpha AAlpha) {
   const auto fail = [&](const std::string& reason) {
     AError = "cannot write " + APath + ": " + reason;
     return false;
@@ -73,16 +74,19 @@ bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AErr
 
   const auto width = std::size_t(AFrame.Width());
   const auto height = std::size_t(AFrame.Height());
-  std::vector<png_byte> rgb(width * height * 3);
+  const bool alpha = AAlpha == TPngAlpha::FromByte3;
+  const std::size_t channels = alpha ? 4 : 3;
+  std::vector<png_byte> packed(width * height * channels);
   std::vector<png_bytep> rows(height);
   for (std::size_t y = 0; y < height; ++y) {
     const uint8_t* pixel = AFrame.ScanLine(int32_t(y));
-    png_byte* out = rgb.data() + y * width * 3;
+    png_byte* out = packed.data() + y * width * channels;
     rows[y] = out;
-    for (std::size_t x = 0; x < width; ++x, pixel += 4, out += 3) {
+    for (std::size_t x = 0; x < width; ++x, pixel += 4, out += channels) {
       out[0] = pixel[2];  // red
       out[1] = pixel[1];  // green
       out[2] = pixel[0];  // blue
+      if (alpha) out[3] = pixel[3];
     }
   }
 
@@ -97,8 +101,9 @@ bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AErr
     return fail(reason);
   }
   PngFailure failure{};
-  const bool written = WriteRgbRows(file, rows.data(), png_uint_32(width), png_uint_32(height),
-                                    &failure);
+  const bool written =
+      WriteRows(file, rows.data(), png_uint_32(width), png_uint_32(height),
+                alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, &failure);
   const bool flushed = std::fflush(file) == 0 && fsync(fd) == 0;
   const std::string flushReason = flushed ? "" : std::strerror(errno);
   const bool closed = std::fclose(file) == 0;

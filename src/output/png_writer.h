@@ -1,4 +1,4 @@
-// Saves a frame as an 8-bit RGB PNG file, all or nothing: the picture is
+// Saves a frame as an 8-bit RGB (or RGBA) PNG file, all or nothing: the picture is
 // written to a temporary file beside the target and renamed over it only
 // once complete, so no partial file is ever left under the target's name.
 //
@@ -11,8 +11,13 @@
 
 namespace world3d {
 
+// What becomes of byte 3 of each pixel: dropped (an RGB file), or written
+// as the pixel's alpha, not premultiplied (an RGBA file).
+enum class TPngAlpha { None, FromByte3 };
+
 // Red from byte 2 of each pixel, green from byte 1, blue from byte 0; byte 3
-// is dropped. Returns false with a one-line AError naming the file.
-bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AError);
+// as AAlpha says. Returns false with a one-line AError naming the file.
+bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AError,
+              TPngAlpha AAlpha = TPngAlpha::None);
 
 }  // namespace world3d

@@ -15,6 +15,7 @@
 #include "render/frame_pipeline.h"
 #include "render/limits.h"
 #include "render/round_half_even.h"
+#include "render/visible_sort.h"
 #include "render/wireframe_edges.h"
 #include "render/world_items.h"
 #include "world3d/message.h"
@@ -207,7 +208,7 @@ void T3DWorld::RenderWireframe() {
       }
     }
     if (list.empty()) return;
-    SortVisible(list, 0, int32_t(list.size()) - 1);
+    visible_sort::SortByDepth(list);
 
     const uint8_t shift = pipeline_->Shift();
     const int32_t width = int32_t(uint32_t(Viewport.Right) << shift);

@@ -11,6 +11,7 @@
 #include "render/frame_pipeline.h"
 #include "render/vertex_pass.h"
 #include "render/visible_faces.h"
+#include "render/visible_sort.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
 
@@ -56,7 +57,7 @@ void T3DWorld::Render() {
         vertex_pass::Prepare(*this, visible);
       }
 
-      SortVisible(visible, 0, int32_t(visible.size()) - 1);
+      visible_sort::SortByDepth(visible);
       // Far to near: the list from its end.
       const std::size_t count = visible.size();
       if (pool) {

@@ -124,5 +124,35 @@ TEST(ModelScene, TheDemosKeysActOnTheModel) {
   EXPECT_NEAR(60.0, VectorLength(SubVectors(demo.World->Camera.Position, before)), 1e-9);
 }
 
+TEST(ModelScene, TheFlatKeyTurnsPolygonsOfAnySizeFlat) {
+  // A loaded model keeps convex polygons whole: a pentagon beside a
+  // triangle, both smooth as the loader makes them.
+  std::vector<std::unique_ptr<T3DModel>> models;
+  models.push_back(std::make_unique<T3DModel>());
+  T3DModel& model = *models[0];
+  for (const TVector& p : std::vector<TVector>{
+           {-100, 0, 0}, {0, -90, 0}, {100, 0, 0}, {60, 90, 0}, {-60, 90, 0}, {0, 150, 0}}) {
+    model.Vertices.emplace_back().Position = p;
+  }
+  model.Faces.resize(2);
+  model.Faces[0].Vertices = {0, 1, 2, 3, 4};
+  model.Faces[1].Vertices = {4, 3, 5};
+  for (TFace& face : model.Faces) face.Smooth = true;
+  model.FaceNormal();
+  model.ComputeFaceCenters();
+  model.ComputeBoundingSphere();
+  Demo demo;
+  demo.Start(DemoSetup{1, false}, std::move(models), TModelView{});
+  const auto smooth = [&] {
+    std::vector<bool> flags;
+    for (const TFace& face : demo.World->Models[0]->Faces) flags.push_back(face.Smooth);
+    return flags;
+  };
+  demo.KeyDown('F');
+  EXPECT_EQ((std::vector<bool>{false, false}), smooth());
+  demo.KeyDown('G');
+  EXPECT_EQ((std::vector<bool>{true, true}), smooth());
+}
+
 }  // namespace
 }  // namespace world3d

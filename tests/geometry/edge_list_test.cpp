@@ -1,7 +1,10 @@
-// The hashed edge list against the plain scan, element by element: on the
-// faces of every builder's models (including the demo scene's), and on
-// random face lists over a few vertices, where the same edge comes twice in
-// the same direction, reversed, and from degenerate and negative indices.
+// The hashed and the pooled edge lists against the plain scan, element by
+// element: on the faces of every builder's models (including the demo
+// scene's), and on random face lists over a few vertices, where the same
+// edge comes twice in the same direction, reversed, and from degenerate and
+// negative indices (-1 to -1 among them, the pair whose key marks a free
+// slot; the pooled form hands negative indices to the hashed one), short
+// lists and lists of several chunks.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +13,7 @@
 
 #include "demo/demo_scene.h"
 #include "geometry/edge_list.h"
+#include "render/worker_pool.h"
 #include "world3d/builders.h"
 #include "world3d/world.h"
 
@@ -22,6 +26,10 @@ void ExpectSameEdges(const TFaceArray& faces) {
   edge_list::AppendFaceEdgesPlain(faces, plain);
   edge_list::AppendFaceEdges(faces, hashed);
   EXPECT_EQ(hashed, plain);
+  for (int32_t threads : {1, 2, 3, 8}) {
+    WorkerPool pool(threads);
+    EXPECT_EQ(edge_list::FaceEdgesOnPool(faces, pool), plain) << threads << " threads";
+  }
 }
 
 TEST(EdgeList, HashedEqualsPlainOnEveryBuiltModel) {
@@ -49,6 +57,16 @@ TEST(EdgeList, HashedEqualsPlainOnRandomFaces) {
     for (TFace& face : faces) {
       face.Vertices.resize(random() % 6);  // empty, one or two corners too
       for (int32_t& index : face.Vertices) index = int32_t(random() % 5) - 1;
+    }
+    ExpectSameEdges(faces);
+  }
+  // Several chunks of faces over few vertices (the plain scan stays short),
+  // none negative: the pooled form's own path, with self pairs and repeats.
+  for (int round = 0; round < 2; ++round) {
+    TFaceArray faces(17000 + random() % 1000);
+    for (TFace& face : faces) {
+      face.Vertices.resize(random() % 5);
+      for (int32_t& index : face.Vertices) index = int32_t(random() % 100);
     }
     ExpectSameEdges(faces);
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "demo/demo_scene.h"
+#include "io/model_file.h"
 #include "support/scratch_folder.h"
 
 namespace world3d {
@@ -188,6 +189,30 @@ TEST_F(MeshExport, RefusesWhatItCannotWriteAndLeavesNoFile) {
     EXPECT_EQ(0u, error.find("cannot write " + folder.File(c.file) + ": ")) << error;
     EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
     EXPECT_TRUE(folder.Names().empty());
+  }
+}
+
+// A convex pentagon written by the exporter comes back from the loader as
+// one face of five corners in the formats that keep polygons.
+TEST_F(MeshExport, AConvexPentagonLoadsBackWhole) {
+  std::vector<std::unique_ptr<T3DModel>> models;
+  models.push_back(std::make_unique<T3DModel>());
+  for (const TVector& p : std::vector<TVector>{
+           {0, 0, 0}, {20, 0, 0}, {30, -10, 0}, {10, -20, 0}, {-10, -10, 0}}) {
+    models[0]->Vertices.emplace_back().Position = p;
+  }
+  models[0]->Faces.emplace_back().Vertices = {0, 1, 2, 3, 4};
+  for (const char* file : {"pentagon.obj", "pentagon.ply"}) {
+    SCOPED_TRACE(file);
+    std::string error;
+    ASSERT_TRUE(ExportModels(models, folder.File(file), error)) << error;
+    std::vector<std::unique_ptr<T3DModel>> loaded;
+    ASSERT_TRUE(LoadModelFile(folder.File(file), 100.0, TLoadBudget{uint64_t{1} << 30}, loaded,
+                              error))
+        << error;
+    ASSERT_EQ(1u, loaded.size());
+    ASSERT_EQ(1u, loaded[0]->Faces.size());
+    EXPECT_EQ(5u, loaded[0]->Faces[0].Vertices.size());
   }
 }
 

@@ -10,35 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "io/sample_meshes.h"
 #include "support/message_recorder.h"
 #include "world3d/color.h"
 
 namespace world3d {
 namespace {
 
-// A mesh of the given positions (in the XY plane) and faces.
-TImportedMesh MeshOf(const std::vector<TVector>& positions,
-                     const std::vector<std::vector<uint32_t>>& faces, int32_t color = 0x336699) {
-  TImportedMesh mesh;
-  mesh.Positions = positions;
-  for (const auto& face : faces) {
-    mesh.FaceSizes.push_back(uint32_t(face.size()));
-    mesh.Corners.insert(mesh.Corners.end(), face.begin(), face.end());
-  }
-  mesh.Color = color;
-  return mesh;
-}
+using testing::Arrow;
+using testing::MeshOf;
+using testing::Pentagon;
+using testing::Square;
 
 std::vector<size_t> CornerCounts(const T3DModel& model) {
   std::vector<size_t> counts;
   for (const TFace& face : model.Faces) counts.push_back(face.Vertices.size());
   return counts;
 }
-
-const std::vector<TVector> Square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-// An arrowhead: corner 2 at (1, 0.3), the notch, is reflex.
-const std::vector<TVector> Arrow{{0, 0, 0}, {2, -1, 0}, {1, 0.3, 0}, {2, 1, 0}};
-const std::vector<TVector> Pentagon{{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 2, 0}, {-1, 1, 0}};
 
 struct TFaceCase {
   const char* name;
@@ -47,12 +35,14 @@ struct TFaceCase {
   std::vector<size_t> expectedCorners;
 };
 
-TEST(MeshModels, KeepsTrianglesAndConvexQuadsAndCutsTheRest) {
+TEST(MeshModels, KeepsTrianglesAndConvexPolygonsAndCutsTheRest) {
   const std::vector<TFaceCase> cases = {
       {"triangle", Square, {{0, 1, 2}}, {3}},
       {"convex quad", Square, {{0, 1, 2, 3}}, {4}},
       {"concave quad", Arrow, {{0, 1, 2, 3}}, {3, 3}},
-      {"pentagon", Pentagon, {{0, 1, 2, 3, 4}}, {3, 3, 3}},
+      {"convex pentagon", Pentagon, {{0, 1, 2, 3, 4}}, {5}},
+      {"concave pentagon", {{0, 0, 0}, {2, 0, 0}, {1, 0.8, 0}, {2, 2, 0}, {0, 2, 0}},
+       {{0, 1, 2, 3, 4}}, {3, 3, 3}},
       {"points and lines left out", Square, {{0}, {0, 1}, {0, 1, 2}}, {3}},
       {"zero-area triangle left out", Square, {{0, 0, 1}, {0, 1, 2}}, {3}},
       // Corner 1 lies on the edge from 0 to 2: cut from there, both halves
@@ -193,6 +183,38 @@ TEST(MeshModels, RefusesBrokenMeshesWithTheirReason) {
     EXPECT_EQ(c.reason, error) << c.name;
     EXPECT_TRUE(models.empty()) << c.name;
   }
+}
+
+TEST(MeshModels, BuildsOneModelInPlaceAndNamesEachFacesSource) {
+  // Far from the origin, so that any centring or scaling would show.
+  const std::vector<TVector> arrow{{1e6, 0, 0}, {1e6 + 2, -1, 0}, {1e6 + 1, 0.3, 0},
+                                   {1e6 + 2, 1, 0}};
+  const TImportedMesh mesh = MeshOf(arrow, {{0, 1, 3}, {0, 0, 1}, {0, 1, 2, 3}, {1, 3, 2}});
+  T3DModel model;
+  std::vector<uint32_t> sources;
+  std::string error;
+  const testing::MessageRecorder recorder;
+  ASSERT_TRUE(BuildModelInPlace(mesh, model, sources, error)) << error;
+  // Face 1 has no area; the concave quad, face 2, is cut in two.
+  EXPECT_EQ((std::vector<uint32_t>{0, 2, 2, 3}), sources);
+  EXPECT_EQ((std::vector<size_t>{3, 3, 3, 3}), CornerCounts(model));
+  for (const TFace& face : model.Faces) {
+    for (int32_t corner : face.Vertices) {
+      const TVector& p = model.Vertices[size_t(corner)].Position;
+      EXPECT_TRUE(p == arrow[0] || p == arrow[1] || p == arrow[2] || p == arrow[3]);
+    }
+  }
+  EXPECT_EQ(0x336699, model.Color);
+  EXPECT_EQ(4u, model.Vertices.size());
+  EXPECT_TRUE(recorder.Texts().empty());
+
+  // Refused with the reason, the model untouched.
+  const T3DModel before = model;
+  EXPECT_FALSE(BuildModelInPlace(MeshOf(arrow, {{0, 1, 9}}), model, sources, error));
+  EXPECT_EQ("mesh 0: face 0 names vertex 9 but the mesh has 4 vertices", error);
+  EXPECT_FALSE(BuildModelInPlace(MeshOf(arrow, {{0, 0, 1}}), model, sources, error));
+  EXPECT_EQ("every face has zero area", error);
+  EXPECT_EQ(before.Faces.size(), model.Faces.size());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/sample_mesh_files.h"
 #include "io/scene_meshes.h"
 #include "support/message_recorder.h"
 #include "world3d/color.h"
@@ -32,8 +33,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A budget that never refuses a test's files for their size.
-const TLoadBudget Plenty{uint64_t{1} << 30};
+using testing::Append;
+using testing::GltfTwoNodes;
+using testing::MtlShapes;
+using testing::ObjShapes;
+using testing::OffPentagon;
+using testing::Plenty;
+using testing::PlyBinary;
+using testing::PlyHeader;
 
 class ModelFile : public ::testing::Test {
  protected:
@@ -87,26 +94,12 @@ std::vector<int32_t> Colors(const TModelList& models) {
   return colors;
 }
 
-// A red quad and a green pentagon, as two objects.
-constexpr char ObjShapes[] =
-    "mtllib shapes.mtl\n"
-    "o quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nusemtl red\nf 1 2 3 4\n"
-    "o pentagon\nv 2 0 0\nv 4 0 0\nv 5 1 0\nv 3 2 0\nv 1 1 0\nusemtl green\nf 5 6 7 8 9\n";
-constexpr char MtlShapes[] = "newmtl red\nKd 1 0 0\nnewmtl green\nKd 0 1 0\n";
-
 // A unit square as two triangles; the importer joins the shared corners.
 constexpr char StlText[] =
     "solid square\n"
     "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 1 1 0\nendloop\nendfacet\n"
     "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\nendfacet\n"
     "endsolid square\n";
-
-template <class T>
-void Append(std::string& bytes, T value) {
-  char raw[sizeof(T)];
-  std::memcpy(raw, &value, sizeof(T));
-  bytes.append(raw, sizeof(T));
-}
 
 std::string StlBinary(uint32_t declared) {
   std::string bytes(80, ' ');
@@ -120,62 +113,9 @@ std::string StlBinary(uint32_t declared) {
   return bytes;
 }
 
-constexpr char PlyHeader[] =
-    "element vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
-    "property uchar red\nproperty uchar green\nproperty uchar blue\n"
-    "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
-
 std::string PlyText() {
   return std::string("ply\nformat ascii 1.0\n") + PlyHeader +
          "0 0 0 255 0 0\n1 0 0 255 0 0\n1 1 0 255 0 0\n0 1 0 255 0 0\n4 0 1 2 3\n";
-}
-
-std::string PlyBinary() {
-  std::string bytes = std::string("ply\nformat binary_little_endian 1.0\n") + PlyHeader;
-  const float corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  for (const auto& corner : corners) {
-    for (float c : corner) Append(bytes, c);
-    for (uint8_t channel : {0, 0, 255}) Append(bytes, channel);
-  }
-  Append<uint8_t>(bytes, 4);
-  for (int32_t index : {0, 1, 2, 3}) Append(bytes, index);
-  return bytes;
-}
-
-constexpr char OffPentagon[] = "OFF\n5 1 0\n0 0 0\n2 0 0\n3 1 0\n1 2 0\n-1 1 0\n5 0 1 2 3 4\n";
-
-std::string Base64(const std::string& bytes) {
-  static const char digits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t group = uint32_t(uint8_t(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) group |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-    if (i + 2 < bytes.size()) group |= uint8_t(bytes[i + 2]);
-    text += digits[group >> 18 & 63];
-    text += digits[group >> 12 & 63];
-    text += i + 1 < bytes.size() ? digits[group >> 6 & 63] : '=';
-    text += i + 2 < bytes.size() ? digits[group & 63] : '=';
-  }
-  return text;
-}
-
-// One blue triangle placed twice: at the origin and 10 units along X.
-std::string GltfTwoNodes() {
-  std::string buffer;
-  for (float c : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) Append(buffer, c);
-  for (uint16_t index : {0, 1, 2, 0}) Append(buffer, index);  // the last one pads
-  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0,1]}],)"
-         R"("nodes":[{"mesh":0},{"mesh":0,"translation":[10,0,0]}],)"
-         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1,"material":0}]}],)"
-         R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0,0,1,1]}}],)"
-         R"("buffers":[{"byteLength":44,"uri":"data:application/octet-stream;base64,)" +
-         Base64(buffer) +
-         R"("}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},)"
-         R"({"buffer":0,"byteOffset":36,"byteLength":6}],)"
-         R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
-         R"("min":[0,0,0],"max":[1,1,0]},)"
-         R"({"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"}]})";
 }
 
 // A triangle whose positions lie in an external buffer.
@@ -191,7 +131,7 @@ std::string GltfWithBuffer(const std::string& uri, int byteLength) {
 TEST_F(ModelFile, ReadsObjWithMaterialsAsOneModelPerObject) {
   Write("shapes.mtl", MtlShapes);
   const TModelList models = MustLoad(Write("shapes.obj", ObjShapes));
-  EXPECT_EQ((std::vector<std::vector<size_t>>{{3, 3, 3}, {4}}), Shapes(models));
+  EXPECT_EQ((std::vector<std::vector<size_t>>{{4}, {5}}), Shapes(models));
   EXPECT_EQ((std::vector<int32_t>{0x00FF00, 0xFF0000}), Colors(models));
 }
 
@@ -219,9 +159,9 @@ TEST_F(ModelFile, ReadsPlyTextAndBinaryWithVertexColours) {
   }
 }
 
-TEST_F(ModelFile, ReadsOffAndSplitsItsPentagon) {
+TEST_F(ModelFile, ReadsOffAndKeepsItsConvexPentagon) {
   const TModelList models = MustLoad(Write("pentagon.off", OffPentagon));
-  EXPECT_EQ((std::vector<std::vector<size_t>>{{3, 3, 3}}), Shapes(models));
+  EXPECT_EQ((std::vector<std::vector<size_t>>{{5}}), Shapes(models));
 }
 
 TEST_F(ModelFile, ReadsGltfWithEveryNodePlacement) {
@@ -253,6 +193,31 @@ TEST_F(ModelFile, TurnsTheUpAxisOfTheFormat) {
     EXPECT_NEAR(0.0, lowest->Position.X, 1e-9) << name;  // the apex sits in the middle
     // Facing the camera: the normal points toward -Z, where the camera stands.
     EXPECT_LT(models[0]->Faces[0].Normal.Z, 0.0) << name;
+  }
+}
+
+TEST_F(ModelFile, TakesTheUpAxisAndTheDefaultColourAskedFor) {
+  // One OBJ triangle whose apex lies along X, Y or Z: asked to take that
+  // axis as up, the apex has the least screen Y (screen Y points down).
+  const struct {
+    const char* apex;
+    TUpAxis up;
+  } cases[] = {{"1 0 0", TUpAxis::X}, {"0 1 0", TUpAxis::Y}, {"0 0 1", TUpAxis::Z}};
+  for (const auto& c : cases) {
+    const std::string obj = std::string("v 0 0 0\nv 0.3 0.3 0.3\nv ") + c.apex + "\nf 1 2 3\n";
+    TModelList models;
+    std::string error;
+    TImportChoices choices;
+    choices.Up = c.up;
+    choices.DefaultColor = 0x123456;
+    ASSERT_TRUE(LoadModelFile(Write("apex.obj", obj), 400.0, Plenty, models, error, choices))
+        << error;
+    const auto& vertices = models[0]->Vertices;
+    const auto lowest = std::min_element(vertices.begin(), vertices.end(), [](auto& a, auto& b) {
+      return a.Position.Y < b.Position.Y;
+    });
+    EXPECT_EQ(2, lowest - vertices.begin()) << c.apex;
+    EXPECT_EQ(0x123456, models[0]->Color) << c.apex;
   }
 }
 

@@ -1,0 +1,183 @@
+#!/usr/bin/python3
+"""Time per frame of the Python module against a peer that also draws
+meshes into numpy arrays from Python: a 100,000-triangle torus at 640 x 480,
+colour, the array copies included.
+
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_peer.py [--frames N]
+
+(the peers: install_packages "${PEER_PACKAGES[@]}" from scripts/common.sh)
+
+world3d is timed in every solid mode, with the transparent background (the
+frame drawn twice, over black and white) and over an opaque background
+(drawn once). The peers run in child processes: VTK's off-screen rendering
+(python3-vtk9) under Xvfb (xvfb-run), and Open3D's OffscreenRenderer
+(python3-open3d), each reported as it ran or as it failed. Run it on a
+quiet machine; it prints one line per case, milliseconds per frame (the
+median of the frames after two warm-up frames).
+"""
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+import numpy as np
+
+WIDTH, HEIGHT = 640, 480
+RINGS, SEGMENTS = 250, 200  # quads of the torus: 2 x 250 x 200 = 100,000 triangles
+
+
+def torus():
+    """Vertices (N, 3), triangles (100000, 3) of a torus about the Y axis,
+    centred on the origin, outer radius 1.5."""
+    u = np.linspace(0, 2 * np.pi, RINGS, endpoint=False)
+    v = np.linspace(0, 2 * np.pi, SEGMENTS, endpoint=False)
+    uu, vv = np.meshgrid(u, v, indexing="ij")
+    radius, tube = 1.0, 0.5
+    x = (radius + tube * np.cos(vv)) * np.cos(uu)
+    z = (radius + tube * np.cos(vv)) * np.sin(uu)
+    y = tube * np.sin(vv)
+    vertices = np.stack([x, y, z], axis=-1).reshape(-1, 3)
+    i, j = np.meshgrid(np.arange(RINGS), np.arange(SEGMENTS), indexing="ij")
+    a = i * SEGMENTS + j
+    b = ((i + 1) % RINGS) * SEGMENTS + j
+    c = ((i + 1) % RINGS) * SEGMENTS + (j + 1) % SEGMENTS
+    d = i * SEGMENTS + (j + 1) % SEGMENTS
+    triangles = np.concatenate([np.stack([a, b, c], -1).reshape(-1, 3),
+                                np.stack([a, c, d], -1).reshape(-1, 3)])
+    return vertices, triangles
+
+
+EYE, TARGET, UP = (0.0, 2.2, 3.2), (0.0, 0.0, 0.0), (0.0, 1.0, 0.0)
+FOV = 45.0
+
+
+def timed(draw, frames):
+    draw()
+    draw()
+    times = []
+    for _ in range(frames):
+        start = time.perf_counter()
+        image = draw()
+        times.append(time.perf_counter() - start)
+        assert image.shape[:2] == (HEIGHT, WIDTH)
+    return 1000 * statistics.median(times)
+
+
+def run_world3d(frames):
+    import world3d
+    vertices, triangles = torus()
+    mesh = world3d.Mesh(vertices, triangles, color=(240, 128, 48))
+    print(f"world3d {world3d.__version__}: {mesh.face_count} faces, {WIDTH} x {HEIGHT}, "
+          f"{os.cpu_count()} threads")
+    r = world3d.Renderer(WIDTH, HEIGHT)
+    r.add(mesh)
+    r.look_at(EYE, TARGET, up=UP, fov=FOV)
+    r.light = (2.0, 4.0, 4.0)
+    for mode in ("flat", "gouraud", "phong"):
+        r.mode = mode
+        print(f"world3d {mode} transparent: {timed(r.render, frames):.2f} ms")
+        print(f"world3d {mode} opaque: "
+              f"{timed(lambda: r.render(background=(0, 0, 0)), frames):.2f} ms")
+
+
+def run_vtk(frames):
+    import vtk
+    from vtk.util.numpy_support import numpy_to_vtk, numpy_to_vtkIdTypeArray, vtk_to_numpy
+    vertices, triangles = torus()
+    points = vtk.vtkPoints()
+    points.SetData(numpy_to_vtk(vertices, deep=True))
+    cells = vtk.vtkCellArray()
+    connectivity = np.hstack([np.full((len(triangles), 1), 3), triangles]).ravel()
+    cells.SetCells(len(triangles),
+                   numpy_to_vtkIdTypeArray(connectivity.astype(np.int64), deep=True))
+    poly = vtk.vtkPolyData()
+    poly.SetPoints(points)
+    poly.SetPolys(cells)
+    normals = vtk.vtkPolyDataNormals()  # smooth shading, as world3d's Gouraud
+    normals.SetInputData(poly)
+    mapper = vtk.vtkPolyDataMapper()
+    mapper.SetInputConnection(normals.GetOutputPort())
+    actor = vtk.vtkActor()
+    actor.SetMapper(mapper)
+    actor.GetProperty().SetColor(240 / 255, 128 / 255, 48 / 255)
+    renderer = vtk.vtkRenderer()
+    renderer.AddActor(actor)
+    renderer.SetBackground(0, 0, 0)
+    camera = renderer.GetActiveCamera()
+    camera.SetPosition(*EYE)
+    camera.SetFocalPoint(*TARGET)
+    camera.SetViewUp(*UP)
+    camera.SetViewAngle(FOV)
+    renderer.ResetCameraClippingRange()
+    window = vtk.vtkRenderWindow()
+    window.SetOffScreenRendering(1)
+    window.SetAlphaBitPlanes(1)
+    window.AddRenderer(renderer)
+    window.SetSize(WIDTH, HEIGHT)
+    window.Render()
+    gl = [line for line in window.ReportCapabilities().splitlines() if "renderer string" in line]
+    print(f"vtk {vtk.vtkVersion.GetVTKVersion()}: {window.GetClassName()}, "
+          f"{gl[0].split(':', 1)[1].strip() if gl else 'unknown OpenGL renderer'}")
+    pixels = vtk.vtkUnsignedCharArray()
+
+    def draw():
+        window.Render()
+        window.GetRGBACharPixelData(0, 0, WIDTH - 1, HEIGHT - 1, 0, pixels)
+        return vtk_to_numpy(pixels).reshape(HEIGHT, WIDTH, 4)[::-1].copy()
+
+    print(f"vtk gouraud opaque: {timed(draw, frames):.2f} ms")
+
+
+def run_open3d(frames):
+    import open3d as o3d
+    vertices, triangles = torus()
+    mesh = o3d.geometry.TriangleMesh(o3d.utility.Vector3dVector(vertices),
+                                     o3d.utility.Vector3iVector(triangles.astype(np.int32)))
+    mesh.compute_vertex_normals()
+    mesh.paint_uniform_color((240 / 255, 128 / 255, 48 / 255))
+    renderer = o3d.visualization.rendering.OffscreenRenderer(WIDTH, HEIGHT)
+    material = o3d.visualization.rendering.MaterialRecord()
+    material.shader = "defaultLit"
+    renderer.scene.add_geometry("torus", mesh, material)
+    renderer.setup_camera(FOV, TARGET, EYE, UP)
+    print(f"open3d {o3d.__version__}")
+
+    def draw():
+        return np.asarray(renderer.render_to_image())
+
+    print(f"open3d gouraud opaque: {timed(draw, frames):.2f} ms")
+
+
+def child(peer, frames, under_xvfb):
+    command = [sys.executable, os.path.abspath(__file__), "--only", peer, "--frames", str(frames)]
+    if under_xvfb:
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
+    result = subprocess.run(command, capture_output=True, text=True, timeout=600)
+    if result.returncode != 0:
+        # The last line that says something, without colour codes.
+        lines = [re.sub(r"\x1b\[[0-9;]*m", "", line).strip()
+                 for line in result.stderr.splitlines()]
+        last = ([line for line in lines if line] or ["(no output)"])[-1]
+        print(f"{peer}: failed (exit status {result.returncode}): {last}")
+    print(result.stdout, end="")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--frames", type=int, default=20)
+    parser.add_argument("--only", choices=["world3d", "vtk", "open3d"])
+    args = parser.parse_args()
+    runs = {"world3d": run_world3d, "vtk": run_vtk, "open3d": run_open3d}
+    if args.only:
+        runs[args.only](args.frames)
+        return
+    run_world3d(args.frames)
+    child("vtk", args.frames, under_xvfb=True)
+    child("open3d", args.frames, under_xvfb=False)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,56 @@
+// From the input's name to the PNG: every refusal before the next step.
+#include "thumbnail/thumbnail_file.h"
+
+#include <sys/stat.h>
+
+#include <new>
+#include <utility>
+
+#include "io/load_watchdog.h"
+#include "output/png_writer.h"
+#include "io/load_budget.h"
+#include "thumbnail/file_uri.h"
+
+namespace world3d {
+
+bool MakeThumbnail(const std::string& AProgram, const std::string& AInput,
+                   const std::string& AOutput, const TThumbnailSettings& ASettings,
+                   std::string& AError) {
+  std::string path;
+  std::string reason;
+  if (!LocalPathOf(AInput, path, reason)) {
+    AError = "cannot load '" + AInput + "': " + reason;
+    return false;
+  }
+  // The size from the file's metadata: a huge file is refused without a
+  // byte of it read. A file that cannot be examined is left to the loader,
+  // which names the reason.
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      uint64_t(status.st_size) > ASettings.MaxFileBytes) {
+    AError = "cannot load '" + path + "': the file is " + FormatBytes(uint64_t(status.st_size)) +
+             ", more than the limit of " + FormatBytes(ASettings.MaxFileBytes) +
+             " (--max-file-size)";
+    return false;
+  }
+  TImportChoices choices;
+  choices.Up = ASettings.Up;
+  choices.DefaultColor = ThumbnailModelColor;
+  TModelList models;
+  if (!LoadModelWatched(AProgram, path, ModelSceneRadius, models, AError, choices)) return false;
+
+  TBitmap picture;
+  try {
+    if (!DrawThumbnail(std::move(models), ASettings.Look, picture, reason)) {
+      AError = "cannot draw '" + path + "': " + reason;
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    AError = "cannot draw '" + path + "': there is not enough memory for a picture of " +
+             std::to_string(ASettings.Look.Side) + " x " + std::to_string(ASettings.Look.Side);
+    return false;
+  }
+  return WritePng(AOutput, picture, AError, TPngAlpha::FromByte3);
+}
+
+}  // namespace world3d

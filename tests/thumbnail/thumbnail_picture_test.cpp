@@ -1,0 +1,103 @@
+// The thumbnail's picture of a small model: the size asked for, a
+// transparent background, opaque model pixels, the outline framed tightly
+// and centred, and the same pixels for any number of drawing threads.
+#include "thumbnail/thumbnail_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "support/same_frames.h"
+#include "world3d/builders.h"
+
+namespace world3d {
+namespace {
+
+TModelList CubeModel() {
+  TModelList models;
+  models.push_back(std::make_unique<T3DModel>());
+  BuildPlatonicSolid(models.back().get(), Cube, 0x6F8FAF, 200.0, false);
+  return models;
+}
+
+TBitmap Draw(const TThumbnailLook& look) {
+  TBitmap picture;
+  std::string error;
+  EXPECT_TRUE(DrawThumbnail(CubeModel(), look, picture, error)) << error;
+  return picture;
+}
+
+uint8_t Alpha(const TBitmap& picture, int32_t x, int32_t y) {
+  return picture.ScanLine(y)[4 * x + 3];
+}
+
+TEST(ThumbnailPicture, IsTransparentRoundAnOpaqueModel) {
+  for (const auto& [side, key] : {std::pair{64, 0}, std::pair{100, 2}, std::pair{33, 1}}) {
+    TThumbnailLook look;
+    look.Side = side;
+    look.SuperSampleKey = uint8_t(key);
+    const TBitmap picture = Draw(look);
+    ASSERT_EQ(side, picture.Width());
+    ASSERT_EQ(side, picture.Height());
+    const int32_t last = side - 1;
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{last, 0}, std::pair{0, last},
+                               std::pair{last, last}}) {
+      EXPECT_EQ(0, Alpha(picture, x, y)) << side << ": corner " << x << "," << y;
+      EXPECT_EQ(0u, picture.Pixel(x, y) & 0xFFFFFFu) << "a transparent pixel has no colour";
+    }
+    EXPECT_EQ(255, Alpha(picture, side / 2, side / 2)) << side;
+    // Without supersampling every pixel is either covered or not.
+    if (key == 0) {
+      for (int32_t y = 0; y < side; ++y) {
+        for (int32_t x = 0; x < side; ++x) {
+          const uint8_t a = Alpha(picture, x, y);
+          EXPECT_TRUE(a == 0 || a == 255) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(ThumbnailPicture, FramesTheOutlineTightlyAndCentred) {
+  TThumbnailLook look;
+  look.Side = 200;
+  for (const TModelView view : {TModelView{30, 25, 1}, TModelView{0, 0, 1}, TModelView{-70, 80, 1}}) {
+    look.View = view;
+    const TBitmap picture = Draw(look);
+    int32_t left = look.Side, right = -1, top = look.Side, bottom = -1;
+    for (int32_t y = 0; y < look.Side; ++y) {
+      for (int32_t x = 0; x < look.Side; ++x) {
+        if (Alpha(picture, x, y) == 0) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    const std::string where = "view " + std::to_string(view.YawDegrees) + ":" +
+                              std::to_string(view.PitchDegrees);
+    // The longer side takes 98 % of the frame (196 pixels), give or take
+    // the smoothed edge; the outline's middle is the frame's.
+    EXPECT_GE(std::max(right - left, bottom - top) + 1, 194) << where;
+    EXPECT_LE(std::max(right - left, bottom - top) + 1, 198) << where;
+    EXPECT_NEAR(look.Side / 2.0, (left + right + 1) / 2.0, 1.5) << where;
+    EXPECT_NEAR(look.Side / 2.0, (top + bottom + 1) / 2.0, 1.5) << where;
+  }
+}
+
+TEST(ThumbnailPicture, IsTheSameForAnyNumberOfThreads) {
+  TThumbnailLook look;
+  look.Side = 96;
+  look.Threads = 1;
+  const TBitmap one = Draw(look);
+  for (const int32_t threads : {2, 3, 8}) {
+    look.Threads = threads;
+    EXPECT_TRUE(testing::SameFrames(one, Draw(look))) << threads << " threads";
+  }
+}
+
+}  // namespace
+}  // namespace world3d
