@@ -9,8 +9,11 @@
 // a vertex that is not there, an empty model slot).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +43,7 @@ void SetUpWorld(T3DWorld& world, int32_t threads, int32_t facesPerChunk) {
   world.Camera.FocalLength = 200.0 / kShrink;
   world.Camera.Near = 1;
   world.Camera.SetupFrustum();
+  world.Camera.UpdateFrustum();
 }
 
 std::unique_ptr<T3DModel> Sphere(uint8_t levels, double radius, const TVector& at, bool smooth) {
@@ -113,12 +117,22 @@ Culled Cull(Find&& find) {
   return culled;
 }
 
-void ExpectSameCulling(const Culled& reference, const Culled& run) {
-  ASSERT_EQ(reference.visible.has_value(), run.visible.has_value());
-  if (reference.visible) {
-    EXPECT_TRUE(SameEntries(*reference.visible, *run.visible));
+// The pooled culling of `world` on every thread count and chunk size gives
+// the reference's list and messages.
+void ExpectPooledCullingMatches(T3DWorld& world, const Culled& reference) {
+  for (int32_t threads : kThreadCounts) {
+    WorkerPool pool(threads);
+    for (int32_t chunk : kChunkSizes) {
+      SCOPED_TRACE("threads " + std::to_string(threads) + ", chunk " + std::to_string(chunk));
+      world.FacesPerChunk = chunk;
+      const Culled run = Cull([&] { return visible_faces::FindPooled(world, pool); });
+      ASSERT_EQ(reference.visible.has_value(), run.visible.has_value());
+      if (reference.visible) {
+        EXPECT_TRUE(SameEntries(*reference.visible, *run.visible));
+      }
+      EXPECT_EQ(reference.messages, run.messages);
+    }
   }
-  EXPECT_EQ(reference.messages, run.messages);
 }
 
 // A face centred at the eye is tested with the direction of the face before
@@ -138,56 +152,59 @@ TEST(PooledCulling, FacesAtTheEyeTakeTheDirectionTheFacesBeforeThemLeft) {
   EXPECT_GT(kept, 0);
   EXPECT_LT(kept, 12);
   EXPECT_EQ(reference.messages.size(), 12u);  // one per face at the eye
-
-  for (int32_t threads : kThreadCounts) {
-    WorkerPool pool(threads);
-    for (int32_t chunk : kChunkSizes) {
-      SCOPED_TRACE("threads " + std::to_string(threads) + ", chunk " + std::to_string(chunk));
-      world.FacesPerChunk = chunk;
-      ExpectSameCulling(reference, Cull([&] { return visible_faces::FindPooled(world, pool); }));
-    }
-  }
+  ExpectPooledCullingMatches(world, reference);
 }
 
 // Where the culling stops the frame: a face naming a vertex that is not
-// there (found by the frustum test) right after faces at the eye, or after
-// the chunk borders' carried direction has decided that such a face is not
-// tested at all; and an empty model slot.
+// there, found by the frustum test, at the first face of the frame, at a
+// later face at the eye that the direction before it keeps, and at an
+// ordinary face after faces at the eye that the direction before them
+// drops (so their missing vertices are never looked at); and an empty model
+// slot.
 TEST(PooledCulling, StopsWhereTheSerialFormStops) {
-  struct Case {
-    const char* name;
-    void (*spoil)(T3DWorld&);
+  T3DWorld scene;
+  SetUpWorld(scene, 1, 0);
+  BuildScene(scene, true);
+  const TVisibleIndexArray unspoiled = visible_faces::Find(scene);
+  std::vector<TVisibleIndex> keptAtEye;
+  std::vector<TVisibleIndex> ordinary;
+  for (const TVisibleIndex& entry : unspoiled) {
+    const TFace& face = scene.Models[entry.ModelIndex]->Faces[entry.ItemIndex];
+    (face.Center == scene.Camera.Position ? keptAtEye : ordinary).push_back(entry);
+  }
+  ASSERT_GE(keptAtEye.size(), 2u);
+  ASSERT_FALSE(ordinary.empty());
+  auto spoil = [](T3DWorld& world, const TVisibleIndex& entry) {
+    world.Models[entry.ModelIndex]->Faces[entry.ItemIndex].Vertices[0] = 100000;
   };
-  const Case cases[] = {
-      {"missing vertex in a face at the eye",
-       [](T3DWorld& world) { world.Models[0]->Faces[51].Vertices[1] = 100000; }},
-      {"missing vertices in every face at the eye",
-       [](T3DWorld& world) {
-         for (int32_t k : {0, 50, 51, 52, 97, 160, 161, 255}) {
-           world.Models[0]->Faces[std::size_t(k)].Vertices[2] = -1;
-         }
-       }},
-      {"missing vertex in an ordinary face",
-       [](T3DWorld& world) { world.Models[1]->Faces[200].Vertices[0] = 5000; }},
-      {"empty model slot",
-       [](T3DWorld& world) { world.Models.insert(world.Models.begin() + 2, nullptr); }},
+  const std::function<void(T3DWorld&)> cases[] = {
+      [&](T3DWorld& world) { spoil(world, keptAtEye.front()); },
+      [&](T3DWorld& world) { spoil(world, keptAtEye.back()); },
+      [&](T3DWorld& world) {
+        for (const auto& model : world.Models) {
+          for (TFace& face : model->Faces) {
+            const bool kept = std::any_of(keptAtEye.begin(), keptAtEye.end(),
+                                          [&](const TVisibleIndex& e) {
+                                            return &world.Models[e.ModelIndex]->Faces[e.ItemIndex] ==
+                                                   &face;
+                                          });
+            if (face.Center == world.Camera.Position && !kept) face.Vertices[0] = 100000;
+          }
+        }
+        spoil(world, ordinary.back());
+      },
+      [](T3DWorld& world) { world.Models.insert(world.Models.begin() + 2, nullptr); },
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
     T3DWorld world;
     SetUpWorld(world, 1, 0);
     BuildScene(world, true);
-    c.spoil(world);
+    cases[c](world);
     const Culled reference = Cull([&] { return visible_faces::Find(world); });
     EXPECT_FALSE(reference.messages.empty());
-    for (int32_t threads : kThreadCounts) {
-      WorkerPool pool(threads);
-      for (int32_t chunk : kChunkSizes) {
-        SCOPED_TRACE("threads " + std::to_string(threads) + ", chunk " + std::to_string(chunk));
-        world.FacesPerChunk = chunk;
-        ExpectSameCulling(reference, Cull([&] { return visible_faces::FindPooled(world, pool); }));
-      }
-    }
+    EXPECT_FALSE(reference.visible.has_value());  // the frame stops
+    ExpectPooledCullingMatches(world, reference);
   }
 }
 
@@ -240,7 +257,7 @@ Frame RenderScene(int32_t threads, int32_t chunk, int mode, Spoil spoil, uint8_t
       break;
     case Spoil::MissingVertexInTheFrustumTest:
       // Faces spread over the sphere, so that some face the camera.
-      for (std::size_t k = 100; k < 320; k += 19) world.Models[1]->Faces[k].Vertices[1] = 100000;
+      for (std::size_t k = 100; k < 320; k += 19) world.Models[1]->Faces[k].Vertices[0] = 100000;
       break;
     case Spoil::MissingVertexInTheVertexPass:
       // Model 3 lies wholly inside: its faces meet the missing vertex only
