@@ -111,7 +111,8 @@ class T3DWorld {
   int32_t BandRows = 0;
   // Faces per chunk of Render's per-face work (culling, the vertex pass,
   // each face's set-up) when it runs on several threads; 0 (or less)
-  // chooses from the face count and Threads. The pixels and messages do not
+  // chooses from the face count and Threads, and keeps a scene of a few
+  // thousand faces on the calling thread. The pixels and messages do not
   // depend on it (the tests vary it).
   int32_t FacesPerChunk = 0;
 

@@ -17,6 +17,16 @@ inline constexpr std::size_t kChunksPerThread = 8;
 inline constexpr std::size_t kLeastFaces = 64;
 inline constexpr std::size_t kMostFaces = 4096;
 
+// Below this many faces in the models the per-face work of a frame takes
+// less than the hand-out and join of chunks (a few hundred microseconds at
+// the most): it stays on the calling thread unless FacesPerChunk is set.
+inline constexpr std::size_t kLeastPooledFaces = 4096;
+
+// Whether a frame of `faces` faces in all runs its per-face work in chunks.
+inline bool Pooled(const T3DWorld& world, std::size_t faces) {
+  return world.FacesPerChunk > 0 || faces >= kLeastPooledFaces;
+}
+
 // Faces per chunk for `count` faces: the world's FacesPerChunk when set.
 inline std::size_t Size(const T3DWorld& world, std::size_t count) {
   if (world.FacesPerChunk > 0) return std::size_t(world.FacesPerChunk);

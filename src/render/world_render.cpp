@@ -45,9 +45,11 @@ void T3DWorld::Render() {
         return;
       }
 
-      // On one thread the reference forms; on several the same work in
-      // chunks, with the same results and messages.
-      WorkerPool* pool = pipeline_->Pool();
+      // On one thread, or for a small scene, the serial forms; else the
+      // same work in chunks, with the same results and messages.
+      std::size_t faces = 0;
+      for (const auto& model : Models) faces += model ? model->Faces.size() : 0;
+      WorkerPool* pool = face_chunks::Pooled(*this, faces) ? pipeline_->Pool() : nullptr;
       TVisibleIndexArray visible =
           pool ? visible_faces::FindPooled(*this, *pool) : visible_faces::Find(*this);
       if (visible.empty()) return;  // nothing drawn, nothing reduced
