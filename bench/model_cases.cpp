@@ -14,13 +14,18 @@
 //   .../1_thread                       each build and edge case again on the
 //       calling thread alone, the one-thread reference
 //   model_frame/<mode>/ss<k>           one tick of a 100,000-face sphere in
-//       a 1920 x 1080 frame, keys 0 to 2, in painter's ordering
+//       a 1920 x 1080 frame, keys 0 to 2, in painter's ordering, on the
+//       machine's hardware threads
+//   model_frame_threads_1/<mode>/ss<k> the same on one thread
 //   model_llvmpipe/<mode>/ss<k>        llvmpipe drawing the same faces of
 //       the same frames
 //   model_depth/<mode>/ss<k>           the same ticks with the depth test
 //       (the programs' default for a model), flat, Gouraud and Phong
 //   model_llvmpipe_depth/<mode>/ss<k>  llvmpipe drawing those faces near to
 //       far with its depth test (GL_DEPTH_TEST, GL_LESS)
+//   model_frame_1m/<mode>/ss0          one tick of a 1,000,000-face sphere
+//       in a 1920 x 1080 frame, key 0
+//   model_llvmpipe_1m/<mode>/ss0       llvmpipe drawing its faces
 //
 // The files go to a folder of their own under the system's temporary
 // folder, removed at exit.
@@ -68,6 +73,7 @@ struct TSphereSize {
 };
 constexpr TSphereSize LoadSizes[] = {{250, 201}, {1000, 501}};  // 100,000 and 1,000,000
 constexpr TSphereSize FrameSize{250, 201};                        // 100,000
+constexpr TSphereSize MillionFrameSize{1000, 501};                 // 1,000,000
 
 class TempFolder {
  public:
@@ -191,28 +197,40 @@ void ModelEdges(benchmark::State& state, TSphereSize size, int32_t threads) {
   state.counters["threads"] = threads;
 }
 
-// The 100,000-face sphere, built once.
-const T3DModel& FrameModel() {
-  static const std::unique_ptr<T3DModel> model = [] {
+// A frame case: the sphere's size, the world's threads (0: the machine's
+// hardware threads) and the drawing order.
+struct FrameShape {
+  TSphereSize size;
+  int32_t threads;
+  TDrawingOrder order = PainterOrder;
+};
+
+// The sphere of `size`, built once (the last one asked for is kept).
+const T3DModel& FrameModel(TSphereSize size) {
+  static std::unique_ptr<T3DModel> model;
+  static int64_t built = 0;
+  if (built != size.Triangles()) {
+    model.reset();
     TModelList models;
     std::string error;
-    if (!BuildModels({SphereMesh(FrameSize.Segments, FrameSize.Stacks)}, ModelSceneRadius,
-                     models, error)) {
+    if (!BuildModels({SphereMesh(size.Segments, size.Stacks)}, ModelSceneRadius, models, error)) {
       throw std::runtime_error(error);
     }
-    return std::move(models[0]);
-  }();
+    model = std::move(models[0]);
+    built = size.Triangles();
+  }
   return *model;
 }
 
 // A demo of the sphere in a 1920 x 1080 frame with a starfield to match,
-// framed for that size, in `mode` at `key`, drawn in `order`.
-std::unique_ptr<Demo> StartFrameDemo(DrawMode mode, int32_t key, TDrawingOrder order) {
+// framed for that size, in `mode` at `key`.
+std::unique_ptr<Demo> StartFrameDemo(DrawMode mode, int32_t key, FrameShape shape) {
   TModelList models;
   models.push_back(std::make_unique<T3DModel>());
-  models[0]->Assign(FrameModel());
+  models[0]->Assign(FrameModel(shape.size));
   auto demo = std::make_unique<Demo>();
-  demo->Start(DemoSetup{.Seed = 1, .Stars = true, .Order = order}, std::move(models),
+  demo->Start(DemoSetup{.Seed = 1, .Stars = true, .Threads = shape.threads, .Order = shape.order},
+              std::move(models),
               TModelView{30, 20, 1});
   T3DWorld& world = *demo->World;
   world.SetViewport(TRect{0, 0, FrameWidth, FrameHeight});
@@ -227,24 +245,25 @@ std::unique_ptr<Demo> StartFrameDemo(DrawMode mode, int32_t key, TDrawingOrder o
   return demo;
 }
 
-void SetFrameCounters(benchmark::State& state, int32_t key) {
+void SetFrameCounters(benchmark::State& state, int32_t key, FrameShape shape) {
   state.counters["factor"] = FactorOfKey(key);
-  state.counters["faces"] = double(FrameSize.Triangles());
+  state.counters["faces"] = double(shape.size.Triangles());
 }
 
-void ModelFrame(benchmark::State& state, DrawMode mode, int32_t key, TDrawingOrder order) {
-  auto demo = StartFrameDemo(mode, key, order);
+void ModelFrame(benchmark::State& state, DrawMode mode, int32_t key, FrameShape shape) {
+  auto demo = StartFrameDemo(mode, key, shape);
   RunTicks(*demo, FrameCycle);
   for (auto _ : state) demo->Tick();
-  SetFrameCounters(state, key);
+  SetFrameCounters(state, key, shape);
+  state.counters["threads"] = demo->World->Threads;
   if (const std::string messages = TakeMessages(); !messages.empty()) {
     state.SkipWithError(messages.c_str());
   }
 }
 
-void ModelPeer(benchmark::State& state, DrawMode mode, int32_t key, TDrawingOrder order) {
-  TimePeerOnFlight(state, StartFrameDemo(mode, key, order), FrameCycle);
-  SetFrameCounters(state, key);
+void ModelPeer(benchmark::State& state, DrawMode mode, int32_t key, FrameShape shape) {
+  TimePeerOnFlight(state, StartFrameDemo(mode, key, shape), FrameCycle);
+  SetFrameCounters(state, key, shape);
   if (const std::string messages = TakeMessages(); !messages.empty()) {
     state.SkipWithError(messages.c_str());
   }
@@ -289,28 +308,30 @@ void RegisterModelCases() {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  struct Family {
-    const char* name;
-    void (*run)(benchmark::State&, DrawMode, int32_t, TDrawingOrder);
-    TDrawingOrder order;
+  auto registerFrame = [](const std::string& family, DrawMode mode, int32_t key, auto run,
+                          FrameShape shape) {
+    benchmark::RegisterBenchmark(FrameCaseName(family, mode, key).c_str(), run, mode, key, shape)
+        ->Iterations(FrameCycle)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
   };
-  const Family families[] = {{"model_frame", ModelFrame, PainterOrder},
-                             {"model_llvmpipe", ModelPeer, PainterOrder},
-                             {"model_depth", ModelFrame, DepthOrder},
-                             {"model_llvmpipe_depth", ModelPeer, DepthOrder}};
   for (DrawMode mode : AllModes) {
     for (int32_t key = 0; key < FrameKeys; ++key) {
-      for (const Family& family : families) {
-        // Wireframe draws every edge in either order.
-        if (family.order == DepthOrder && mode == DrawMode::Wireframe) continue;
-        benchmark::RegisterBenchmark(FrameCaseName(family.name, mode, key).c_str(), family.run,
-                                     mode, key, family.order)
-            ->Iterations(FrameCycle)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMillisecond);
-      }
+      registerFrame("model_frame", mode, key, ModelFrame, {FrameSize, 0});
+      registerFrame("model_frame_threads_1", mode, key, ModelFrame, {FrameSize, 1});
+      registerFrame("model_llvmpipe", mode, key, ModelPeer, {FrameSize, 0});
+      // Wireframe draws every edge in either order.
+      if (mode == DrawMode::Wireframe) continue;
+      registerFrame("model_depth", mode, key, ModelFrame, {FrameSize, 0, DepthOrder});
+      registerFrame("model_llvmpipe_depth", mode, key, ModelPeer, {FrameSize, 0, DepthOrder});
     }
+  }
+  // The million-face sphere last, so that it is built once.
+  for (DrawMode mode : AllModes) {
+    if (mode == DrawMode::Wireframe) continue;
+    registerFrame("model_frame_1m", mode, 0, ModelFrame, {MillionFrameSize, 0});
+    registerFrame("model_llvmpipe_1m", mode, 0, ModelPeer, {MillionFrameSize, 0});
   }
 }
 

@@ -269,9 +269,21 @@ def model_frame_rows(cases):
     for mode in MODES:
         for key in MODEL_KEYS:
             ours = ms(cases, f"model_frame/{mode}/ss{key}")
+            ours1 = ms(cases, f"model_frame_threads_1/{mode}/ss{key}")
             peer = ms(cases, f"model_llvmpipe/{mode}/ss{key}")
             if ours is not None or peer is not None:
-                rows.append(dict(mode=mode, key=key, ours=ours, peer=peer, peer1=None, floor=None))
+                rows.append(dict(mode=mode, key=key, ours=ours, ours1=ours1, peer=peer, peer1=None,
+                                 floor=None))
+    return rows
+
+
+def million_frame_rows(cases):
+    rows = []
+    for mode in MODES:
+        ours = ms(cases, f"model_frame_1m/{mode}/ss0")
+        peer = ms(cases, f"model_llvmpipe_1m/{mode}/ss0")
+        if ours is not None or peer is not None:
+            rows.append(dict(mode=mode, ours=ours, peer=peer))
     return rows
 
 
@@ -369,14 +381,26 @@ def model_sections(cases):
                   " our whole tick against llvmpipe drawing the same"
                   " faces of the same frames (as above), median of three runs of eight ticks."
                   " Key k renders at 1920·2^k × 1080·2^k.", "",
-                  "| mode | key | ours ms | llvmpipe ms | ours / llvmpipe |", "|---|---|---|---|---|"]
+                  "| mode | key | ours ms | ours, 1 thread ms | threads gain | llvmpipe ms"
+                  " | ours / llvmpipe |", "|---|---|---|---|---|---|---|"]
         for row in frames:
             lines.append(f"| {row['mode']} | {row['key']} ({2 ** row['key']}×) |"
-                         f" {fmt_ms(row['ours'])} | {fmt_ms(row['peer'])} |"
+                         f" {fmt_ms(row['ours'])} | {fmt_ms(row['ours1'])} |"
+                         f" {fmt_ratio(ratio(row['ours1'], row['ours']))} | {fmt_ms(row['peer'])} |"
                          f" {fmt_ratio(ratio(row['ours'], row['peer']))} |")
         lines += ["", "![ours and llvmpipe per mode and key, 100,000 faces at 1920 × 1080]"
                   "(benchmark_model.svg)", ""]
     lines += model_depth_section(cases)
+    million = million_frame_rows(cases)
+    if million:
+        lines += ["## A million-face model at 1920 × 1080", "",
+                  "The same sphere with 1,000,000 faces, key 0: our whole tick against llvmpipe"
+                  " drawing the same faces, median of three runs of eight ticks.", "",
+                  "| mode | ours ms | llvmpipe ms | ours / llvmpipe |", "|---|---|---|---|"]
+        for row in million:
+            lines.append(f"| {row['mode']} | {fmt_ms(row['ours'])} | {fmt_ms(row['peer'])} |"
+                         f" {fmt_ratio(ratio(row['ours'], row['peer']))} |")
+        lines.append("")
     return lines
 
 

@@ -144,6 +144,13 @@ class T3DWorld {
   // second-level cache. Rounded up to a multiple of the supersampling
   // factor. The pixels do not depend on it (the tests vary it).
   int32_t BandRows = 0;
+  // Faces per chunk of Render's per-face work (culling, the vertex pass,
+  // each face's set-up) when it runs on several threads; 0 (or less)
+  // chooses from the face count and Threads, and keeps a scene of a few
+  // thousand faces on the calling thread. The pixels and messages do not
+  // depend on it (the tests vary it).
+  int32_t FacesPerChunk = 0;
+
   // Painter's ordering (the default) or the per-sample depth test; see
   // TDrawingOrder. The depth is kept band by band, beside the colour: a few
   // hundred kilobytes per thread, never a whole frame of it.

@@ -70,6 +70,9 @@ void BandDrawer::Bin(const FrameJob& job, int64_t bands) {
 void BandDrawer::Draw(const FrameJob& job, int32_t threads) {
   if (job.targetWidth <= 0 || job.targetHeight <= 0 || job.bandRows <= 0) return;
   const int64_t bands = (int64_t(job.targetHeight) + job.bandRows - 1) / job.bandRows;
+  // The pool keeps the world's thread count (the per-face work shares it);
+  // with fewer bands than threads the workers beyond the bands stay idle.
+  const int32_t poolThreads = threads;
   threads = int32_t(std::clamp<int64_t>(threads, 1, bands));
   Bin(job, bands);
 
@@ -96,27 +99,32 @@ void BandDrawer::Draw(const FrameJob& job, int32_t threads) {
 
   std::atomic<int64_t> next{0};
   auto work = [&](int32_t w) {
+    if (w >= threads) return;
     Worker& worker = workers_[std::size_t(w)];
     for (int64_t band = next.fetch_add(1, std::memory_order_relaxed); band < bands;
          band = next.fetch_add(1, std::memory_order_relaxed)) {
       DrawBand(job, band, worker);
     }
   };
-  if (threads > 1 && (!pool_ || pool_->Threads() != threads)) {
+  WorkerPool* pool = threads > 1 ? Pool(poolThreads) : nullptr;
+  if (!pool) {
+    work(0);
+    return;
+  }
+  pool->Run(work);
+}
+
+WorkerPool* BandDrawer::Pool(int32_t threads) {
+  if (threads <= 1) return nullptr;
+  if (!pool_ || pool_->Threads() != threads) {
     pool_.reset();
     try {
       pool_ = std::make_unique<WorkerPool>(threads);
     } catch (const std::exception&) {
-      // Threads that cannot be started (no memory for their stacks): the
-      // calling thread draws every band, with the same pixels.
-      pool_.reset();
+      pool_.reset();  // the same work on the calling thread, with the same results
     }
   }
-  if (threads == 1 || !pool_) {
-    work(0);
-    return;
-  }
-  pool_->Run(work);
+  return pool_.get();
 }
 
 // Only the runs of drawn blocks are cleared: no item draws outside them, and

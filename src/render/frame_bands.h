@@ -89,6 +89,12 @@ class BandDrawer {
   // running out of memory can raise one) is thrown again here.
   void Draw(const FrameJob& job, int32_t threads);
 
+  // The pool of `threads` workers (the calling thread among them), started
+  // the first time it is asked for and kept while the count stays; null for
+  // one thread, or when the threads cannot be started (no memory for their
+  // stacks): the work then runs on the calling thread alone.
+  WorkerPool* Pool(int32_t threads);
+
   // The band height for a target of `width` x `height` pixels and the given
   // factor (1 << shift): about kBandBytes of rows, a multiple of the factor,
   // and small enough to give every worker several bands.

@@ -19,6 +19,10 @@
 namespace world3d {
 namespace {
 
+// The chunk of per-face work this thread is running, if any: its drawing
+// calls join the chunk instead of the frame (PlanInChunks).
+thread_local PlanChunk* chunkOfThisThread = nullptr;
+
 std::string NoMemoryText(int level, int64_t width, int64_t height, int keptLevel) {
   return "Not enough memory for supersampling level " + std::to_string(level) + " (" +
          std::to_string(width) + " x " + std::to_string(height) + " frame); staying at level " +
@@ -114,6 +118,27 @@ void FramePipeline::KeepEnlarged(bool keep) {
   }
   enlarged_ = std::move(frame);
   keepEnlarged_ = true;
+}
+
+WorkerPool* FramePipeline::Pool() { return bands_.Pool(DrawingThreads()); }
+
+PlanChunk* FramePipeline::DirectToChunk(PlanChunk* chunk) {
+  return std::exchange(chunkOfThisThread, chunk);
+}
+
+void FramePipeline::JoinChunk(const PlanChunk& chunk) {
+  for (const std::string& text : chunk.messages) ShowMessage(text);
+  plan_.Append(chunk.plan);
+  for (const PixelBox& box : chunk.marks) drawnBlocks_.Mark(box);
+}
+
+void FramePipeline::MarkDrawn(const PixelBox& box) {
+  if (!drawnBlocks_.Recording()) return;
+  if (chunkOfThisThread) {
+    chunkOfThisThread->marks.push_back(box);
+  } else {
+    drawnBlocks_.Mark(box);
+  }
 }
 
 void FramePipeline::StartPlan(bool depthTested, bool keepSurface) {
@@ -213,7 +238,7 @@ void FramePipeline::ReduceWhole() {
 template <class Add>
 void FramePipeline::Submit(Add&& add) {
   if (planning_) {
-    add(plan_);
+    add(chunkOfThisThread ? chunkOfThisThread->plan : plan_);
     return;
   }
   FramePlan single;
@@ -224,7 +249,7 @@ void FramePipeline::Submit(Add&& add) {
 void FramePipeline::SubmitGouraud(const gouraud_spans::Prepared& triangle,
                                   const FaceDepth* depth) {
   const int64_t failure = triangle_walk::FailingRow(triangle, TargetHeight());
-  if (drawnBlocks_.Recording()) drawnBlocks_.Mark(triangle_walk::Bounds(triangle));
+  if (drawnBlocks_.Recording()) MarkDrawn(triangle_walk::Bounds(triangle));
   Submit([&](FramePlan& plan) {
     plan.AddGouraud(triangle, triangle.FirstRow(), triangle.LastRow(), failure,
                     depth ? *depth : FaceDepth());
@@ -235,7 +260,7 @@ void FramePipeline::SubmitGouraud(const gouraud_spans::Prepared& triangle,
 void FramePipeline::SubmitPhong(const phong_spans::Prepared& triangle,
                                 const phong_spans::Light& light, const FaceDepth* depth) {
   const int64_t failure = triangle_walk::FailingRow(triangle, TargetHeight());
-  if (drawnBlocks_.Recording()) drawnBlocks_.Mark(triangle_walk::Bounds(triangle));
+  if (drawnBlocks_.Recording()) MarkDrawn(triangle_walk::Bounds(triangle));
   Submit([&](FramePlan& plan) {
     plan.AddPhong(triangle, light, triangle.FirstRow(), triangle.LastRow(), failure,
                   depth ? *depth : FaceDepth());
@@ -249,7 +274,7 @@ void FramePipeline::SubmitPolygon(const std::vector<TPoint>& points, TColor colo
   PixelBox box;
   for (const TPoint& point : points) box.AddPoint(point.X, point.Y);
   box = box.Widened(1);
-  drawnBlocks_.Mark(box);
+  MarkDrawn(box);
   if (box.Empty()) return;
   Submit([&](FramePlan& plan) {
     plan.AddPolygon(points, color, box.top, box.bottom, depth ? *depth : FaceDepth());
@@ -262,7 +287,7 @@ void FramePipeline::SubmitEdge(const wireframe_edges::Edge& edge) {
   box.AddPoint(edge.x1, edge.y1);
   box.AddPoint(edge.x2, edge.y2);
   box = box.Widened(1);
-  drawnBlocks_.Mark(box);
+  MarkDrawn(box);
   Submit([&](FramePlan& plan) { plan.AddEdge(edge, box.top, box.bottom); });
 }
 

@@ -6,21 +6,24 @@
 //
 // One Render call (world_render.cpp), and who does what:
 //
-//   calling thread, in the serial order, every message shown as it happens:
-//     Plan(): the plan is emptied (and told whether the frame is drawn with
-//       the depth test), the drawn-block record started
+//   Plan(): the plan is emptied (and told whether the frame is drawn with
+//   the depth test), the drawn-block record started; then, on the calling
+//   thread alone (Threads 1), or in chunks of faces on the band drawer's
+//   workers (the calling one among them) with each chunk's results and
+//   messages joined on the calling thread in the serial order:
 //       frustum planes                           camera.cpp (src/camera)
-//       wireframe: project, cull, sort edges     wireframe.cpp
-//       solid: cull models and faces, light      world_render.cpp
-//         and project each vertex once, sort
+//       wireframe: project, cull, sort edges     wireframe.cpp (calling thread)
+//       solid: cull models and faces             visible_faces.cpp
+//       light and project each vertex once       vertex_pass.cpp
+//       sort                                     world_render.cpp (calling thread)
 //       each face, far to near (near to far      flat_face.cpp, gouraud.cpp,
 //         with the depth test): light, corners   phong.cpp, face_fan.h, triangle_walk.h
 //         or fan of triangles (cut at Near and   near_clip.h, depth_plane.h
 //         given its plane with the depth test),
 //         set-up
 //       -> Submit*: one item per triangle,       frame_plan.h, drawn_blocks.h
-//          polygon or edge, with the rows it
-//          may write; its blocks marked drawn
+//          polygon or edge, with the rows it     (PlanInChunks: into the
+//          may write; its blocks marked drawn    chunk's plan, joined in order)
 //   DrawPlanned(): the band drawer, on Threads  frame_bands.cpp, worker_pool.cpp
 //   threads (the calling one among them); each
 //   band goes to one thread, and each thread
@@ -36,11 +39,16 @@
 //       readout, when kept)
 //   calling thread: the record stopped, Render returns once every band is done.
 //
+// In the per-face chunks a thread writes only its chunk's results (plan,
+// drawn-block boxes, captured messages), the faces of its chunk and the
+// vertices its chunk prepares (vertex_pass.h); the world's settings, camera
+// and models are otherwise read-only until the chunks are joined.
 // The plan is read-only while the bands are drawn; a thread's cursors,
 // scratch band and depth band are its own; Bitmap's rows (and the surface
-// readout's) are each written by the one thread that holds their band. The frame's mode (FrameMode, frame_bands.h) says
-// where the items go: the output frame (no supersampling), the kept enlarged
-// frame, or per-thread scratch bands of it.
+// readout's) are each written by the one thread that holds their band. The
+// frame's mode (FrameMode, frame_bands.h) says where the items go: the
+// output frame (no supersampling), the kept enlarged frame, or per-thread
+// scratch bands of it.
 //
 // Two side paths take the same road:
 //   - A drawing call made outside Render (GouraudPoly, PhongPoly, FlatFace,
@@ -50,17 +58,17 @@
 //     into: the call reports a failure.
 //   - SuperSampleBitmap reduces the whole kept enlarged frame into Bitmap: an
 //     empty plan whose bands are only reduced.
-//
-// Where later work goes: the per-face work of Plan (culling, the vertex pass,
-// each face's set-up) can run in chunks on the band drawer's workers, each
-// chunk filling a plan of its own and holding its messages, which are then
-// shown and the chunks' items joined in the serial order before DrawPlanned.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "geometry/chunked_run.h"
+#include "geometry/message_capture.h"
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
 #include "render/frame_bands.h"
@@ -75,6 +83,18 @@
 namespace world3d {
 
 class T3DWorld;
+class WorkerPool;
+
+// What one chunk of Render's per-face work, run on a worker thread, leaves
+// for the frame: the items its drawing calls planned, the boxes of drawn
+// blocks they marked (while the record is kept) and the messages it showed,
+// held until the calling thread joins the chunks in order.
+struct PlanChunk {
+  FramePlan plan;
+  std::vector<PixelBox> marks;
+  std::vector<std::string> messages;
+  std::exception_ptr failure;  // what ended the chunk's work early, if anything
+};
 
 class FramePipeline {
  public:
@@ -120,6 +140,22 @@ class FramePipeline {
     }
     planning_ = false;
   }
+  // The worker pool the frame is drawn with, for the per-face work of Plan:
+  // null when Threads is 1 (or less) or its threads cannot be started; the
+  // per-face work then runs in its serial form.
+  WorkerPool* Pool();
+
+  // Per-face work of Plan in chunks on `pool`: work(begin, end) for each
+  // chunk [begin, end) of [0, count) on whichever thread takes it, every
+  // drawing call it makes joining the chunk's own plan and every message it
+  // shows held in the chunk. Then, on the calling thread and chunk by chunk
+  // in order, the messages are shown, the items join the frame's plan and
+  // their blocks are marked: the frame and the messages are those of
+  // work(0, count) on the calling thread. `work` must touch nothing another
+  // chunk touches but through the drawing calls and the message sink.
+  template <class Work>
+  void PlanInChunks(WorkerPool& pool, std::size_t count, std::size_t chunkSize, Work&& work);
+
   // The drawing half: the plan, band by band. `reachedEnd` says whether the
   // frame got to its end, which is when a supersampled frame is reduced into
   // Bitmap. Ends the frame (drawn blocks no longer recorded) however it ends;
@@ -151,6 +187,11 @@ class FramePipeline {
 
  private:
   void StartPlan(bool depthTested, bool keepSurface);
+  // Makes `chunk` (or, for null, the frame) the destination of the drawing
+  // calls and messages of this thread; returns the one it replaces.
+  static PlanChunk* DirectToChunk(PlanChunk* chunk);
+  void JoinChunk(const PlanChunk& chunk);
+  void MarkDrawn(const PixelBox& box);
   // Adds the item through `add` to the frame's plan, or to a one-item plan
   // drawn at once.
   template <class Add>
@@ -176,8 +217,37 @@ class FramePipeline {
   bool planning_ = false;
   bool keepSurface_ = false;  // the frame now planned fills surface_
   FramePlan plan_;  // kept from frame to frame for its storage
+  std::vector<PlanChunk> chunks_;  // likewise
   BandDrawer bands_;
   TSurface surface_;
 };
+
+template <class Work>
+void FramePipeline::PlanInChunks(WorkerPool& pool, std::size_t count, std::size_t chunkSize,
+                                 Work&& work) {
+  const std::size_t chunks = ChunksOf(count, chunkSize);
+  if (chunks_.size() < chunks) chunks_.resize(chunks);
+  RunInChunks(pool, count, chunkSize, [&](std::size_t begin, std::size_t end, std::size_t c) {
+    PlanChunk& chunk = chunks_[c];
+    chunk.plan.Clear();
+    chunk.plan.SetDepthTested(plan_.DepthTested());
+    chunk.marks.clear();
+    chunk.messages.clear();
+    chunk.failure = nullptr;
+    MessageCapture capture(chunk.messages);
+    PlanChunk* const previous = DirectToChunk(&chunk);
+    try {
+      work(begin, end);
+    } catch (...) {
+      chunk.failure = std::current_exception();
+    }
+    DirectToChunk(previous);
+  });
+  // A failure ends the work where it would have ended it on one thread.
+  for (std::size_t c = 0; c < chunks; ++c) {
+    JoinChunk(chunks_[c]);
+    if (chunks_[c].failure) std::rethrow_exception(chunks_[c].failure);
+  }
+}
 
 }  // namespace world3d

@@ -84,6 +84,34 @@ class FramePlan {
     edges_.push_back(edge);
   }
 
+  // Adds every item of `other` after this plan's own, in their order (the
+  // plan of a later chunk of faces, drawn with the same depth test or none).
+  void Append(const FramePlan& other) {
+    const auto gouraud = uint32_t(gouraud_.size());
+    const auto phong = uint32_t(phong_.size());
+    const auto polygons = uint32_t(polygons_.size());
+    const auto points = uint32_t(points_.size());
+    const auto edges = uint32_t(edges_.size());
+    for (Item item : other.items_) {
+      switch (item.kind) {
+        case Kind::Gouraud: item.index += gouraud; break;
+        case Kind::Phong: item.index += phong; break;
+        case Kind::Polygon: item.index += polygons; break;
+        case Kind::Edge: item.index += edges; break;
+      }
+      items_.push_back(item);
+    }
+    gouraud_.insert(gouraud_.end(), other.gouraud_.begin(), other.gouraud_.end());
+    phong_.insert(phong_.end(), other.phong_.begin(), other.phong_.end());
+    for (Polygon polygon : other.polygons_) {
+      polygon.firstPoint += points;
+      polygons_.push_back(polygon);
+    }
+    points_.insert(points_.end(), other.points_.begin(), other.points_.end());
+    edges_.insert(edges_.end(), other.edges_.begin(), other.edges_.end());
+    depth_.insert(depth_.end(), other.depth_.begin(), other.depth_.end());
+  }
+
   const gouraud_spans::Prepared& GouraudAt(uint32_t i) const { return gouraud_[i]; }
   const PhongTriangle& PhongAt(uint32_t i) const { return phong_[i]; }
   const Polygon& PolygonAt(uint32_t i) const { return polygons_[i]; }

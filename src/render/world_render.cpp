@@ -1,98 +1,34 @@
-// Render: frustum and facing culls, per-vertex light and projection,
-// painter's ordering and the dispatch of every face to its drawing routine,
-// all on the calling thread while the frame pipeline plans; then the plan
+// Render: frustum and facing culls (visible_faces.h), per-vertex light and
+// projection (vertex_pass.h), the order of the faces (far to near for the
+// painter's ordering, near to far with the depth test) and the dispatch of
+// every face to its drawing routine while the frame pipeline plans, on the
+// world's threads in chunks or on the calling thread alone; then the plan
 // drawn (frame_pipeline.h has the map of the whole call). Also the depth
 // sort and the perspective projection. It does not draw a pixel itself.
-#include <cmath>
+#include <cstddef>
 #include <utility>
 
-#include <algorithm>
-
+#include "render/face_chunks.h"
 #include "render/frame_pipeline.h"
-#include "render/round_half_even.h"
+#include "render/vertex_pass.h"
+#include "render/visible_faces.h"
 #include "render/visible_sort.h"
-#include "render/world_items.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
 
 namespace world3d {
 namespace {
 
-using world_items::FaceAt;
-using world_items::ModelAt;
-using world_items::VertexAt;
-
-// A face of a model that crosses the frustum survives when, for every plane,
-// at least one of its corners lies inside; a face without corners does not.
-bool FaceInsideFrustum(const TCamera& camera, T3DModel& model, const TFace& face) {
-  for (uint8_t plane = 0; plane < 6; ++plane) {
-    bool anyInside = false;
-    for (int32_t index : face.Vertices) {
-      if (camera.InsidePlane(plane, VertexAt(model, index).Position)) {
-        anyInside = true;
-        break;
-      }
-    }
-    if (!anyInside) return false;
+// One face's set-up by its kind: lit and cut into the items it submits.
+void SetUpFace(T3DWorld& world, const TVisibleIndex& entry) {
+  const TFace& face = world.Models[entry.ModelIndex]->Faces[entry.ItemIndex];
+  if (!face.Smooth) {
+    world.FlatFace(entry.ModelIndex, entry.ItemIndex);
+  } else if (world.Phong) {
+    world.PhongFace(entry.ModelIndex, entry.ItemIndex);
+  } else {
+    world.GouraudFace(entry.ModelIndex, entry.ItemIndex);
   }
-  return true;
-}
-
-TVisibleIndexArray VisibleFaces(T3DWorld& world) {
-  TVisibleIndexArray visible;
-  // The unit direction to the face centre. When it cannot be formed (the
-  // eye exactly at a centre), UnitVector reports it and leaves `toward` as
-  // the face tested before left it: zero only for the first face of a frame.
-  TVector toward = ZeroVector;
-  for (int32_t j = 0; j < int32_t(world.Models.size()); ++j) {
-    T3DModel& model = ModelAt(world, j);
-    const TSphereVisibility sphere = world.Camera.SphereVisibility(model.BoundingSphere);
-    if (sphere == SphereOutside) continue;
-    for (int32_t k = 0; k < int32_t(model.Faces.size()); ++k) {
-      const TFace& face = model.Faces[k];
-      const TVector toFace = SubVectors(face.Center, world.Camera.Position);
-      // Seen exactly edge-on (product 0) the face stays in.
-      if (world.BackfaceCulling) {
-        UnitVector(toFace, toward);
-        if (DotProduct(face.Normal, toward) > 0.0) continue;
-      }
-      if (sphere == SphereCrossing && !FaceInsideFrustum(world.Camera, model, face)) continue;
-      visible.push_back({j, k, DotProduct(toFace, toFace)});
-    }
-  }
-  return visible;
-}
-
-// min(255, Round(Diffuse * f) + Ambient) for f >= 0, else Ambient (also for a
-// NaN). Diffuse * f is exact in long double (8-bit times 53-bit significand)
-// and Round goes to even. A rounded product of 255 or more saturates before
-// any conversion, so an infinite or huge f never reaches an integer type.
-uint8_t VertexIntensity(double f, uint8_t diffuse, uint8_t ambient) {
-  if (!(f >= 0.0)) return ambient;
-  const long double lit = RoundHalfEven(static_cast<long double>(diffuse) * f);
-  if (std::isnan(lit)) return ambient;  // Diffuse 0 times an infinite f adds no light
-  if (lit >= 255.0L) return 255;
-  const int64_t level = int64_t(lit) + ambient;
-  return uint8_t(level < 255 ? level : 255);
-}
-
-// Lights (unless Phong), moves into camera space and projects one vertex.
-// A vertex lying exactly at the light has no light direction: UnitVector
-// reports it and the zero vector it yields makes f = 0, so the vertex gets
-// Ambient.
-void PrepareVertex(T3DWorld& world, TVertex& vertex) {
-  vertex.Done = true;
-  if (!world.Phong) {
-    const TVector toLight = UnitVector(SubVectors(world.LightPos, vertex.Position));
-    vertex.Intensity = VertexIntensity(DotProduct(vertex.Normal, toLight), world.Diffuse,
-                                       world.Ambient);
-  }
-  vertex.ViewPos = SubVectors(vertex.Position, world.Camera.Position);
-  world.Camera.ToCameraSpace(vertex.ViewPos);
-  TScreenPoint screen{vertex.ScreenX, vertex.ScreenY};  // kept when projection fails
-  world.PerspectiveProject(vertex.ViewPos, screen);
-  vertex.ScreenX = screen.X;
-  vertex.ScreenY = screen.Y;
 }
 
 }  // namespace
@@ -111,39 +47,34 @@ void T3DWorld::Render() {
         return;
       }
 
-      TVisibleIndexArray visible = VisibleFaces(*this);
+      // On one thread, or for a small scene, the serial forms; else the
+      // same work in chunks, with the same results and messages.
+      std::size_t faces = 0;
+      for (const auto& model : Models) faces += model ? model->Faces.size() : 0;
+      WorkerPool* pool = face_chunks::Pooled(*this, faces) ? pipeline_->Pool() : nullptr;
+      TVisibleIndexArray visible =
+          pool ? visible_faces::FindPooled(*this, *pool) : visible_faces::Find(*this);
       if (visible.empty()) return;  // nothing drawn, nothing reduced
-
-      for (const auto& model : Models) {
-        for (TVertex& vertex : model->Vertices) vertex.Done = false;
-      }
-      // First listed face first, so each shared vertex is done once, by the
-      // first face that names it.
-      for (const TVisibleIndex& entry : visible) {
-        T3DModel& model = *Models[entry.ModelIndex];
-        for (int32_t index : model.Faces[entry.ItemIndex].Vertices) {
-          TVertex& vertex = VertexAt(model, index);
-          if (!vertex.Done) PrepareVertex(*this, vertex);
-        }
+      if (pool) {
+        vertex_pass::PreparePooled(*this, visible, *pool);
+      } else {
+        vertex_pass::Prepare(*this, visible);
       }
 
       visible_sort::SortByDepth(visible);
-      auto draw = [&](const TVisibleIndex& entry) {
-        const TFace& face = Models[entry.ModelIndex]->Faces[entry.ItemIndex];
-        if (!face.Smooth) {
-          FlatFace(entry.ModelIndex, entry.ItemIndex);
-        } else if (Phong) {
-          PhongFace(entry.ModelIndex, entry.ItemIndex);
-        } else {
-          GouraudFace(entry.ModelIndex, entry.ItemIndex);
+      // Painter's ordering draws far to near (the list from its end); the
+      // depth test near to far, so that what is hidden is rejected before it
+      // is shaded.
+      const std::size_t count = visible.size();
+      auto setUp = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+          SetUpFace(*this, visible[depthTested ? i : count - 1 - i]);
         }
       };
-      // Painter's ordering draws far to near; the depth test near to far, so
-      // that what is hidden is rejected before it is shaded.
-      if (depthTested) {
-        for (const TVisibleIndex& entry : visible) draw(entry);
+      if (pool) {
+        pipeline_->PlanInChunks(*pool, count, face_chunks::Size(*this, count), setUp);
       } else {
-        for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry) draw(*entry);
+        setUp(0, count);
       }
       reachedEnd = true;
     });

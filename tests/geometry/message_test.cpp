@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "geometry/message_capture.h"
 #include "support/message_recorder.h"
 
 namespace world3d {
@@ -39,6 +43,28 @@ TEST(MessageSink, AHandlerMayReplaceItselfWhileItRuns) {
   });
   ShowMessage("x");
   EXPECT_EQ(std::vector<std::string>{prefix + "x"}, seen);
+}
+
+// A capture holds its own thread's texts, nested ones hand back on exit,
+// and another thread's messages still reach the handler.
+TEST(MessageCapture, HoldsItsThreadsTextsOnlyWhileItLives) {
+  testing::MessageRecorder messages;
+  std::vector<std::string> outer;
+  std::vector<std::string> inner;
+  {
+    MessageCapture capture(outer);
+    ShowMessage("a");
+    {
+      MessageCapture nested(inner);
+      ShowMessage("b");
+      std::thread([] { ShowMessage("elsewhere"); }).join();
+    }
+    Guarded("c", [] { throw GuardFault("x"); });
+  }
+  ShowMessage("d");
+  EXPECT_EQ((std::vector<std::string>{"a", "c"}), outer);
+  EXPECT_EQ(std::vector<std::string>{"b"}, inner);
+  EXPECT_EQ((std::vector<std::string>{"elsewhere", "d"}), messages.Texts());
 }
 
 TEST(Guarded, ShowsItsTextOnceOnAnyExceptionAndReturns) {

@@ -1,11 +1,12 @@
-// Frames drawn in bands on several threads against the serial reference: one
-// thread, one band the size of the whole drawing target. For 1, 2, 3 and 8
-// threads and band heights from one row up, the output frame, the kept
-// enlarged frame, the messages (texts, order, number) and the title are the
-// same bit for bit, over a flight through the demonstration in every mode at
-// keys 0 to 4, over scenes made to fail (a vertex in the camera plane, the
-// light at face centres, faces crossing the camera plane), and with the
-// enlarged frame drawn band by band as scratch space.
+// Frames drawn on several threads against the serial reference: one thread,
+// one band the size of the whole drawing target. For 1, 2, 3 and 8 threads,
+// band heights from one row up and the per-face work in chunks from one face
+// up, the output frame, the kept enlarged frame, the messages (texts, order,
+// number) and the title are the same bit for bit, over a flight through the
+// demonstration in every mode at keys 0 to 4, over scenes made to fail (a
+// vertex in the camera plane, the light at face centres, faces crossing the
+// camera plane), and with the enlarged frame drawn band by band as scratch
+// space.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,18 +30,20 @@ namespace {
 constexpr int32_t kShrink = WORLD3D_THREADED_TEST_SHRINK;
 static_assert(kShrink >= 1 && kShrink <= 20, "frames of 20 x 20 at the least");
 
-// A thread count, a band height (0: automatic) and whether the enlarged
-// frame is kept whole.
+// A thread count, a band height (0: automatic), whether the enlarged frame
+// is kept whole, and the faces per chunk of the per-face work (0:
+// automatic).
 struct Layout {
   int32_t threads;
   int32_t bandRows;
   bool kept;
+  int32_t facesPerChunk;
 };
 
 // The serial reference first: one thread, one band as tall as any target.
-const Layout kReference{1, 1 << 30, true};
-const Layout kLayouts[] = {{2, 0, true}, {3, 1, true}, {8, 7, true},
-                           {1, 0, true}, {3, 0, false}, {8, 2, false}};
+const Layout kReference{1, 1 << 30, true, 0};
+const Layout kLayouts[] = {{2, 0, true, 0}, {3, 1, true, 1},  {8, 7, true, 5},
+                           {1, 0, true, 3}, {3, 0, false, 0}, {8, 2, false, 2}};
 
 // 64-bit digest of a frame's bytes, all four of every pixel.
 uint64_t Digest(const TBitmap& frame) {
@@ -96,6 +99,7 @@ Record Fly(const Layout& layout, uint16_t modeKey, int32_t key, int32_t ticks) {
   setup.KeepSuperBitmap = layout.kept;
   demo.Start(setup);
   demo.World->BandRows = layout.bandRows;
+  demo.World->FacesPerChunk = layout.facesPerChunk;
   demo.KeyDown(modeKey);
   demo.KeyDown(uint16_t('0' + key));
   Record record;
@@ -200,6 +204,7 @@ Record RenderFailingScenes(const Layout& layout, int32_t level, bool wireframe, 
   T3DWorld world;
   world.Threads = layout.threads;
   world.BandRows = layout.bandRows;
+  world.FacesPerChunk = layout.facesPerChunk;
   world.SetSuperBitmapKept(layout.kept);
   world.SetViewport({0, 0, 160 / kShrink, 120 / kShrink});
   world.SetSuperSample(uint8_t(level));
