@@ -10,10 +10,22 @@
 namespace world3d {
 
 bool ParseArguments(const std::vector<std::string_view>& AArgs,
-                    const std::vector<TOptionRule>& ARules, std::string& AError) {
+                    const std::vector<TOptionRule>& ARules, std::string& AError,
+                    const TNameSink& ANames) {
   std::set<std::string_view> seen;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < AArgs.size(); ++i) {
     const std::string_view arg = AArgs[i];
+    if (ANames) {
+      if (optionsEnded || !arg.starts_with('-') || arg == "-") {
+        if (!ANames(arg, AError)) return false;
+        continue;
+      }
+      if (arg == "--") {
+        optionsEnded = true;
+        continue;
+      }
+    }
     const auto rule = std::find_if(ARules.begin(), ARules.end(),
                                    [&](const TOptionRule& r) { return r.Name == arg; });
     if (rule == ARules.end()) {

@@ -7,6 +7,11 @@
 //   OPTION is given more than once
 //   OPTION needs a value           an option that takes a value, given last
 //
+// A program that takes names besides its options (world3d-thumbnail's
+// INPUT OUTPUT pairs) passes a sink for them: an argument that does not
+// start with '-', or is "-" alone, goes there in order, and "--" ends the
+// options, so that a name may start with '-'.
+//
 // Only the loop: --help and --version are answered before it runs
 // (program_info.h), and checks that need every option at once (a view
 // without a model, events past the last tick) follow it.
@@ -27,10 +32,16 @@ struct TOptionRule {
   std::function<bool(std::string_view AValue, std::string& AError)> Read;
 };
 
-// Reads AArgs (the arguments after the program name) by ARules, in order.
+// Takes one name that is not an option; like Read, false with one line in
+// AError refuses it.
+using TNameSink = std::function<bool(std::string_view AName, std::string& AError)>;
+
+// Reads AArgs (the arguments after the program name) by ARules, in order,
+// with the names that are not options going to ANames when it is given.
 // Returns false at the first bad argument with one line in AError; the
 // options then hold what was read before it.
 bool ParseArguments(const std::vector<std::string_view>& AArgs,
-                    const std::vector<TOptionRule>& ARules, std::string& AError);
+                    const std::vector<TOptionRule>& ARules, std::string& AError,
+                    const TNameSink& ANames = nullptr);
 
 }  // namespace world3d

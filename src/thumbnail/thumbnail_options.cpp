@@ -1,15 +1,15 @@
-// Parsing of world3d-thumbnail's command line: every number read with
-// from_chars and range-checked, every error naming the argument at fault.
+// Parsing of world3d-thumbnail's command line through the programs' shared
+// argument loop: every number read with from_chars and range-checked, every
+// error naming the argument at fault.
 #include "thumbnail/thumbnail_options.h"
 
-#include <charconv>
 #include <optional>
 
-#include "demo/frame_size.h"
 #include "cli/model_options.h"
-#include "cli/quoted.h"
 #include "cli/option_parser.h"
+#include "cli/quoted.h"
 #include "cli/whole_number.h"
+#include "demo/frame_size.h"
 
 namespace world3d {
 
@@ -17,75 +17,111 @@ namespace {
 
 constexpr uint8_t MaxSuperSampleKey = 4;
 
-std::optional<uint64_t> WholeNumber(std::string_view text) {
-  uint64_t value = 0;
-  const char* const last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(text.data(), last, value);
-  if (text.empty() || error != std::errc() || end != last) return std::nullopt;
-  return value;
-}
-
-bool ParseValue(std::string_view name, std::string_view value, TThumbnailOptions& options,
-                std::string& error) {
+std::vector<TOptionRule> ThumbnailRules(TThumbnailOptions& options, TModelOptions& model,
+                                        bool& batch) {
   TThumbnailSettings& settings = options.Settings;
-  const std::string quoted = Quoted(value);
-  if (name == "-s") {
-    const std::optional<uint64_t> side = WholeNumber(value);
-    if (!side || *side < uint64_t(MinFrameSide) || *side > uint64_t(MaxThumbnailSide)) {
-      error = "-s: " + quoted + " is not a whole number from " + std::to_string(MinFrameSide) +
-              " to " + std::to_string(MaxThumbnailSide);
-      return false;
-    }
-    settings.Look.Side = int32_t(*side);
-    return true;
+  std::vector<TOptionRule> rules = {
+      {"-s", true,
+       [&settings](std::string_view value, std::string& error) {
+         const std::optional<uint64_t> side = ParseInteger<uint64_t>(value);
+         if (!side || *side < uint64_t(MinFrameSide) || *side > uint64_t(MaxThumbnailSide)) {
+           error = "-s: " + Quoted(value) + " is not a whole number from " +
+                   std::to_string(MinFrameSide) + " to " + std::to_string(MaxThumbnailSide);
+           return false;
+         }
+         settings.Look.Side = int32_t(*side);
+         return true;
+       }},
+      {"--up", true,
+       [&settings](std::string_view value, std::string& error) {
+         if (value != "x" && value != "y" && value != "z") {
+           error = "--up: " + Quoted(value) + " is not x, y or z";
+           return false;
+         }
+         settings.Up = value == "x" ? TUpAxis::X : value == "y" ? TUpAxis::Y : TUpAxis::Z;
+         return true;
+       }},
+      {"--supersample", true,
+       [&settings](std::string_view value, std::string& error) {
+         const std::optional<uint64_t> key = ParseInteger<uint64_t>(value);
+         if (!key || *key > MaxSuperSampleKey) {
+           error = "--supersample: " + Quoted(value) + " is not a whole number from 0 to 4";
+           return false;
+         }
+         settings.Look.SuperSampleKey = uint8_t(*key);
+         return true;
+       }},
+      {"--max-file-size", true,
+       [&settings](std::string_view value, std::string& error) {
+         const std::optional<uint64_t> bytes = ParseByteCount(value);
+         if (!bytes) {
+           error = "--max-file-size: " + Quoted(value) +
+                   " is not a byte count from 1 (a whole number, optionally with k, M or G)";
+           return false;
+         }
+         settings.MaxFileBytes = *bytes;
+         return true;
+       }},
+      {"--jobs", true,
+       [&options](std::string_view value, std::string& error) {
+         const std::optional<int32_t> jobs = ParseInteger<int32_t>(value);
+         if (!jobs || *jobs < 1 || *jobs > 256) {
+           error = "--jobs: " + Quoted(value) + " is not a whole number from 1 to 256";
+           return false;
+         }
+         options.Jobs = *jobs;
+         return true;
+       }},
+      // LIST; OUTDIR follows as the one name (checked after the loop).
+      {"--batch", true,
+       [&options, &batch](std::string_view value, std::string&) {
+         options.BatchList = std::string(value);
+         batch = true;
+         return true;
+       }},
+  };
+  // --view as the other programs read it.
+  for (TOptionRule& rule : ModelRules(model)) {
+    if (rule.Name == "--view") rules.push_back(std::move(rule));
   }
-  if (name == "--view") {
-    TModelOptions view;
-    for (const TOptionRule& rule : ModelRules(view)) {
-      if (rule.Name == name && !rule.Read(value, error)) return false;
-    }
-    settings.Look.View = view.View;
-    return true;
-  }
-  if (name == "--up") {
-    if (value == "x" || value == "y" || value == "z") {
-      settings.Up = value == "x" ? TUpAxis::X : value == "y" ? TUpAxis::Y : TUpAxis::Z;
-      return true;
-    }
-    error = "--up: " + quoted + " is not x, y or z";
-    return false;
-  }
-  if (name == "--supersample") {
-    const std::optional<uint64_t> key = WholeNumber(value);
-    if (!key || *key > MaxSuperSampleKey) {
-      error = "--supersample: " + quoted + " is not a whole number from 0 to 4";
-      return false;
-    }
-    settings.Look.SuperSampleKey = uint8_t(*key);
-    return true;
-  }
-  if (name == "--max-file-size") {
-    const std::optional<uint64_t> bytes = ParseByteCount(value);
-    if (!bytes) {
-      error = "--max-file-size: " + quoted +
-              " is not a byte count from 1 (a whole number, optionally with k, M or G)";
-      return false;
-    }
-    settings.MaxFileBytes = *bytes;
-    return true;
-  }
-  const std::optional<int32_t> jobs = ParseInteger<int32_t>(value);  // --jobs
-  if (!jobs || *jobs < 1 || *jobs > 256) {
-    error = "--jobs: " + quoted + " is not a whole number from 1 to 256";
-    return false;
-  }
-  options.Jobs = *jobs;
-  return true;
+  return rules;
 }
 
-bool TakesValue(std::string_view name) {
-  return name == "-s" || name == "--view" || name == "--up" || name == "--supersample" ||
-         name == "--max-file-size" || name == "--jobs";
+// The names after the options: OUTDIR with --batch, else INPUT OUTPUT pairs.
+bool TakeNames(const std::vector<std::string_view>& names, bool batch,
+               TThumbnailOptions& options, std::string& error) {
+  if (batch) {
+    if (names.empty()) {
+      error = "--batch needs LIST and OUTDIR";
+      return false;
+    }
+    if (names.size() > 1) {
+      error = "--batch takes no INPUT OUTPUT besides: " + Quoted(names[1]);
+      return false;
+    }
+    options.BatchFolder = std::string(names[0]);
+    if (options.BatchList.empty() || options.BatchFolder.empty()) {
+      error = "--batch: LIST and OUTDIR must not be empty";
+      return false;
+    }
+    return true;
+  }
+  if (names.empty()) {
+    error = "no INPUT OUTPUT given (see --help)";
+    return false;
+  }
+  if (names.size() % 2 != 0) {
+    error = "INPUT and OUTPUT come in pairs: " + Quoted(names.back()) + " has no OUTPUT";
+    return false;
+  }
+  for (std::size_t i = 0; i < names.size(); i += 2) {
+    if (names[i].empty() || names[i + 1].empty()) {
+      error = "an INPUT or OUTPUT is empty";
+      return false;
+    }
+    options.Pairs.push_back({std::string(names[i]), std::string(names[i + 1])});
+  }
+  return true;
 }
 
 }  // namespace
@@ -101,71 +137,26 @@ std::optional<uint64_t> ParseByteCount(std::string_view AText) {
     }
   }
   if (unit != 1) AText.remove_suffix(1);
-  const std::optional<uint64_t> count = WholeNumber(AText);
+  const std::optional<uint64_t> count = ParseInteger<uint64_t>(AText);
   if (!count || *count == 0 || *count > UINT64_MAX / unit) return std::nullopt;
   return *count * unit;
 }
 
 bool ParseThumbnailOptions(const std::vector<std::string_view>& AArgs, TThumbnailOptions& AOptions,
                            std::string& AError) {
-  std::vector<std::string_view> names;  // INPUT OUTPUT ... in order
+  TModelOptions model;
+  model.View = AOptions.Settings.Look.View;
   bool batch = false;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < AArgs.size(); ++i) {
-    const std::string_view arg = AArgs[i];
-    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-      names.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "--batch") {
-      if (i + 2 >= AArgs.size()) {
-        AError = "--batch needs LIST and OUTDIR";
-        return false;
-      }
-      AOptions.BatchList = std::string(AArgs[i + 1]);
-      AOptions.BatchFolder = std::string(AArgs[i + 2]);
-      if (AOptions.BatchList.empty() || AOptions.BatchFolder.empty()) {
-        AError = "--batch: LIST and OUTDIR must not be empty";
-        return false;
-      }
-      batch = true;
-      i += 2;
-      continue;
-    }
-    if (!TakesValue(arg)) {
-      AError = "unknown option " + Quoted(arg) + " (see --help)";
-      return false;
-    }
-    if (i + 1 >= AArgs.size()) {
-      AError = std::string(arg) + " needs a value";
-      return false;
-    }
-    if (!ParseValue(arg, AArgs[++i], AOptions, AError)) return false;
-  }
-  if (batch && !names.empty()) {
-    AError = "--batch takes no INPUT OUTPUT besides: " + Quoted(names.front());
+  std::vector<std::string_view> names;  // INPUT OUTPUT ... or OUTDIR, in order
+  const auto collect = [&names](std::string_view name, std::string&) {
+    names.push_back(name);
+    return true;
+  };
+  if (!ParseArguments(AArgs, ThumbnailRules(AOptions, model, batch), AError, collect)) {
     return false;
   }
-  if (!batch && names.empty()) {
-    AError = "no INPUT OUTPUT given (see --help)";
-    return false;
-  }
-  if (names.size() % 2 != 0) {
-    AError = "INPUT and OUTPUT come in pairs: " + Quoted(names.back()) + " has no OUTPUT";
-    return false;
-  }
-  for (std::size_t i = 0; i < names.size(); i += 2) {
-    if (names[i].empty() || names[i + 1].empty()) {
-      AError = "an INPUT or OUTPUT is empty";
-      return false;
-    }
-    AOptions.Pairs.push_back({std::string(names[i]), std::string(names[i + 1])});
-  }
-  return true;
+  AOptions.Settings.Look.View = model.View;
+  return TakeNames(names, batch, AOptions, AError);
 }
 
 }  // namespace world3d

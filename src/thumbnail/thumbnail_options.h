@@ -12,7 +12,8 @@
 //                        machine's hardware threads)
 //
 // INPUT is a path or a file:// URI; "--" ends the options, so names may
-// start with '-'. Parsing only: nothing here touches a file.
+// start with '-'. Options may stand anywhere and each is given at most
+// once. Parsing only: nothing here touches a file.
 #pragma once
 
 #include <cstdint>

@@ -74,7 +74,9 @@ TEST(ThumbnailOptions, RefusesBadArgumentsWithOneLineNamingThem) {
        "--max-file-size: '0' is not a byte count from 1 (a whole number, optionally with k, M or "
        "G)"},
       {{"--jobs", "0", "a", "b"}, "--jobs: '0' is not a whole number from 1 to 256"},
-      {{"--size", "9", "a", "b"}, "unknown option '--size' (see --help)"},
+      {{"--size", "9", "a", "b"}, "unknown argument '--size'"},
+      {{"-s", "64", "a", "b", "-s", "128"}, "-s is given more than once"},
+      {{"a", "b", "--batch"}, "--batch needs a value"},
       {{}, "no INPUT OUTPUT given (see --help)"},
       {{"a.stl"}, "INPUT and OUTPUT come in pairs: 'a.stl' has no OUTPUT"},
       {{"a", "b", "c"}, "INPUT and OUTPUT come in pairs: 'c' has no OUTPUT"},
