@@ -96,8 +96,13 @@ void FillSpanTested(uint8_t* row, int64_t y, int64_t from, int64_t to,
 void FillEvenOdd(const TargetRows& rows, std::span<const TPoint> points,
                  const canvas_detail::PixelBytes& pixel, const DepthTest* test) {
   const int64_t width = rows.width;
-  std::vector<EdgeWalk> edges;
-  edges.reserve(points.size());
+  // Kept from call to call on each thread: a frame draws up to millions of
+  // small polygons, and these lists would otherwise be allocated for each.
+  thread_local std::vector<EdgeWalk> edges;
+  thread_local std::vector<EdgeWalk> active;
+  thread_local std::vector<int64_t> columns;
+  edges.clear();
+  active.clear();
   for (std::size_t i = 0; i < points.size(); ++i) {
     EdgeWalk walk;
     if (MakeEdgeWalk(points[i], points[(i + 1) % points.size()], rows.first, rows.end, walk)) {
@@ -108,8 +113,6 @@ void FillEvenOdd(const TargetRows& rows, std::span<const TPoint> points,
   std::sort(edges.begin(), edges.end(),
             [](const EdgeWalk& l, const EdgeWalk& r) { return l.firstRow < r.firstRow; });
 
-  std::vector<EdgeWalk> active;
-  std::vector<int64_t> columns;
   std::size_t next = 0;
   for (int64_t y = edges.front().firstRow; next < edges.size() || !active.empty(); ++y) {
     if (active.empty()) y = std::max(y, edges[next].firstRow);

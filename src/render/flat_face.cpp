@@ -64,24 +64,28 @@ std::vector<Corner> ClipSide(const std::vector<Corner>& in, bool alongX, long do
   return out;
 }
 
-// The polygon's points from the screen positions screen(i), i < count:
-// Round(factor * X) and likewise for Y, the product in long double, halves
-// to even. Far corners (faces that cross the camera plane project there)
-// are handled soundly:
+// The polygon's points from the screen positions screen(i), i < count, into
+// `points`: Round(factor * X) and likewise for Y, the product in long
+// double, halves to even. Far corners (faces that cross the camera plane
+// project there) are handled soundly:
 // - a corner that is not finite (NaN or infinite) has no place on the
-//   target, and the face is skipped (an empty list);
+//   target, and the face is skipped (no points);
 // - finite corners beyond the guard band are clipped to the band's square
 //   in long double first, then rounded, so nothing is converted out of range.
 template <class Screen>
-std::vector<TPoint> PolygonPoints(uint8_t factor, std::size_t count, Screen&& screen) {
-  std::vector<Corner> corners;
-  corners.reserve(count);
+void PolygonPoints(uint8_t factor, std::size_t count, Screen&& screen,
+                   std::vector<TPoint>& points) {
+  // Kept from face to face on each thread: a frame sets up to millions of
+  // faces, and this list would otherwise be allocated for each.
+  thread_local std::vector<Corner> corners;
+  corners.clear();
+  points.clear();
   bool farOut = false;
   for (std::size_t i = 0; i < count; ++i) {
     const TScreenPoint at = screen(i);
     const Corner c{static_cast<long double>(factor) * at.X,
                    static_cast<long double>(factor) * at.Y};
-    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return {};
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
     farOut = farOut || std::fabs(c.x) > kGuardBand || std::fabs(c.y) > kGuardBand;
     corners.push_back(c);
   }
@@ -91,35 +95,39 @@ std::vector<TPoint> PolygonPoints(uint8_t factor, std::size_t count, Screen&& sc
       corners = ClipSide(corners, false, sign);
     }
   }
-  std::vector<TPoint> points;
-  points.reserve(corners.size());
   for (const Corner& c : corners) {
     points.push_back({int32_t(RoundHalfEven(c.x)), int32_t(RoundHalfEven(c.y))});
   }
-  return points;
 }
 
 // The face's own corners, each checked as it is reached.
-std::vector<TPoint> PolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face) {
-  return PolygonPoints(world.SuperFactor(), face.Vertices.size(), [&](std::size_t i) {
-    const TVertex& vertex = world_items::VertexAt(model, face.Vertices[i]);
-    return TScreenPoint{vertex.ScreenX, vertex.ScreenY};
-  });
+void PolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face,
+                   std::vector<TPoint>& points) {
+  PolygonPoints(
+      world.SuperFactor(), face.Vertices.size(),
+      [&](std::size_t i) {
+        const TVertex& vertex = world_items::VertexAt(model, face.Vertices[i]);
+        return TScreenPoint{vertex.ScreenX, vertex.ScreenY};
+      },
+      points);
 }
 
 // The corners of the face cut at the near plane (near_clip.h): a cut
 // corner is projected from its edge's mixed camera-space position.
-std::vector<TPoint> CutPolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face,
-                                     std::span<const TVector> view,
-                                     const std::vector<CutCorner>& cut) {
-  return PolygonPoints(world.SuperFactor(), cut.size(), [&](std::size_t i) {
-    const TVertex& vertex = world_items::VertexAt(model, face.Vertices[cut[i].from]);
-    TScreenPoint screen{vertex.ScreenX, vertex.ScreenY};
-    if (!cut[i].Kept()) {
-      world.PerspectiveProject(Mixed(view[cut[i].from], view[cut[i].to], cut[i].t), screen);
-    }
-    return screen;
-  });
+void CutPolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face,
+                      std::span<const TVector> view, const std::vector<CutCorner>& cut,
+                      std::vector<TPoint>& points) {
+  PolygonPoints(
+      world.SuperFactor(), cut.size(),
+      [&](std::size_t i) {
+        const TVertex& vertex = world_items::VertexAt(model, face.Vertices[cut[i].from]);
+        TScreenPoint screen{vertex.ScreenX, vertex.ScreenY};
+        if (!cut[i].Kept()) {
+          world.PerspectiveProject(Mixed(view[cut[i].from], view[cut[i].to], cut[i].t), screen);
+        }
+        return screen;
+      },
+      points);
 }
 
 }  // namespace
@@ -133,7 +141,9 @@ void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
     face.Lightness = FaceLightness(DotProduct(face.Normal, toLight), Diffuse, Ambient);
     const TColor color = RGBToColor(HSLToRGB({face.Hue, face.Lightness, face.Saturation}));
 
-    std::vector<TPoint> points = PolygonPoints(*this, model, face);
+    // Kept from face to face on each thread, as the corners above.
+    thread_local std::vector<TPoint> points;
+    PolygonPoints(*this, model, face, points);
     // With the depth test the whole polygon has the plane of its corners
     // and is cut at Near when it reaches nearer (near_clip.h). A polygon
     // without points (a corner not a finite number) draws nothing either way.
@@ -144,7 +154,7 @@ void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
     const FaceDepth depth = face_depth::DepthOfFace(*this, ModelIndex, FaceIndex, model, face);
     if (face_depth::FaceCrossesNear(model, face, Camera.Near)) {
       const std::vector<TVector> corners = face_depth::FaceCorners(model, face);
-      points = CutPolygonPoints(*this, model, face, corners, CutAtNear(corners, Camera.Near));
+      CutPolygonPoints(*this, model, face, corners, CutAtNear(corners, Camera.Near), points);
     }
     pipeline_->SubmitPolygon(points, color, &depth);
   });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/canvas.h"
+#include "render/canvas_pixels.h"
 #include "world3d/bitmap.h"
 
 namespace world3d {
@@ -169,6 +170,25 @@ TEST(CanvasLine, MatchesTheDefinitionForRandomLines) {
     DrawLine(frame, from, to, kColor);
     ASSERT_EQ(Changed(frame), ExpectedLine(16, 12, from, to))
         << from.X << "," << from.Y << " to " << to.X << "," << to.Y;
+  }
+}
+
+// The 64-bit shortcut of FloorDiv against the 128-bit form, on both sides of
+// where the shortcut stops applying.
+TEST(CanvasArithmetic, FloorDivMatchesTheWideFormAcrossThe64BitBorder) {
+  using canvas_detail::Int128;
+  const Int128 max64 = INT64_MAX;
+  const Int128 min64 = INT64_MIN;
+  const Int128 dividends[] = {0, 1, -1, 2, -2, 7, -7, 41, -41, max64 - 1, max64, max64 + 1,
+                              min64 + 1, min64, min64 - 1, Int128(1) << 70, -(Int128(1) << 70) - 3};
+  const Int128 divisors[] = {1, 2, 3, 7, 40, (Int128(1) << 33) + 1, max64, max64 + 1};
+  for (const Int128 a : dividends) {
+    for (const Int128 b : divisors) {
+      EXPECT_TRUE(canvas_detail::FloorDiv(a, b) == canvas_detail::FloorDivWide(a, b))
+          << double(a) << " / " << double(b);
+      EXPECT_TRUE(canvas_detail::CeilDiv(a, b) == -canvas_detail::FloorDivWide(-a, b))
+          << double(a) << " / " << double(b);
+    }
   }
 }
 
