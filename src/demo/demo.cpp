@@ -9,6 +9,7 @@
 #include "demo/frame_size.h"
 #include "demo/starfield.h"
 #include "demo/virtual_keys.h"
+#include "render/worker_pool.h"
 #include "world3d/canvas.h"
 
 namespace world3d {
@@ -51,7 +52,14 @@ float IntoNewRange(float offset, int32_t size) {
   return remainder < 0 ? float((long double)remainder + size) : remainder;
 }
 
+// Below this many vertices in all, a model turns on the calling thread: the
+// pool's hand-over would cost more than the turn.
+constexpr std::size_t PooledTurnVertices = 16384;
+
 }  // namespace
+
+Demo::Demo() = default;
+Demo::~Demo() = default;
 
 void Demo::Start(const DemoSetup& ASetup) {
   StartWorld(ASetup);
@@ -135,7 +143,7 @@ void Demo::Tick() {
   if (!ModelScene_) {
     AnimateDemoScene(*World, heights);
   } else if (ModelTurns_) {
-    AnimateModelScene(*World);
+    AnimateModelScene(*World, TurnPool());
   } else {
     ModelTurns_ = true;
   }
@@ -300,6 +308,22 @@ void Demo::SetFlatFaces(bool AFlat) {
     }
   }
   FlatFaces = AFlat;
+}
+
+WorkerPool* Demo::TurnPool() {
+  const int32_t threads = World->Threads;
+  std::size_t vertices = 0;
+  for (const auto& model : World->Models) vertices += model->Vertices.size();
+  if (threads <= 1 || vertices < PooledTurnVertices) return nullptr;
+  if (!turnPool_ || turnPool_->Threads() != threads) {
+    turnPool_.reset();
+    try {
+      turnPool_ = std::make_unique<WorkerPool>(threads);
+    } catch (const std::exception&) {
+      turnPool_.reset();  // the same turn on the calling thread
+    }
+  }
+  return turnPool_.get();
 }
 
 }  // namespace world3d

@@ -21,6 +21,8 @@
 
 namespace world3d {
 
+class WorkerPool;
+
 // The client area the frame, the starfield and the overlay are laid out for
 // unless the set-up asks for another size.
 inline constexpr int32_t ClientWidth = 400;
@@ -57,6 +59,11 @@ struct DemoSetup {
 
 class Demo {
  public:
+  Demo();
+  ~Demo();
+  Demo(const Demo&) = delete;
+  Demo& operator=(const Demo&) = delete;
+
   std::unique_ptr<T3DWorld> World;
   int32_t BouncePhase = 0;  // 0..23, advanced once per tick
   bool MoveForward = false;
@@ -112,6 +119,9 @@ class Demo {
   void TurnCamera(double pitch, double yaw);
   void MoveCamera();
   void FollowView(double pitch, double yaw);
+  // The pool a large loaded model turns on, with the world's threads; none
+  // for one thread, a small model, or when the threads cannot be had.
+  WorkerPool* TurnPool();
 
   // Motion since the last tick. Each report fits 32 bits, so the sums of any
   // number of reports one tick can receive stay far inside 64 bits.
@@ -122,6 +132,7 @@ class Demo {
   bool ModelScene_ = false;
   bool ModelTurns_ = false;
   DemoSetup setup_;  // what Resize draws the starfield from
+  std::unique_ptr<WorkerPool> turnPool_;  // made at the first turn that needs it
 };
 
 }  // namespace world3d

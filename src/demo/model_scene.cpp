@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/pooled_derivations.h"
+
 namespace world3d {
 
 namespace {
@@ -66,8 +68,14 @@ void BuildModelScene(T3DWorld& AWorld, std::vector<std::unique_ptr<T3DModel>> AM
   AWorld.LightPos = light;
 }
 
-void AnimateModelScene(T3DWorld& AWorld) {
-  for (const auto& model : AWorld.Models) model->Rotate(AxisY, TurnPerFrame);
+void AnimateModelScene(T3DWorld& AWorld, WorkerPool* APool) {
+  for (const auto& model : AWorld.Models) {
+    if (APool) {
+      pooled::Rotate(*model, AxisY, TurnPerFrame, *APool);
+    } else {
+      model->Rotate(AxisY, TurnPerFrame);
+    }
+  }
 }
 
 }  // namespace world3d

@@ -14,6 +14,8 @@
 
 namespace world3d {
 
+class WorkerPool;
+
 // The size loaded models are scaled to: their farthest vertex lies this far
 // from their centre, about the size of the demo's own scene.
 inline constexpr double ModelSceneRadius = 400.0;
@@ -36,8 +38,10 @@ void BuildModelScene(T3DWorld& AWorld, std::vector<std::unique_ptr<T3DModel>> AM
                      const TModelView& AView);
 
 // One frame of animation: every model turns by a small step about the
-// vertical through the origin, a full turn in 240 frames (12 s).
-void AnimateModelScene(T3DWorld& AWorld);
+// vertical through the origin, a full turn in 240 frames (12 s). With APool
+// (for a large model) each model's vertices and faces turn in chunks on its
+// threads, to the same bits as on the calling thread.
+void AnimateModelScene(T3DWorld& AWorld, WorkerPool* APool = nullptr);
 
 // The camera's distance from the origin that fits a sphere of ARadius in a
 // frame of AWidth x AHeight with the focal length AFocal, with a margin.

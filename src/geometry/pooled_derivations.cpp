@@ -170,4 +170,27 @@ void BoundingSphere(T3DModel& model, WorkerPool& pool) {
   });
 }
 
+void Rotate(T3DModel& model, uint8_t axis, double angle, WorkerPool& pool) {
+  Guarded("Exception in Model Rotate Method", [&] {
+    const SinCos turn = SinCosOf(angle);
+    RunInChunks(pool, model.Vertices.size(), kChunk,
+                [&](std::size_t begin, std::size_t end, std::size_t) {
+                  for (std::size_t i = begin; i < end; ++i) {
+                    TVertex& vertex = model.Vertices[i];
+                    RotateAbout(vertex.Position, model.Pivot, axis, turn.Sin, turn.Cos);
+                    RotateVectorP(vertex.Normal, axis, turn.Sin, turn.Cos);
+                  }
+                });
+    RunInChunks(pool, model.Faces.size(), kChunk,
+                [&](std::size_t begin, std::size_t end, std::size_t) {
+                  for (std::size_t f = begin; f < end; ++f) {
+                    TFace& face = model.Faces[f];
+                    RotateVectorP(face.Normal, axis, turn.Sin, turn.Cos);
+                    RotateAbout(face.Center, model.Pivot, axis, turn.Sin, turn.Cos);
+                  }
+                });
+    RotateAbout(model.BoundingSphere.Center, model.Pivot, axis, turn.Sin, turn.Cos);
+  });
+}
+
 }  // namespace world3d::pooled

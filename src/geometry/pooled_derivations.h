@@ -6,6 +6,7 @@
 //   Edges           T3DModel::AssignEdges
 //   FaceCenters     T3DModel::ComputeFaceCenters
 //   BoundingSphere  T3DModel::ComputeBoundingSphere
+//   Rotate          T3DModel::Rotate (each vertex and face on its own)
 // Work is cut into fixed chunks of faces or vertices; each element's result
 // is formed exactly as the reference forms it and kept apart, and whatever
 // the reference carries from one element to the next (the last face normal,
@@ -17,8 +18,9 @@
 // Vertex normals and the sphere's centre are sums in one order, each step
 // rounded: those sums stay on the calling thread.
 //
-// Internal to the library: the model loader runs it; builders, whose models
-// are small, run the model's own methods.
+// Internal to the library: the model loader runs it, and the demo turns a
+// loaded model with Rotate; builders, whose models are small, run the
+// model's own methods.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +38,6 @@ void VertexNormals(T3DModel& model, WorkerPool& pool);
 void Edges(T3DModel& model, WorkerPool& pool);
 void FaceCenters(T3DModel& model, WorkerPool& pool);
 void BoundingSphere(T3DModel& model, WorkerPool& pool);
+void Rotate(T3DModel& model, uint8_t axis, double angle, WorkerPool& pool);
 
 }  // namespace world3d::pooled

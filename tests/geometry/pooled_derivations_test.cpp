@@ -117,6 +117,8 @@ TEST(PooledDerivations, EqualTheModelsOwnMethods) {
       expected.AssignEdges();
       expected.ComputeFaceCenters();
       expected.ComputeBoundingSphere();
+      expected.Rotate(AxisY, 0.3);
+      expected.Rotate(AxisX, -2.1);
       expectedTexts = messages.Texts();
     }
     EXPECT_EQ(!expectedTexts.empty(), c.messages);
@@ -131,6 +133,8 @@ TEST(PooledDerivations, EqualTheModelsOwnMethods) {
       pooled::Edges(actual, pool);
       pooled::FaceCenters(actual, pool);
       pooled::BoundingSphere(actual, pool);
+      pooled::Rotate(actual, AxisY, 0.3, pool);
+      pooled::Rotate(actual, AxisX, -2.1, pool);
       EXPECT_EQ(messages.Texts(), expectedTexts);
       testing::ExpectSameModel(actual, expected);
     }

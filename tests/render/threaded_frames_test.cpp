@@ -147,6 +147,46 @@ INSTANTIATE_TEST_SUITE_P(ThreadedKeys, ThreadedFlight,
                                            FlightCase{2, 10}, FlightCase{3, 3},
                                            FlightCase{4, 1}));
 
+// A loaded model large enough to turn on the demo's own pool: its frames and
+// every vertex and face it leaves are those of one thread.
+TEST(ThreadedModelTurn, ALargeModelTurnsOnThePoolToTheSerialBits) {
+  auto fly = [](int32_t threads, Record& record) {
+    testing::MessageRecorder messages;
+    std::vector<std::unique_ptr<T3DModel>> models;
+    models.push_back(std::make_unique<T3DModel>());
+    // 40,962 vertices: past the size that turns on the pool.
+    BuildGeoSphere(models[0].get(), Icosahedron, 6, 400, 0xDDDDFC, true, true);
+    Demo demo;
+    DemoSetup setup{.Seed = 5, .Stars = false, .Width = 64, .Height = 48, .Threads = threads};
+    demo.Start(setup, std::move(models), TModelView{30, 20, 1});
+    for (int32_t tick = 0; tick < 4; ++tick) {
+      demo.Tick();
+      record.Note(*demo.World, demo.Caption, false);
+    }
+    record.messages = messages.Texts();
+    return std::move(demo.World->Models[0]);
+  };
+  Record reference;
+  const std::unique_ptr<T3DModel> turned = fly(1, reference);
+  for (int32_t threads : {2, 3}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    Record run;
+    const std::unique_ptr<T3DModel> model = fly(threads, run);
+    ExpectSameRecords(reference, run);
+    ASSERT_EQ(turned->Vertices.size(), model->Vertices.size());
+    for (std::size_t i = 0; i < model->Vertices.size(); ++i) {
+      ASSERT_EQ(0, std::memcmp(&turned->Vertices[i].Position, &model->Vertices[i].Position,
+                               sizeof(TVector)));
+      ASSERT_EQ(0, std::memcmp(&turned->Vertices[i].Normal, &model->Vertices[i].Normal,
+                               sizeof(TVector)));
+    }
+    for (std::size_t f = 0; f < model->Faces.size(); ++f) {
+      ASSERT_EQ(0, std::memcmp(&turned->Faces[f].Center, &model->Faces[f].Center, sizeof(TVector)));
+      ASSERT_EQ(0, std::memcmp(&turned->Faces[f].Normal, &model->Faces[f].Normal, sizeof(TVector)));
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Scenes made to fail: every message of the frame, in order, from a frame
 // drawn in bands.
