@@ -40,7 +40,7 @@ int64_t BandDrawer::AutomaticBandRows(int32_t width, int32_t height, uint8_t shi
 }
 
 void BandDrawer::Bin(const FrameJob& job, int64_t bands) {
-  const auto& items = job.plan->Items();
+  const JoinedPlan& plan = *job.plan;
   binStart_.assign(std::size_t(bands) + 1, 0);
   auto bandRange = [&](const FramePlan::Item& item, int64_t& first, int64_t& last) {
     const int64_t top = std::max<int64_t>(item.firstRow, 0);
@@ -50,18 +50,23 @@ void BandDrawer::Bin(const FrameJob& job, int64_t bands) {
     last = bottom / job.bandRows;
     return true;
   };
-  for (const FramePlan::Item& item : items) {
-    int64_t first, last;
-    if (!bandRange(item, first, last)) continue;
-    for (int64_t b = first; b <= last; ++b) ++binStart_[std::size_t(b) + 1];
+  for (std::size_t p = 0; p < plan.Parts(); ++p) {
+    for (const FramePlan::Item& item : plan.Part(p).Items()) {
+      int64_t first, last;
+      if (!bandRange(item, first, last)) continue;
+      for (int64_t b = first; b <= last; ++b) ++binStart_[std::size_t(b) + 1];
+    }
   }
   for (int64_t b = 0; b < bands; ++b) binStart_[std::size_t(b) + 1] += binStart_[std::size_t(b)];
   binItems_.resize(binStart_.back());
   std::vector<uint32_t>& fill = binStart_;  // advanced while filling, then put back
-  for (uint32_t i = 0; i < items.size(); ++i) {
-    int64_t first, last;
-    if (!bandRange(items[i], first, last)) continue;
-    for (int64_t b = first; b <= last; ++b) binItems_[fill[std::size_t(b)]++] = i;
+  for (std::size_t p = 0; p < plan.Parts(); ++p) {
+    const auto& items = plan.Part(p).Items();
+    for (uint32_t i = 0; i < items.size(); ++i) {
+      int64_t first, last;
+      if (!bandRange(items[i], first, last)) continue;
+      for (int64_t b = first; b <= last; ++b) binItems_[fill[std::size_t(b)]++] = plan.ItemBase(p) + i;
+    }
   }
   for (int64_t b = bands; b > 0; --b) fill[std::size_t(b)] = fill[std::size_t(b) - 1];
   fill[0] = 0;
@@ -203,42 +208,49 @@ void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
     }
   }
 
-  const FramePlan& plan = *job.plan;
-  const auto& items = plan.Items();
-  const bool depthTested = plan.DepthTested();
+  const JoinedPlan& joined = *job.plan;
+  const bool depthTested = joined.DepthTested();
   const DepthRows depth = depthTested ? StartDepth(job, first, end, worker) : DepthRows{};
+  // The band's items come in increasing number: the part that holds them
+  // only moves forward.
+  std::size_t part = 0;
   for (uint32_t k = binStart_[std::size_t(band)]; k < binStart_[std::size_t(band) + 1]; ++k) {
     const uint32_t itemIndex = binItems_[k];
-    const FramePlan::Item& item = items[itemIndex];
+    while (itemIndex >= joined.ItemBase(part + 1)) ++part;
+    const FramePlan& plan = joined.Part(part);
+    const FramePlan::Item& item = plan.Items()[itemIndex - joined.ItemBase(part)];
     const TargetRows window = rows.Before(item.stopRow);
     // A triangle that ends in this band needs no cursor kept for later.
     const bool endsHere = std::min(item.lastRow, item.stopRow - 1) < end;
     DepthTest test;
     if (depthTested && item.kind != FramePlan::Kind::Edge) {
-      test = {&depth, plan.DepthOf(itemIndex).plane, int32_t(itemIndex), worker.pass.data()};
+      test = {&depth, plan.DepthOf(itemIndex - joined.ItemBase(part)).plane, int32_t(itemIndex),
+              worker.pass.data()};
     }
     const DepthTest* tested = test.rows ? &test : nullptr;
     switch (item.kind) {
       case FramePlan::Kind::Gouraud: {
         const gouraud_spans::Prepared& triangle = plan.GouraudAt(item.index);
-        if (endsHere && !worker.gouraud.Has(item.index)) {
+        const uint32_t slot = joined.GouraudBase(part) + item.index;
+        if (endsHere && !worker.gouraud.Has(slot)) {
           gouraud_spans::Cursor cursor;
           gouraud_spans::DrawRows(triangle, cursor, window, tested);
         } else {
-          gouraud_spans::DrawRows(triangle, worker.gouraud.For(item.index), window, tested);
-          if (endsHere) worker.gouraud.Release(item.index);
+          gouraud_spans::DrawRows(triangle, worker.gouraud.For(slot), window, tested);
+          if (endsHere) worker.gouraud.Release(slot);
         }
         break;
       }
       case FramePlan::Kind::Phong: {
         const FramePlan::PhongTriangle& phong = plan.PhongAt(item.index);
-        if (endsHere && !worker.phong.Has(item.index)) {
+        const uint32_t slot = joined.PhongBase(part) + item.index;
+        if (endsHere && !worker.phong.Has(slot)) {
           phong_spans::Cursor cursor;
           phong_spans::DrawRows(phong.triangle, phong.light, cursor, window, tested);
         } else {
-          phong_spans::DrawRows(phong.triangle, phong.light, worker.phong.For(item.index), window,
+          phong_spans::DrawRows(phong.triangle, phong.light, worker.phong.For(slot), window,
                                 tested);
-          if (endsHere) worker.phong.Release(item.index);
+          if (endsHere) worker.phong.Release(slot);
         }
         break;
       }
@@ -257,7 +269,7 @@ void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
     for (int64_t j = first >> job.shift; j < end >> job.shift; ++j) {
       surface_rows::Clear(*job.surface, j);
       forEachRun(j, [&](int32_t from, int32_t to) {
-        surface_rows::Reduce(depth, plan, factor, j, from, to, *job.surface);
+        surface_rows::Reduce(depth, joined, factor, j, from, to, *job.surface);
       });
     }
   }

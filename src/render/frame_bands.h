@@ -1,4 +1,5 @@
-// BandDrawer: draws a FramePlan band by band, on every worker of a pool.
+// BandDrawer: draws a frame's plan (its parts joined, frame_plan.h) band by
+// band, on every worker of a pool.
 //
 // The drawing target is cut into bands of whole rows (whole rows of
 // supersampling blocks), each small enough to stay in the second-level cache
@@ -15,7 +16,8 @@
 // triangle top to bottom and its cursor walks each row of the triangle once.
 //
 // Binning: an item goes to every band its rows meet (a count pass and a fill
-// pass, item indices kept in the plan's order). Internal to the renderer.
+// pass, item numbers of the whole joined plan kept in the plan's order).
+// Internal to the renderer.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +47,7 @@ enum class FrameMode : uint8_t {
 };
 
 struct FrameJob {
-  const FramePlan* plan = nullptr;
+  const JoinedPlan* plan = nullptr;
   FrameMode mode = FrameMode::OutputFrame;
   TBitmap* output = nullptr;    // the output frame
   TBitmap* enlarged = nullptr;  // the kept enlarged frame (KeptEnlarged only)
@@ -68,7 +70,7 @@ struct FrameJob {
   TSurface* surface = nullptr;
 
   // A job that draws `plan` straight into `frame` (no supersampling).
-  static FrameJob IntoOutput(const FramePlan& plan, TBitmap& frame, int64_t bandRows) {
+  static FrameJob IntoOutput(const JoinedPlan& plan, TBitmap& frame, int64_t bandRows) {
     FrameJob job;
     job.plan = &plan;
     job.output = &frame;
@@ -158,7 +160,7 @@ class BandDrawer {
   std::unique_ptr<WorkerPool> pool_;
   std::vector<Worker> workers_;
   std::vector<uint32_t> binStart_;  // items of band b: binItems_[binStart_[b] .. binStart_[b + 1])
-  std::vector<uint32_t> binItems_;
+  std::vector<uint32_t> binItems_;  // item numbers of the whole joined plan
 };
 
 }  // namespace world3d

@@ -128,8 +128,20 @@ PlanChunk* FramePipeline::DirectToChunk(PlanChunk* chunk) {
 
 void FramePipeline::JoinChunk(const PlanChunk& chunk) {
   for (const std::string& text : chunk.messages) ShowMessage(text);
-  plan_.Append(chunk.plan);
+  parts_.push_back(&chunk.plan);
   for (const PixelBox& box : chunk.marks) drawnBlocks_.Mark(box);
+}
+
+FramePlan& FramePipeline::SerialPart() {
+  if (parts_.back() == serialPart_) return *serialPart_;
+  // Chunks were joined after it: the calling thread's items follow them.
+  if (tailsUsed_ == tails_.size()) tails_.emplace_back();
+  FramePlan& tail = tails_[tailsUsed_++];
+  tail.Clear();
+  tail.SetDepthTested(plan_.DepthTested());
+  parts_.push_back(&tail);
+  serialPart_ = &tail;
+  return tail;
 }
 
 void FramePipeline::MarkDrawn(const PixelBox& box) {
@@ -144,13 +156,17 @@ void FramePipeline::MarkDrawn(const PixelBox& box) {
 void FramePipeline::StartPlan(bool depthTested, bool keepSurface) {
   plan_.Clear();
   plan_.SetDepthTested(depthTested);
+  parts_.assign(1, &plan_);
+  serialPart_ = &plan_;
+  tailsUsed_ = 0;
+  chunksUsed_ = 0;
   keepSurface_ = depthTested && keepSurface;
   if (!keepSurface_) surface_ = TSurface();
   if (level_ > 0) drawnBlocks_.Start(world_.Bitmap.Width(), world_.Bitmap.Height(), shift_);
   planning_ = true;
 }
 
-FrameJob FramePipeline::JobFor(const FramePlan& plan, int32_t width, int32_t height,
+FrameJob FramePipeline::JobFor(const JoinedPlan& plan, int32_t width, int32_t height,
                                int32_t threads) {
   FrameJob job;
   job.plan = &plan;
@@ -177,7 +193,8 @@ FrameJob FramePipeline::JobFor(const FramePlan& plan, int32_t width, int32_t hei
 void FramePipeline::DrawPlanned(bool reachedEnd) {
   try {
     const int32_t threads = DrawingThreads();
-    FrameJob job = JobFor(plan_, TargetWidth(), TargetHeight(), threads);
+    joined_.Assign(parts_);
+    FrameJob job = JobFor(joined_, TargetWidth(), TargetHeight(), threads);
     job.stretch = job.mode != FrameMode::OutputFrame;
     job.reduce = job.mode != FrameMode::OutputFrame && reachedEnd;
     job.blocks = job.mode != FrameMode::OutputFrame ? &drawnBlocks_ : nullptr;
@@ -194,7 +211,7 @@ void FramePipeline::DrawPlanned(bool reachedEnd) {
       job.surface = &surface_;
     }
     const bool idle = job.mode == FrameMode::OutputFrame
-                          ? plan_.Empty()
+                          ? joined_.Empty()
                           : job.mode == FrameMode::ScratchBands && !job.reduce;
     if (idle) {
       surface_rows::ClearAll(surface_);
@@ -215,7 +232,8 @@ void FramePipeline::DrawAtOnce(const FramePlan& plan) {
     throw GuardFault("no enlarged frame to draw into: it exists only in bands");
   }
   const int32_t threads = DrawingThreads();
-  bands_.Draw(JobFor(plan, TargetWidth(), TargetHeight(), threads), threads);
+  const JoinedPlan one(plan);
+  bands_.Draw(JobFor(one, TargetWidth(), TargetHeight(), threads), threads);
 }
 
 void FramePipeline::ReduceWhole() {
@@ -229,7 +247,8 @@ void FramePipeline::ReduceWhole() {
     throw GuardFault("no enlarged frame to reduce");
   }
   const int32_t threads = DrawingThreads();
-  const FramePlan nothing;
+  const FramePlan empty;
+  const JoinedPlan nothing(empty);
   FrameJob job = JobFor(nothing, int32_t(width * factor), int32_t(height * factor), threads);
   job.reduce = true;
   bands_.Draw(job, threads);
@@ -238,7 +257,7 @@ void FramePipeline::ReduceWhole() {
 template <class Add>
 void FramePipeline::Submit(Add&& add) {
   if (planning_) {
-    add(chunkOfThisThread ? chunkOfThisThread->plan : plan_);
+    add(chunkOfThisThread ? chunkOfThisThread->plan : SerialPart());
     return;
   }
   FramePlan single;

@@ -62,6 +62,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -190,7 +191,11 @@ class FramePipeline {
   // Makes `chunk` (or, for null, the frame) the destination of the drawing
   // calls and messages of this thread; returns the one it replaces.
   static PlanChunk* DirectToChunk(PlanChunk* chunk);
+  // Shows the chunk's messages, marks its blocks and adds its plan as the
+  // frame's next part: its items are not copied.
   void JoinChunk(const PlanChunk& chunk);
+  // The part the calling thread's drawing calls join while planning.
+  FramePlan& SerialPart();
   void MarkDrawn(const PixelBox& box);
   // Adds the item through `add` to the frame's plan, or to a one-item plan
   // drawn at once.
@@ -198,7 +203,7 @@ class FramePipeline {
   void Submit(Add&& add);
   void DrawAtOnce(const FramePlan& plan);
   // A job for the drawing target with the band height for the threads.
-  FrameJob JobFor(const FramePlan& plan, int32_t width, int32_t height, int32_t threads);
+  FrameJob JobFor(const JoinedPlan& plan, int32_t width, int32_t height, int32_t threads);
   int32_t DrawingThreads() const;
 
   T3DWorld& world_;
@@ -216,8 +221,19 @@ class FramePipeline {
   DrawnBlocks drawnBlocks_;
   bool planning_ = false;
   bool keepSurface_ = false;  // the frame now planned fills surface_
-  FramePlan plan_;  // kept from frame to frame for its storage
-  std::vector<PlanChunk> chunks_;  // likewise
+  // The frame's plan in parts, in drawing order: plan_ (the calling
+  // thread's items), then each chunk's plan as it is joined, and a tail part
+  // for calling-thread items after chunks. All kept from frame to frame for
+  // their storage; deques, so that a part stays where it is while more are
+  // added.
+  FramePlan plan_;
+  std::deque<PlanChunk> chunks_;
+  std::size_t chunksUsed_ = 0;  // this frame's chunks are chunks_[0 .. chunksUsed_)
+  std::deque<FramePlan> tails_;
+  std::size_t tailsUsed_ = 0;
+  std::vector<const FramePlan*> parts_;
+  FramePlan* serialPart_ = nullptr;  // the part SerialPart extends
+  JoinedPlan joined_;  // parts_ read as one, for the band drawer
   BandDrawer bands_;
   TSurface surface_;
 };
@@ -226,9 +242,12 @@ template <class Work>
 void FramePipeline::PlanInChunks(WorkerPool& pool, std::size_t count, std::size_t chunkSize,
                                  Work&& work) {
   const std::size_t chunks = ChunksOf(count, chunkSize);
-  if (chunks_.size() < chunks) chunks_.resize(chunks);
+  // Each call takes chunks of its own, so that parts joined before stay.
+  const std::size_t first = chunksUsed_;
+  chunksUsed_ += chunks;
+  if (chunks_.size() < chunksUsed_) chunks_.resize(chunksUsed_);
   RunInChunks(pool, count, chunkSize, [&](std::size_t begin, std::size_t end, std::size_t c) {
-    PlanChunk& chunk = chunks_[c];
+    PlanChunk& chunk = chunks_[first + c];
     chunk.plan.Clear();
     chunk.plan.SetDepthTested(plan_.DepthTested());
     chunk.marks.clear();
@@ -244,7 +263,7 @@ void FramePipeline::PlanInChunks(WorkerPool& pool, std::size_t count, std::size_
     DirectToChunk(previous);
   });
   // A failure ends the work where it would have ended it on one thread.
-  for (std::size_t c = 0; c < chunks; ++c) {
+  for (std::size_t c = first; c < first + chunks; ++c) {
     JoinChunk(chunks_[c]);
     if (chunks_[c].failure) std::rethrow_exception(chunks_[c].failure);
   }

@@ -1,12 +1,13 @@
 // FramePlan: one frame's drawing as a list of items in drawing order (far
 // to near by the painter's ordering, near to far with the depth test), each
 // with the rows of the drawing target it may write. The frame pipeline
-// (frame_pipeline.h) fills it on the calling thread and has the band drawer
-// (frame_bands.h) draw it band by band. An item is one guarded drawing call:
+// (frame_pipeline.h) fills it (one per chunk of per-face work, read as one
+// JoinedPlan) and has the band drawer (frame_bands.h) draw it band by band. An item is one guarded drawing call:
 // a Gouraud or Phong triangle, a flat face's polygon, a wireframe edge.
 // Internal to the renderer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -84,34 +85,6 @@ class FramePlan {
     edges_.push_back(edge);
   }
 
-  // Adds every item of `other` after this plan's own, in their order (the
-  // plan of a later chunk of faces, drawn with the same depth test or none).
-  void Append(const FramePlan& other) {
-    const auto gouraud = uint32_t(gouraud_.size());
-    const auto phong = uint32_t(phong_.size());
-    const auto polygons = uint32_t(polygons_.size());
-    const auto points = uint32_t(points_.size());
-    const auto edges = uint32_t(edges_.size());
-    for (Item item : other.items_) {
-      switch (item.kind) {
-        case Kind::Gouraud: item.index += gouraud; break;
-        case Kind::Phong: item.index += phong; break;
-        case Kind::Polygon: item.index += polygons; break;
-        case Kind::Edge: item.index += edges; break;
-      }
-      items_.push_back(item);
-    }
-    gouraud_.insert(gouraud_.end(), other.gouraud_.begin(), other.gouraud_.end());
-    phong_.insert(phong_.end(), other.phong_.begin(), other.phong_.end());
-    for (Polygon polygon : other.polygons_) {
-      polygon.firstPoint += points;
-      polygons_.push_back(polygon);
-    }
-    points_.insert(points_.end(), other.points_.begin(), other.points_.end());
-    edges_.insert(edges_.end(), other.edges_.begin(), other.edges_.end());
-    depth_.insert(depth_.end(), other.depth_.begin(), other.depth_.end());
-  }
-
   const gouraud_spans::Prepared& GouraudAt(uint32_t i) const { return gouraud_[i]; }
   const PhongTriangle& PhongAt(uint32_t i) const { return phong_[i]; }
   const Polygon& PolygonAt(uint32_t i) const { return polygons_[i]; }
@@ -137,6 +110,62 @@ class FramePlan {
   std::vector<Polygon> polygons_;
   std::vector<TPoint> points_;
   std::vector<wireframe_edges::Edge> edges_;
+};
+
+// The plans of a frame's parts read as one, in order: the frame's own plan
+// and the plans of the chunks of per-face work (frame_pipeline.h). Item i of
+// the whole is item i - ItemBase(p) of the part p that holds it, and its
+// Gouraud (Phong) triangle k is triangle GouraudBase(p) + k of the whole:
+// the numbers a single plan holding every part's items in turn would give.
+// Joining the chunks this way copies none of their items.
+class JoinedPlan {
+ public:
+  JoinedPlan() = default;
+  explicit JoinedPlan(const FramePlan& plan) {
+    const FramePlan* const one = &plan;
+    Assign({&one, 1});
+  }
+
+  // The parts, all drawn with the depth test or all without.
+  void Assign(std::span<const FramePlan* const> parts) {
+    parts_.assign(parts.begin(), parts.end());
+    itemBase_.assign(1, 0);
+    gouraudBase_.assign(1, 0);
+    phongBase_.assign(1, 0);
+    for (const FramePlan* part : parts_) {
+      itemBase_.push_back(itemBase_.back() + uint32_t(part->Items().size()));
+      gouraudBase_.push_back(gouraudBase_.back() + uint32_t(part->GouraudCount()));
+      phongBase_.push_back(phongBase_.back() + uint32_t(part->PhongCount()));
+    }
+  }
+
+  std::size_t Parts() const { return parts_.size(); }
+  const FramePlan& Part(std::size_t p) const { return *parts_[p]; }
+  uint32_t ItemBase(std::size_t p) const { return itemBase_[p]; }
+  uint32_t GouraudBase(std::size_t p) const { return gouraudBase_[p]; }
+  uint32_t PhongBase(std::size_t p) const { return phongBase_[p]; }
+
+  std::size_t ItemCount() const { return itemBase_.back(); }
+  std::size_t GouraudCount() const { return gouraudBase_.back(); }
+  std::size_t PhongCount() const { return phongBase_.back(); }
+  bool Empty() const { return ItemCount() == 0; }
+  bool DepthTested() const { return !parts_.empty() && parts_.front()->DepthTested(); }
+
+  // The depth of item `item` of the whole (with the depth test).
+  const FaceDepth& DepthOf(uint32_t item) const {
+    const std::size_t p =
+        std::size_t(std::upper_bound(itemBase_.begin() + 1, itemBase_.end(), item) -
+                    (itemBase_.begin() + 1));
+    return parts_[p]->DepthOf(item - itemBase_[p]);
+  }
+
+ private:
+  std::vector<const FramePlan*> parts_;
+  // Per part, the numbers of the items and triangles of the parts before
+  // it; one more entry at the end holds the totals.
+  std::vector<uint32_t> itemBase_{0};
+  std::vector<uint32_t> gouraudBase_{0};
+  std::vector<uint32_t> phongBase_{0};
 };
 
 }  // namespace world3d

@@ -25,7 +25,7 @@ void ClearAll(TSurface& surface) {
   for (int64_t y = 0; y < surface.Height; ++y) Clear(surface, y);
 }
 
-void Reduce(const DepthRows& depth, const FramePlan& plan, int64_t factor, int64_t y,
+void Reduce(const DepthRows& depth, const JoinedPlan& plan, int64_t factor, int64_t y,
             int32_t from, int32_t to, TSurface& surface) {
   const int64_t samples = factor * factor;
   for (int32_t x = from; x < to; ++x) {

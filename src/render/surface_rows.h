@@ -21,7 +21,7 @@ void ClearAll(TSurface& surface);
 // Output pixels from..to - 1 of row y from the blocks of samples under them
 // (`factor` sample rows from target row y * factor, `factor` columns each),
 // the items in `depth` naming the plan's faces.
-void Reduce(const DepthRows& depth, const FramePlan& plan, int64_t factor, int64_t y,
+void Reduce(const DepthRows& depth, const JoinedPlan& plan, int64_t factor, int64_t y,
             int32_t from, int32_t to, TSurface& surface);
 
 }  // namespace world3d::surface_rows

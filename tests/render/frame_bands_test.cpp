@@ -1,7 +1,8 @@
 // The band drawer against whole-frame drawing: random Gouraud and Phong
 // triangles, flat polygons and wireframe edges, drawn as one plan band by
-// band on 1 to 8 threads, give the frame that drawing each item whole, in
-// order, gives; so do triangles with corners exactly on band borders, and a
+// band on 1 to 8 threads, or as the same items cut into parts (as the chunks
+// of per-face work leave them), give the frame that drawing each item whole,
+// in order, gives; so do triangles with corners exactly on band borders, and a
 // triangle whose walk stops in the middle of a band. Through the world: a
 // scan converter and a face whose guard fires part-way report once, keep
 // what they drew, and draw nothing after, whatever the threads and bands.
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -30,13 +32,21 @@ namespace {
 constexpr int32_t kWidth = 97;
 constexpr int32_t kHeight = 71;
 
-// A plan of random items, and the same items drawn whole into `whole`.
+// A plan of random items, the same items cut into parts of random sizes
+// (some empty), and the items drawn whole into `whole`.
 struct RandomPlan {
   FramePlan plan;
+  std::deque<FramePlan> parts{1};
 
   RandomPlan(std::mt19937& random, TBitmap& whole, int count) {
     const TargetRows rows = TargetRows::Whole(whole);
+    auto add = [&](auto&& to) {
+      to(plan);
+      to(parts.back());
+    };
     for (int n = 0; n < count; ++n) {
+      if (random() % 23 == 0) parts.emplace_back();
+      if (random() % 97 == 0) parts.emplace_back();
       switch (random() % 4) {
         case 0: {
           TGouraudTriangle t;
@@ -47,7 +57,9 @@ struct RandomPlan {
           }
           if (n % 7 == 0) t[1].Y = float(8 * (random() % 9));  // on a band border
           const auto prepared = gouraud_spans::Prepare(t, kWidth - 1, kHeight - 1, kWidth);
-          plan.AddGouraud(prepared, prepared.FirstRow(), prepared.LastRow(), INT64_MAX);
+          add([&](FramePlan& p) {
+            p.AddGouraud(prepared, prepared.FirstRow(), prepared.LastRow(), INT64_MAX);
+          });
           gouraud_spans::FillTriangle(t, kWidth - 1, kHeight - 1, rows, gouraud_spans::Path::Fast);
           break;
         }
@@ -61,7 +73,9 @@ struct RandomPlan {
           }
           const phong_spans::Light light{uint8_t(random()), 180, 140, 75};
           const auto prepared = phong_spans::Prepare(t, kWidth - 1, kHeight - 1, kWidth);
-          plan.AddPhong(prepared, light, prepared.FirstRow(), prepared.LastRow(), INT64_MAX);
+          add([&](FramePlan& p) {
+            p.AddPhong(prepared, light, prepared.FirstRow(), prepared.LastRow(), INT64_MAX);
+          });
           phong_spans::FillTriangle(t, kWidth - 1, kHeight - 1, rows, light, phong_spans::Path::Fast);
           break;
         }
@@ -72,7 +86,7 @@ struct RandomPlan {
                  int32_t(testing::RandomCoordinate(random, kHeight))};
           }
           const TColor color = TColor(random() & 0xFFFFFFu);
-          plan.AddPolygon(points, color, INT32_MIN, INT32_MAX);
+          add([&](FramePlan& p) { p.AddPolygon(points, color, INT32_MIN, INT32_MAX); });
           DrawPolygon(whole, points, color);
           break;
         }
@@ -87,7 +101,7 @@ struct RandomPlan {
           edge.red = uint8_t(random());
           edge.green = uint8_t(random());
           edge.blue = uint8_t(random());
-          plan.AddEdge(edge, INT32_MIN, INT32_MAX);
+          add([&](FramePlan& p) { p.AddEdge(edge, INT32_MIN, INT32_MAX); });
           wireframe_edges::Draw(rows, edge);
         }
       }
@@ -103,14 +117,23 @@ TEST(ThreadedBands, RandomItemsInBandsEqualTheWholeFrame) {
     start.SetSize(kWidth, kHeight);
     std::memcpy(start.ScanLine(0), frames.fast.ScanLine(0), frames.fast.Stride() * kHeight);
     const RandomPlan items(random, frames.plain, 400);
+    const JoinedPlan one(items.plan);
+    std::vector<const FramePlan*> parts;
+    for (const FramePlan& part : items.parts) parts.push_back(&part);
+    JoinedPlan joined;
+    joined.Assign(parts);
+    ASSERT_EQ(one.ItemCount(), joined.ItemCount());
     BandDrawer drawer;
-    for (const int32_t threads : {1, 2, 3, 8}) {
-      for (const int64_t bandRows : {1, 2, 3, 8, 17, 1000}) {
-        SCOPED_TRACE("round " + std::to_string(round) + ", threads " + std::to_string(threads) +
-                     ", band rows " + std::to_string(bandRows));
-        std::memcpy(frames.fast.ScanLine(0), start.ScanLine(0), start.Stride() * kHeight);
-        drawer.Draw(FrameJob::IntoOutput(items.plan, frames.fast, bandRows), threads);
-        ASSERT_TRUE(frames.Same());
+    for (const JoinedPlan* plan : {&one, static_cast<const JoinedPlan*>(&joined)}) {
+      for (const int32_t threads : {1, 2, 3, 8}) {
+        for (const int64_t bandRows : {1, 2, 3, 8, 17, 1000}) {
+          SCOPED_TRACE("round " + std::to_string(round) + ", " +
+                       std::to_string(plan->Parts()) + " parts, threads " +
+                       std::to_string(threads) + ", band rows " + std::to_string(bandRows));
+          std::memcpy(frames.fast.ScanLine(0), start.ScanLine(0), start.Stride() * kHeight);
+          drawer.Draw(FrameJob::IntoOutput(*plan, frames.fast, bandRows), threads);
+          ASSERT_TRUE(frames.Same());
+        }
       }
     }
   }
@@ -137,7 +160,7 @@ TEST(ThreadedBands, CornersOnBandBordersAndSpansAcrossThem) {
                                   gouraud_spans::Path::Fast);
     }
     BandDrawer drawer;
-    drawer.Draw(FrameJob::IntoOutput(plan, frames.fast, 8), threads);
+    drawer.Draw(FrameJob::IntoOutput(JoinedPlan(plan), frames.fast, 8), threads);
     EXPECT_TRUE(frames.Same()) << threads << " threads";
   }
 }
@@ -156,7 +179,7 @@ TEST(ThreadedBands, AWalkStoppedInTheMiddleOfABandDrawsNoLaterRow) {
                                 TargetRows::Whole(frames.plain).Before(37),
                                 gouraud_spans::Path::Fast);
     BandDrawer drawer;
-    drawer.Draw(FrameJob::IntoOutput(plan, frames.fast, 8), threads);
+    drawer.Draw(FrameJob::IntoOutput(JoinedPlan(plan), frames.fast, 8), threads);
     EXPECT_TRUE(frames.Same()) << threads << " threads";
   }
 }
