@@ -261,11 +261,12 @@ class TModelBuilder {
   std::vector<uint32_t> sourceFaces_;  // the mesh face of each model face
 };
 
-// Every derived record, in the order the builders form them.
-void DeriveRecords(T3DModel& model) {
+// Every derived record, in the order the builders form them (the edge list
+// only when asked).
+void DeriveRecords(T3DModel& model, bool edges) {
   model.FaceNormal();
   model.ComputeVertexNormals();
-  model.AssignEdges();
+  if (edges) model.AssignEdges();
   model.ComputeFaceCenters();
   model.ComputeBoundingSphere();
 }
@@ -344,7 +345,7 @@ void BuildOnPool(const TImportedMesh& mesh, const TPlacing& placing, T3DModel& m
 }  // namespace
 
 bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
-                 std::string& AError, int32_t AThreads) {
+                 std::string& AError, int32_t AThreads, bool AEdges) {
   AModels.clear();
   for (size_t i = 0; i < AMeshes.size(); ++i) {
     if (!CheckMesh(AMeshes[i], i, AError)) return false;
@@ -370,11 +371,11 @@ bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AMo
     if (pool) {
       pooled::FaceNormals(*model, *pool);
       pooled::VertexNormals(*model, *pool);
-      pooled::Edges(*model, *pool);
+      if (AEdges) pooled::Edges(*model, *pool);
       pooled::FaceCenters(*model, *pool);
       pooled::BoundingSphere(*model, *pool);
     } else {
-      DeriveRecords(*model);
+      DeriveRecords(*model, AEdges);
     }
     AModels.push_back(std::move(model));
   }
@@ -396,7 +397,7 @@ bool BuildModelInPlace(const TImportedMesh& AMesh, T3DModel& AModel,
     return false;
   }
   model.Color = AMesh.Color;
-  DeriveRecords(model);
+  DeriveRecords(model, true);
   AModel = std::move(model);
   ASourceFaces = builder.TakeSourceFaces();
   return true;

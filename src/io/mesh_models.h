@@ -37,9 +37,11 @@ using TModelList = std::vector<std::unique_ptr<T3DModel>>;
 //
 // AThreads threads build (the calling one among them); 1 builds on the
 // calling thread alone, the reference. Models, messages and errors are the
-// same bit for bit whatever the count.
+// same bit for bit whatever the count. Without AEdges the models' edge
+// lists stay empty.
 bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
-                 std::string& AError, int32_t AThreads = T3DWorld::HardwareThreads());
+                 std::string& AError, int32_t AThreads = T3DWorld::HardwareThreads(),
+                 bool AEdges = true);
 
 // One mesh turned into one model where it stands (no centring or scaling),
 // faces and vertices as above. ASourceFaces gets, for each model face, the

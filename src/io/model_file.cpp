@@ -73,7 +73,7 @@ bool LoadModelFile(const std::string& APath, double ARadius, const TLoadBudget& 
   try {
     TImportedMeshes meshes;
     loaded = ImportMeshFile(APath, ABudget, meshes, reason, AChoices) &&
-             BuildModels(meshes, ARadius, AModels, reason);
+             BuildModels(meshes, ARadius, AModels, reason, T3DWorld::HardwareThreads(), AChoices.Edges);
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";
   } catch (const std::exception& failure) {

@@ -22,6 +22,9 @@ namespace world3d {
 struct TImportChoices {
   std::optional<TUpAxis> Up;  // empty: the format's own (Z for STL, 3MF, AMF; else Y)
   int32_t DefaultColor = DefaultMeshColor;  // RGB, for meshes the file gives no colour
+  // The models' edge lists, which only wireframe drawing reads. A caller
+  // that never draws wireframe (the thumbnailer) saves their time and memory.
+  bool Edges = true;
 };
 
 // The first half of a load: the file checked and imported, its meshes

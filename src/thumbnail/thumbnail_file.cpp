@@ -36,6 +36,7 @@ bool MakeThumbnail(const std::string& AProgram, const std::string& AInput,
   TImportChoices choices;
   choices.Up = ASettings.Up;
   choices.DefaultColor = ThumbnailModelColor;
+  choices.Edges = false;  // a thumbnail is never a wireframe
   TModelList models;
   if (!LoadModelWatched(AProgram, path, ModelSceneRadius, models, AError, choices)) return false;
 

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "builders/model_checks.h"
 #include "io/sample_mesh_files.h"
 #include "io/scene_meshes.h"
 #include "support/message_recorder.h"
@@ -218,6 +219,26 @@ TEST_F(ModelFile, TakesTheUpAxisAndTheDefaultColourAskedFor) {
     });
     EXPECT_EQ(2, lowest - vertices.begin()) << c.apex;
     EXPECT_EQ(0x123456, models[0]->Color) << c.apex;
+  }
+}
+
+// A caller that draws no wireframe may leave the edge lists out; the models
+// are otherwise the same, bit for bit.
+TEST_F(ModelFile, LeavesTheEdgeListsOutWhenAsked) {
+  Write("shapes.mtl", MtlShapes);
+  const std::string path = Write("shapes.obj", ObjShapes);
+  const TModelList full = MustLoad(path);
+  TModelList models;
+  std::string error;
+  TImportChoices choices;
+  choices.Edges = false;
+  ASSERT_TRUE(LoadModelFile(path, 400.0, Plenty, models, error, choices)) << error;
+  ASSERT_EQ(full.size(), models.size());
+  for (std::size_t m = 0; m < models.size(); ++m) {
+    EXPECT_TRUE(models[m]->Edges.empty());
+    EXPECT_FALSE(full[m]->Edges.empty());
+    models[m]->Edges = full[m]->Edges;
+    testing::ExpectSameModel(*models[m], *full[m]);
   }
 }
 
