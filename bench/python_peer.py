@@ -7,9 +7,9 @@ colour, the array copies included.
 
 (the peers: install_packages "${PEER_PACKAGES[@]}" from scripts/common.sh)
 
-world3d is timed in every solid mode, with the transparent background (the
-frame drawn twice, over black and white) and over an opaque background
-(drawn once). The peers run in child processes: VTK's off-screen rendering
+world3d is timed in every solid mode, in its default depth order, with the
+transparent background (the alpha from the coverage of one draw) and over
+an opaque background. The peers run in child processes: VTK's off-screen rendering
 (python3-vtk9) under Xvfb (xvfb-run), and Open3D's OffscreenRenderer
 (python3-open3d), each reported as it ran or as it failed. Run it on a
 quiet machine; it prints one line per case, milliseconds per frame (the

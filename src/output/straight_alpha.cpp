@@ -5,7 +5,7 @@
 
 namespace world3d {
 
-uint8_t UnpremultipliedChannel(uint8_t AOverBlack, uint8_t AAlpha) {
+uint8_t UnpremultipliedChannelPlain(uint8_t AOverBlack, uint8_t AAlpha) {
   if (AAlpha == 0) return 0;
   // Over black the channel holds colour x alpha / 255 (truncated); divided
   // back, rounded to nearest, halves to even. Truncation can leave it a step

@@ -17,8 +17,16 @@ namespace world3d {
 // One channel's straight colour from its value over black and the pixel's
 // alpha: value x 255 / alpha rounded to nearest, halves to even, at most
 // 255 (the box filter's rounding can leave it a step high); 0 where alpha
-// is 0.
-uint8_t UnpremultipliedChannel(uint8_t AOverBlack, uint8_t AAlpha);
+// is 0. The plain form: one integer division for every pair.
+uint8_t UnpremultipliedChannelPlain(uint8_t AOverBlack, uint8_t AAlpha);
+
+// The same values. Most pixels of a picture are whole (alpha 255: the value
+// itself) or empty (0), and skip the division.
+inline uint8_t UnpremultipliedChannel(uint8_t AOverBlack, uint8_t AAlpha) {
+  if (AAlpha == 255) return AOverBlack;
+  if (AAlpha == 0) return 0;
+  return UnpremultipliedChannelPlain(AOverBlack, AAlpha);
+}
 
 // Turns AOverBlack (blue, green, red, unused) into straight colour in bytes
 // 0-2 and ACoverage, one value per pixel row-major, in byte 3. Throws

@@ -19,6 +19,16 @@ TEST(StraightAlpha, RoundsTheUnpremultipliedColourHalfToEvenAndLimitsIt) {
   EXPECT_EQ(255, UnpremultipliedChannel(128, 127)); // a step above the alpha: limited
 }
 
+TEST(StraightAlpha, ShortCutsGiveThePlainFormsValueForEveryPair) {
+  for (int value = 0; value < 256; ++value) {
+    for (int alpha = 0; alpha < 256; ++alpha) {
+      ASSERT_EQ(UnpremultipliedChannelPlain(uint8_t(value), uint8_t(alpha)),
+                UnpremultipliedChannel(uint8_t(value), uint8_t(alpha)))
+          << value << " over alpha " << alpha;
+    }
+  }
+}
+
 TEST(StraightAlpha, MergesCoverageIntoAlphaPixelByPixel) {
   // Three pixels over black (blue, green, red, unused): empty, half covered
   // by red 200, green 100, blue 51, and whole.
