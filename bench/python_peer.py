@@ -9,11 +9,12 @@ colour, the array copies included.
 
 world3d is timed in every solid mode, in its default depth order, with the
 transparent background (the alpha from the coverage of one draw) and over
-an opaque background. The peers run in child processes: VTK's off-screen rendering
-(python3-vtk9) under Xvfb (xvfb-run), and Open3D's OffscreenRenderer
-(python3-open3d), each reported as it ran or as it failed. Run it on a
-quiet machine; it prints one line per case, milliseconds per frame (the
-median of the frames after two warm-up frames).
+an opaque background. The peers run in child processes: VTK's off-screen
+rendering (python3-vtk9) under Xvfb (xvfb-run), and Open3D's
+OffscreenRenderer (python3-open3d), each reported as it ran or as it
+failed. Run it on a quiet machine; it prints one line per case,
+milliseconds per frame (the median of the frames after two warm-up
+frames).
 """
 import argparse
 import os
