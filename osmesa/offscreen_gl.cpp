@@ -29,6 +29,21 @@ OffscreenGL::OffscreenGL(const std::string& who, int32_t width, int32_t height, 
 
 OffscreenGL::~OffscreenGL() { OSMesaDestroyContext(context_); }
 
+namespace {
+
+// Throws "WHO: WHAT: LOG" with the info log of the shader or program
+// `object`, which is deleted first.
+template <class GetLog, class Delete>
+[[noreturn]] void FailWithLog(const std::string& who, const char* what, GLuint object,
+                              GetLog getLog, Delete destroy) {
+  char log[2048] = {};
+  getLog(object, sizeof log, nullptr, log);
+  destroy(object);
+  throw std::runtime_error(who + ": " + what + ": " + log);
+}
+
+}  // namespace
+
 GLuint CompileShader(const std::string& who, GLenum kind, const char* source) {
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -36,10 +51,7 @@ GLuint CompileShader(const std::string& who, GLenum kind, const char* source) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    throw std::runtime_error(who + ": shader does not compile: " + log);
+    FailWithLog(who, "shader does not compile", shader, glGetShaderInfoLog, glDeleteShader);
   }
   return shader;
 }
@@ -64,10 +76,7 @@ GLuint LinkProgram(const std::string& who, const char* vertexSource, const char*
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    throw std::runtime_error(who + ": program does not link: " + log);
+    FailWithLog(who, "program does not link", program, glGetProgramInfoLog, glDeleteProgram);
   }
   glUseProgram(program);
   return program;

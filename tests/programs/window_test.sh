@@ -176,12 +176,16 @@ colours=$(identify -format '%k' "$work/resized.png")
 ((colours > 200)) || give_up "after the resize the window shows only $colours colours: no scene drawn"
 echo "ok: resized to 500 x 300: the frame follows, the help line is on the last rows"
 
-xdotool key Escape
-wait_for 2 ended || give_up "world3d still runs 2 s after Esc"
-wait "$demo_pid"
-status=$?
-demo_pid=""
-((status == 0)) || give_up "world3d ended with status $status after Esc"
+# escape_ends WHAT: Esc ends the running world3d at once with status 0.
+escape_ends() {
+  xdotool key Escape
+  wait_for 2 ended || give_up "$1 still runs 2 s after Esc"
+  wait "$demo_pid"
+  local status=$?
+  demo_pid=""
+  ((status == 0)) || give_up "$1 ended with status $status after Esc"
+}
+escape_ends "world3d"
 echo "ok: Esc ended world3d with status 0"
 
 # A model file in place of the built-in scene: a red quad and a red
@@ -196,11 +200,6 @@ wait_for 5 title_is "3D World Test - 2 faces - Gouraud" ||
 echo "ok: the model's title counts its faces"
 wait_for 5 has_share_above 0.05 || give_up "the model is not drawn"
 echo "ok: the model is drawn"
-xdotool key Escape
-wait_for 2 ended || give_up "world3d with a model still runs 2 s after Esc"
-wait "$demo_pid"
-status=$?
-demo_pid=""
-((status == 0)) || give_up "world3d with a model ended with status $status after Esc"
+escape_ends "world3d with a model"
 echo "ok: Esc ended world3d with its model"
 finish
