@@ -36,8 +36,7 @@ TOptionRule OffRule(std::string_view name, bool& shown) {
 }
 
 std::vector<TOptionRule> RenderRules(TRenderOptions& options) {
-  std::vector<TOptionRule> rules =
-      SharedRules(options.Width, options.Height, options.Threads, options.Order, options.Model);
+  std::vector<TOptionRule> rules = SharedRules(options);
   const TOptionRule ownRules[] = {
       {"--frames", true,
        [&options](std::string_view value, std::string& error) {

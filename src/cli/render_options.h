@@ -21,25 +21,21 @@
 #include <vector>
 
 #include "cli/model_options.h"
+#include "cli/shared_options.h"
 #include "demo/demo.h"
 #include "demo/input_event.h"
 
 namespace world3d {
 
-struct TRenderOptions {
+struct TRenderOptions : TSharedOptions {
   int32_t Frames = 1;
   std::vector<TInputEvent> Events;
   std::optional<uint32_t> Seed;  // none: seeded from the clock
-  int32_t Width = ClientWidth;  // the frame, each side 2 to 1000000
-  int32_t Height = ClientHeight;
   bool Stars = true;
   bool Help = true;
   std::string OutFile;     // empty: no picture is written
   std::string RecordFile;  // empty: no animation is recorded
   std::string ExportFile;  // empty: no mesh file is written
-  TModelOptions Model;
-  int32_t Threads = 0;        // drawing threads, 1 to 256; 0: the machine's hardware threads
-  std::optional<TDrawingOrder> Order = std::nullopt;  // none: as DemoSetup::Order says
 };
 
 // Parses the arguments after the program name. On a bad argument returns

@@ -55,12 +55,10 @@ TOptionRule OrderRule(std::optional<TDrawingOrder>& AOrder) {
 
 }  // namespace
 
-std::vector<TOptionRule> SharedRules(int32_t& AWidth, int32_t& AHeight, int32_t& AThreads,
-                                     std::optional<TDrawingOrder>& AOrder,
-                                     TModelOptions& AModel) {
-  std::vector<TOptionRule> rules = {SizeRule(AWidth, AHeight), ThreadsRule(AThreads),
-                                    OrderRule(AOrder)};
-  for (TOptionRule& rule : ModelRules(AModel)) rules.push_back(std::move(rule));
+std::vector<TOptionRule> SharedRules(TSharedOptions& AOptions) {
+  std::vector<TOptionRule> rules = {SizeRule(AOptions.Width, AOptions.Height),
+                                    ThreadsRule(AOptions.Threads), OrderRule(AOptions.Order)};
+  for (TOptionRule& rule : ModelRules(AOptions.Model)) rules.push_back(std::move(rule));
   return rules;
 }
 

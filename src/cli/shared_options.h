@@ -17,13 +17,21 @@
 
 #include "cli/model_options.h"
 #include "cli/option_parser.h"
+#include "demo/demo.h"
 #include "world3d/world.h"
 
 namespace world3d {
 
-// The rules of these options, each read into the program's field.
-std::vector<TOptionRule> SharedRules(int32_t& AWidth, int32_t& AHeight, int32_t& AThreads,
-                                     std::optional<TDrawingOrder>& AOrder,
-                                     TModelOptions& AModel);
+// What both programs take alike; each program's options extend it.
+struct TSharedOptions {
+  int32_t Width = ClientWidth;  // the frame (the window's client area at start), 2 to 1000000
+  int32_t Height = ClientHeight;
+  TModelOptions Model;
+  int32_t Threads = 0;  // drawing threads, 1 to 256; 0: the machine's hardware threads
+  std::optional<TDrawingOrder> Order = std::nullopt;  // none: as DemoSetup::Order says
+};
+
+// The rules of these options, each read into its field of AOptions.
+std::vector<TOptionRule> SharedRules(TSharedOptions& AOptions);
 
 }  // namespace world3d

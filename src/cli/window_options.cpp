@@ -8,10 +8,8 @@ namespace world3d {
 bool ParseWindowOptions(const std::vector<std::string_view>& AArgs, TWindowOptions& AOptions,
                         std::string& AError) {
   AOptions = TWindowOptions{};
-  const std::vector<TOptionRule> rules =
-      SharedRules(AOptions.Width, AOptions.Height, AOptions.Threads, AOptions.Order,
-                  AOptions.Model);
-  return ParseArguments(AArgs, rules, AError) && CheckModelOptions(AOptions.Model, AError);
+  return ParseArguments(AArgs, SharedRules(AOptions), AError) &&
+         CheckModelOptions(AOptions.Model, AError);
 }
 
 }  // namespace world3d

@@ -14,17 +14,13 @@
 #include <vector>
 
 #include "cli/model_options.h"
+#include "cli/shared_options.h"
 #include "demo/demo.h"
 
 namespace world3d {
 
-struct TWindowOptions {
-  int32_t Width = ClientWidth;  // the client area and the frame at start
-  int32_t Height = ClientHeight;
-  TModelOptions Model;
-  int32_t Threads = 0;  // drawing threads, 1 to 256; 0: the machine's hardware threads
-  std::optional<TDrawingOrder> Order = std::nullopt;  // none: as DemoSetup::Order says
-};
+// The window takes only the options both programs share.
+struct TWindowOptions : TSharedOptions {};
 
 // Parses the arguments after the program name. On a bad argument returns
 // false and sets AError to one line that names it.
