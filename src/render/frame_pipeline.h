@@ -164,6 +164,8 @@ class FramePipeline {
   // throw.
   void DrawPlanned(bool reachedEnd);
 
+  // Whether Render is planning its frame (a drawing call joins the plan).
+  bool Planning() const { return planning_; }
   // Whether the faces now being planned are drawn with the depth test.
   bool DepthTested() const { return planning_ && plan_.DepthTested(); }
   // The surface readout of the last frame (T3DWorld::Surface).

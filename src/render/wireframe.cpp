@@ -4,14 +4,18 @@
 // No lighting, no back-face culling, no face data. DrawEdge blends sloped
 // edges straight into the drawing target's rows (a Wu-style line two pixels
 // thick, no special end points) and hands horizontal and vertical ones to
-// the canvas line, which needs no blending.
+// the canvas line, which needs no blending. Within Render the edges of a
+// large scene are handed to the frame's plan in chunks on the world's
+// threads.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "render/canvas.h"
 #include "render/drawn_blocks.h"
+#include "render/face_chunks.h"
 #include "render/frame_pipeline.h"
 #include "render/limits.h"
 #include "render/round_half_even.h"
@@ -213,19 +217,34 @@ void T3DWorld::RenderWireframe() {
     const uint8_t shift = pipeline_->Shift();
     const int32_t width = int32_t(uint32_t(Viewport.Right) << shift);
     const int32_t height = int32_t(uint32_t(Viewport.Bottom) << shift);
-    for (size_t i = list.size(); i-- > 0;) {
-      T3DModel& model = world_items::ModelAt(*this, list[i].ModelIndex);
-      const TEdge& edge = model.Edges[size_t(list[i].ItemIndex)];
-      const TVertex& v1 = world_items::VertexAt(model, edge.V1);
-      const TVertex& v2 = world_items::VertexAt(model, edge.V2);
-      int32_t x1, y1, x2, y2;
-      if (!EndPoint(v1.ScreenX, shift, x1) || !EndPoint(v1.ScreenY, shift, y1) ||
-          !EndPoint(v2.ScreenX, shift, x2) || !EndPoint(v2.ScreenY, shift, y2)) {
-        continue;
+    // Far to near: the list from its end.
+    const std::size_t count = list.size();
+    auto submit = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        const TVisibleIndex& entry = list[count - 1 - k];
+        T3DModel& model = world_items::ModelAt(*this, entry.ModelIndex);
+        const TEdge& edge = model.Edges[size_t(entry.ItemIndex)];
+        const TVertex& v1 = world_items::VertexAt(model, edge.V1);
+        const TVertex& v2 = world_items::VertexAt(model, edge.V2);
+        int32_t x1, y1, x2, y2;
+        if (!EndPoint(v1.ScreenX, shift, x1) || !EndPoint(v1.ScreenY, shift, y1) ||
+            !EndPoint(v2.ScreenX, shift, x2) || !EndPoint(v2.ScreenY, shift, y2)) {
+          continue;
+        }
+        const auto colour = uint32_t(model.Color);
+        DrawEdge(x1, y1, x2, y2, width, height, uint8_t(colour >> 16), uint8_t(colour >> 8),
+                 uint8_t(colour));
       }
-      const auto colour = uint32_t(model.Color);
-      DrawEdge(x1, y1, x2, y2, width, height, uint8_t(colour >> 16), uint8_t(colour >> 8),
-               uint8_t(colour));
+    };
+    // Within Render, many edges are handed over in chunks on the world's
+    // threads (chunked as faces are), joined in this order.
+    WorkerPool* pool = pipeline_->Planning() && face_chunks::Pooled(*this, count)
+                           ? pipeline_->Pool()
+                           : nullptr;
+    if (pool) {
+      pipeline_->PlanInChunks(*pool, count, face_chunks::Size(*this, count), submit);
+    } else {
+      submit(0, count);
     }
   });
 }
