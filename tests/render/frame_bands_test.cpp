@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -20,6 +21,7 @@
 
 #include "fast_path_frames.h"
 #include "render/canvas.h"
+#include "render/frame_pipeline.h"
 #include "render/frame_plan.h"
 #include "render/worker_pool.h"
 #include "support/message_recorder.h"
@@ -181,6 +183,51 @@ TEST(ThreadedBands, AWalkStoppedInTheMiddleOfABandDrawsNoLaterRow) {
     BandDrawer drawer;
     drawer.Draw(FrameJob::IntoOutput(JoinedPlan(plan), frames.fast, 8), threads);
     EXPECT_TRUE(frames.Same()) << threads << " threads";
+  }
+}
+
+// The frame pipeline's parts keep the drawing order: edges the calling
+// thread plans before and after edges planned in chunks on a pool are drawn
+// where one thread planning all of them in turn draws them. Overlapping
+// anti-aliased edges blend, so any change of order shows.
+TEST(ThreadedBands, PartsPlannedAroundChunksKeepTheDrawingOrder) {
+  std::mt19937 random(21);
+  std::vector<wireframe_edges::Edge> edges(60);
+  for (wireframe_edges::Edge& edge : edges) {
+    edge = {int32_t(random() % 64), int32_t(random() % 48), int32_t(random() % 64),
+            int32_t(random() % 48), 64, 48, uint8_t(random()), uint8_t(random()),
+            uint8_t(random())};
+  }
+  // Edges 0-9 and 50-59 from the calling thread, 10-29 and 30-49 in two
+  // runs of chunks.
+  auto draw = [&](int32_t threads, bool chunked) {
+    T3DWorld world;
+    world.Threads = threads;
+    world.SetViewport({0, 0, 64, 48});
+    FramePipeline pipeline(world);
+    WorkerPool pool(std::max(threads, 2));
+    auto chunks = [&](std::size_t first, std::size_t chunk) {
+      if (!chunked) {
+        for (std::size_t i = first; i < first + 20; ++i) pipeline.SubmitEdge(edges[i]);
+        return;
+      }
+      pipeline.PlanInChunks(pool, 20, chunk, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) pipeline.SubmitEdge(edges[first + i]);
+      });
+    };
+    pipeline.Plan(false, false, [&] {
+      for (std::size_t i = 0; i < 10; ++i) pipeline.SubmitEdge(edges[i]);
+      chunks(10, 3);
+      chunks(30, 1);
+      for (std::size_t i = 50; i < 60; ++i) pipeline.SubmitEdge(edges[i]);
+    });
+    pipeline.DrawPlanned(true);
+    return std::vector<uint8_t>(world.Bitmap.ScanLine(0),
+                                world.Bitmap.ScanLine(0) + world.Bitmap.Stride() * 48);
+  };
+  const std::vector<uint8_t> reference = draw(1, false);
+  for (const int32_t threads : {1, 2, 3}) {
+    EXPECT_EQ(reference, draw(threads, true)) << threads << " threads";
   }
 }
 
