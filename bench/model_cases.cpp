@@ -49,7 +49,7 @@
 #include "io/model_file.h"
 #include "osmesa_peer.h"
 #include "peer_capture.h"
-#include "render/worker_pool.h"
+#include "parallel/worker_pool.h"
 #include "sphere_files.h"
 
 namespace world3d::bench {

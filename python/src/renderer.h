@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "mesh.h"
+#include "parallel/thread_count.h"
 #include "world3d/world.h"
 
 namespace world3d::python {
@@ -31,7 +32,6 @@ struct CameraAxes {
 // range is refused for its memory and not for its digits.
 inline constexpr int32_t MinSide = 2;
 inline constexpr int32_t MaxSide = 1000000;
-inline constexpr int32_t MaxThreads = 256;
 
 class Renderer {
  public:

@@ -3,11 +3,13 @@
 #include "cli/shared_options.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "cli/quoted.h"
 #include "cli/whole_number.h"
 #include "demo/frame_size.h"
+#include "parallel/thread_count.h"
 
 namespace world3d {
 
@@ -30,8 +32,8 @@ TOptionRule SizeRule(int32_t& AWidth, int32_t& AHeight) {
 TOptionRule ThreadsRule(int32_t& AThreads) {
   return {"--threads", true, [&AThreads](std::string_view value, std::string& error) {
             const std::optional<int32_t> threads = ParseInteger<int32_t>(value);
-            if (!threads || *threads < 1 || *threads > 256) {
-              error = "--threads: " + Quoted(value) + " is not a whole number from 1 to 256";
+            if (!threads || *threads < 1 || *threads > MaxThreads) {
+              error = "--threads: " + Quoted(value) + " is not a whole number from 1 to " + std::to_string(MaxThreads);
               return false;
             }
             AThreads = *threads;

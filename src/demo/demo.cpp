@@ -9,7 +9,8 @@
 #include "demo/frame_size.h"
 #include "demo/starfield.h"
 #include "demo/virtual_keys.h"
-#include "render/worker_pool.h"
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
 #include "world3d/canvas.h"
 
 namespace world3d {
@@ -86,7 +87,7 @@ void Demo::StartWorld(const DemoSetup& ASetup) {
   BackgroundY = 0.0f;
 
   World = std::make_unique<T3DWorld>();
-  World->Threads = ASetup.Threads > 0 ? ASetup.Threads : T3DWorld::HardwareThreads();
+  World->Threads = ResolveThreads(ASetup.Threads);
   World->SetSuperBitmapKept(ASetup.KeepSuperBitmap);
   World->SetViewport(TRect{0, 0, ASetup.Width, ASetup.Height});
   // World and camera Y point down: the light stands above and to the right.

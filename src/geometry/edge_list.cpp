@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/chunked_run.h"
+#include "parallel/chunked_run.h"
 
 namespace world3d::edge_list {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "geometry/chunked_run.h"
+#include "parallel/chunked_run.h"
 #include "geometry/edge_list.h"
 #include "geometry/quiet_unit_vector.h"
 #include "world3d/message.h"

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "geometry/chunked_run.h"
+#include "parallel/chunked_run.h"
 #include "geometry/pooled_derivations.h"
 #include "io/place_key.h"
 #include "io/polygon_split.h"

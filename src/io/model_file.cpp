@@ -10,6 +10,7 @@
 
 #include "io/budget_io_system.h"
 #include "io/file_precheck.h"
+#include "parallel/thread_count.h"
 
 namespace world3d {
 
@@ -73,7 +74,8 @@ bool LoadModelFile(const std::string& APath, double ARadius, const TLoadBudget& 
   try {
     TImportedMeshes meshes;
     loaded = ImportMeshFile(APath, ABudget, meshes, reason, AChoices) &&
-             BuildModels(meshes, ARadius, AModels, reason, T3DWorld::HardwareThreads(), AChoices.Edges);
+             BuildModels(meshes, ARadius, AModels, reason, ResolveThreads(AChoices.Threads),
+                         AChoices.Edges);
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";
   } catch (const std::exception& failure) {

@@ -25,6 +25,8 @@ struct TImportChoices {
   // The models' edge lists, which only wireframe drawing reads. A caller
   // that never draws wireframe (the thumbnailer) saves their time and memory.
   bool Edges = true;
+  // Threads the models are built on (0: all); the models do not depend on it.
+  int32_t Threads = 0;
 };
 
 // The first half of a load: the file checked and imported, its meshes

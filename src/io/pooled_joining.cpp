@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "geometry/chunked_run.h"
+#include "parallel/chunked_run.h"
 #include "io/place_key.h"
 
 namespace world3d {

@@ -92,8 +92,10 @@ int Run(const world3d::TRenderOptions& options) {
   TModelList models;
   if (!options.Model.ModelFile.empty()) {
     std::string error;
+    TImportChoices choices;
+    choices.Threads = options.Threads;
     if (!LoadModelWatched(ProgramName, options.Model.ModelFile, ModelSceneRadius, models,
-                          error)) {
+                          error, choices)) {
       std::cerr << ProgramName << ": " << error << '\n';
       return 1;
     }

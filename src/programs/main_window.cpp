@@ -99,8 +99,10 @@ int main(int argc, char** argv) {
   }
   TModelList models;
   if (!options.Model.ModelFile.empty()) {
+    TImportChoices choices;
+    choices.Threads = options.Threads;
     if (!LoadModelWatched(ProgramName, options.Model.ModelFile, ModelSceneRadius, models,
-                          error)) {
+                          error, choices)) {
       std::cerr << ProgramName << ": " << error << '\n';
       return 1;
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/program_info.h"
+#include "parallel/thread_count.h"
 #include "thumbnail/batch_list.h"
 #include "thumbnail/batch_run.h"
 #include "thumbnail/thumbnail_file.h"
@@ -89,7 +90,7 @@ bool PlanJobs(const world3d::TThumbnailOptions& options,
 int Run(world3d::TThumbnailOptions options) {
   using namespace world3d;
   if (options.BatchList.empty() && options.Pairs.size() == 1) {
-    options.Settings.Look.Threads = T3DWorld::HardwareThreads();
+    options.Settings.Look.Threads = AllThreads();
     return MakeOne(options.Pairs.front(), options.Settings);
   }
   std::vector<TBatchItem> items;
@@ -105,7 +106,7 @@ int Run(world3d::TThumbnailOptions options) {
     return std::string(ProgramName) + ": cannot make a thumbnail of '" + items[i].Job.Input +
            "': " + reason;
   };
-  const int32_t workers = options.Jobs > 0 ? options.Jobs : T3DWorld::HardwareThreads();
+  const int32_t workers = ResolveThreads(options.Jobs);
   return RunInChildProcesses(items.size(), workers, work, failureLine, std::cerr) == 0 ? 0 : 1;
 }
 

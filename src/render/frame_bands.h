@@ -29,7 +29,7 @@
 #include "render/frame_plan.h"
 #include "render/gouraud_spans.h"
 #include "render/phong_spans.h"
-#include "render/worker_pool.h"
+#include "parallel/worker_pool.h"
 #include "world3d/bitmap.h"
 #include "world3d/world.h"
 

@@ -68,7 +68,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/chunked_run.h"
+#include "parallel/chunked_run.h"
 #include "geometry/message_capture.h"
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"

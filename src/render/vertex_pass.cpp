@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/chunked_run.h"
+#include "parallel/chunked_run.h"
 #include "geometry/message_capture.h"
 #include "render/face_chunks.h"
 #include "render/round_half_even.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/chunked_run.h"
+#include "parallel/chunked_run.h"
 #include "geometry/message_capture.h"
 #include "render/cull_tests.h"
 #include "render/face_chunks.h"

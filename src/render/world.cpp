@@ -3,9 +3,9 @@
 // itself is elsewhere (the frame pipeline and one unit per routine).
 #include <algorithm>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
+#include "parallel/thread_count.h"
 #include "render/frame_pipeline.h"
 #include "world3d/world.h"
 
@@ -14,10 +14,7 @@ namespace world3d {
 T3DWorld::T3DWorld() : pipeline_(std::make_unique<FramePipeline>(*this)) {}
 T3DWorld::~T3DWorld() = default;
 
-int32_t T3DWorld::HardwareThreads() {
-  const unsigned threads = std::thread::hardware_concurrency();
-  return threads == 0 ? 1 : int32_t(std::min(threads, 256u));
-}
+int32_t T3DWorld::HardwareThreads() { return AllThreads(); }
 
 uint8_t T3DWorld::SuperLevel() const { return pipeline_->Level(); }
 uint8_t T3DWorld::SuperFactor() const { return pipeline_->Factor(); }

@@ -37,6 +37,7 @@ bool MakeThumbnail(const std::string& AProgram, const std::string& AInput,
   choices.Up = ASettings.Up;
   choices.DefaultColor = ThumbnailModelColor;
   choices.Edges = false;  // a thumbnail is never a wireframe
+  choices.Threads = ASettings.Look.Threads;
   TModelList models;
   if (!LoadModelWatched(AProgram, path, ModelSceneRadius, models, AError, choices)) return false;
 

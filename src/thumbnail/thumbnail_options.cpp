@@ -10,6 +10,7 @@
 #include "cli/quoted.h"
 #include "cli/whole_number.h"
 #include "demo/frame_size.h"
+#include "parallel/thread_count.h"
 
 namespace world3d {
 
@@ -65,8 +66,8 @@ std::vector<TOptionRule> ThumbnailRules(TThumbnailOptions& options, TModelOption
       {"--jobs", true,
        [&options](std::string_view value, std::string& error) {
          const std::optional<int32_t> jobs = ParseInteger<int32_t>(value);
-         if (!jobs || *jobs < 1 || *jobs > 256) {
-           error = "--jobs: " + Quoted(value) + " is not a whole number from 1 to 256";
+         if (!jobs || *jobs < 1 || *jobs > MaxThreads) {
+           error = "--jobs: " + Quoted(value) + " is not a whole number from 1 to " + std::to_string(MaxThreads);
            return false;
          }
          options.Jobs = *jobs;

@@ -13,7 +13,7 @@
 
 #include "demo/demo_scene.h"
 #include "geometry/edge_list.h"
-#include "render/worker_pool.h"
+#include "parallel/worker_pool.h"
 #include "world3d/builders.h"
 #include "world3d/world.h"
 

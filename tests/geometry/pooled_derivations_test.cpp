@@ -13,7 +13,7 @@
 
 #include "builders/model_checks.h"
 #include "geometry/pooled_derivations.h"
-#include "render/worker_pool.h"
+#include "parallel/worker_pool.h"
 #include "support/message_recorder.h"
 #include "world3d/builders.h"
 

@@ -23,7 +23,7 @@
 #include "render/canvas.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_plan.h"
-#include "render/worker_pool.h"
+#include "parallel/worker_pool.h"
 #include "support/message_recorder.h"
 #include "support/same_frames.h"
 #include "world3d/world.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "render/visible_faces.h"
-#include "render/worker_pool.h"
+#include "parallel/worker_pool.h"
 #include "support/message_recorder.h"
 #include "world3d/builders.h"
 #include "world3d/world.h"

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "render/worker_pool.h"
+#include "parallel/worker_pool.h"
 
 namespace world3d {
 

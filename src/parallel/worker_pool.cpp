@@ -1,5 +1,5 @@
 // The worker pool: threads that sleep on a condition variable between jobs.
-#include "render/worker_pool.h"
+#include "parallel/worker_pool.h"
 
 #include <utility>
 

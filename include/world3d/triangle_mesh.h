@@ -1,0 +1,93 @@
+// TTriangleMesh: a read-only indexed triangle mesh, the input of the mesh
+// renderer. It is made once from plain arrays (TTriangleMeshData: a file
+// reader's or a builder's result), checked and given its normals, and never
+// changes afterwards: any number of renderers on any number of threads may
+// draw one mesh at once, holding it by std::shared_ptr<const TTriangleMesh>,
+// without a copy and without a lock. Whatever a renderer needs per frame
+// (transformed vertices, bins) is the renderer's, not the mesh's.
+//
+// Coordinates are the mesh's own, right-handed, Y up (the readers turn a
+// Z-up format upright); a triangle's front is the side from which its
+// corners run counter-clockwise, as STL, OBJ and PLY store them.
+//
+// Size: 12 bytes a vertex for the position and 12 for its normal, 12 bytes a
+// triangle for the corners, 4 for the caller's face number and 4 for a face
+// colour when there is one; a closed mesh has about half as many vertices
+// as triangles, so about 36 bytes a triangle in all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace world3d {
+
+struct TPoint3f {
+  float X = 0.0f;
+  float Y = 0.0f;
+  float Z = 0.0f;
+  bool operator==(const TPoint3f&) const = default;
+};
+
+// The colour a mesh takes where it gives none: the demo's lavender, RGB.
+inline constexpr uint32_t DefaultTriangleMeshColor = 0xB4A0E6;
+
+// What a reader or a builder fills. Nothing here is checked until
+// TTriangleMesh::Make takes it.
+struct TTriangleMeshData {
+  std::vector<TPoint3f> Positions;
+  // Three vertex numbers per triangle, front counter-clockwise.
+  std::vector<uint32_t> Indices;
+  // Empty, or one colour per triangle, RGB order (red in bits 16-23).
+  std::vector<uint32_t> FaceColors;
+  // Empty, or one colour per vertex, RGB order; used where FaceColors is empty.
+  std::vector<uint32_t> VertexColors;
+  // Empty (triangle i is the caller's face i), or the caller's face number of
+  // each triangle: a polygon cut into triangles keeps its one number.
+  std::vector<uint32_t> FaceNumbers;
+  // The colour of every triangle when neither colour array is given.
+  uint32_t Color = DefaultTriangleMeshColor;
+};
+
+class TTriangleMesh {
+ public:
+  // Checks AData and adds the vertex normals (the area-weighted mean of the
+  // normals of the triangles at each vertex), on AThreads threads (0: all);
+  // the result is the same for any thread count. Throws
+  // std::invalid_argument naming the first fault: a coordinate that is not
+  // finite, an index count not a multiple of 3, an index past the vertices,
+  // a colour or face-number array of the wrong length, or more than 2^32 - 1
+  // vertices or triangles. Triangles without area are kept (they draw
+  // nothing).
+  static std::shared_ptr<const TTriangleMesh> Make(TTriangleMeshData AData,
+                                                   int32_t AThreads = 0);
+
+  std::size_t VertexCount() const { return data_.Positions.size(); }
+  std::size_t TriangleCount() const { return data_.Indices.size() / 3; }
+
+  const std::vector<TPoint3f>& Positions() const { return data_.Positions; }
+  const std::vector<uint32_t>& Indices() const { return data_.Indices; }
+  const std::vector<uint32_t>& FaceColors() const { return data_.FaceColors; }
+  const std::vector<uint32_t>& VertexColors() const { return data_.VertexColors; }
+  const std::vector<uint32_t>& FaceNumbers() const { return data_.FaceNumbers; }
+  uint32_t Color() const { return data_.Color; }
+  // Unit length, or zero where every triangle at the vertex has no area.
+  const std::vector<TPoint3f>& VertexNormals() const { return normals_; }
+  // The corners of the smallest axis-aligned box holding every vertex
+  // (both zero for a mesh without vertices).
+  const TPoint3f& BoundsMin() const { return boundsMin_; }
+  const TPoint3f& BoundsMax() const { return boundsMax_; }
+  // The caller's face number of triangle ATriangle.
+  uint32_t FaceNumber(std::size_t ATriangle) const {
+    return data_.FaceNumbers.empty() ? uint32_t(ATriangle) : data_.FaceNumbers[ATriangle];
+  }
+
+ private:
+  TTriangleMesh() = default;
+  TTriangleMeshData data_;
+  std::vector<TPoint3f> normals_;
+  TPoint3f boundsMin_, boundsMax_;
+};
+
+}  // namespace world3d
