@@ -8,8 +8,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "demo/frame_size.h"
-#include "demo/model_scene.h"
+#include "program_common/frame_size.h"
+#include "program_common/model_scene.h"
 #include "coverage_alpha.h"
 #include "io/load_budget.h"
 #include "message_capture.h"

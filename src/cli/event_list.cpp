@@ -8,7 +8,7 @@
 
 #include "cli/quoted.h"
 #include "cli/whole_number.h"
-#include "demo/virtual_keys.h"
+#include "program_common/virtual_keys.h"
 
 namespace world3d {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "demo/input_event.h"
+#include "program_common/input_event.h"
 
 namespace world3d {
 

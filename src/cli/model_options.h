@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/option_parser.h"
-#include "demo/model_scene.h"
+#include "program_common/model_scene.h"
 
 namespace world3d {
 

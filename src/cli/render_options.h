@@ -23,7 +23,7 @@
 #include "cli/model_options.h"
 #include "cli/shared_options.h"
 #include "demo/demo.h"
-#include "demo/input_event.h"
+#include "program_common/input_event.h"
 
 namespace world3d {
 

@@ -8,7 +8,7 @@
 
 #include "cli/quoted.h"
 #include "cli/whole_number.h"
-#include "demo/frame_size.h"
+#include "program_common/frame_size.h"
 #include "parallel/thread_count.h"
 
 namespace world3d {

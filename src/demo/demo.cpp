@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "demo/demo_scene.h"
-#include "demo/frame_size.h"
+#include "program_common/frame_size.h"
 #include "demo/starfield.h"
-#include "demo/virtual_keys.h"
+#include "program_common/virtual_keys.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
 #include "world3d/canvas.h"

@@ -15,7 +15,8 @@
 
 #include <vector>
 
-#include "demo/model_scene.h"
+#include "program_common/input_event.h"
+#include "program_common/model_scene.h"
 #include "world3d/bitmap.h"
 #include "world3d/world.h"
 
@@ -39,8 +40,6 @@ inline constexpr int32_t HelpWidth = 380;
 inline constexpr int32_t HelpHeight = 15;
 inline constexpr int32_t HelpLeft = 11;
 inline constexpr int32_t HelpTopOf(int32_t AFrameHeight) { return AFrameHeight - HelpHeight; }
-
-enum class MouseButton { Left, Right, Middle };
 
 struct DemoSetup {
   uint32_t Seed = 0;  // seed of the starfield's generator

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "demo/demo.h"
-#include "demo/input_event.h"
+#include "program_common/input_event.h"
 
 namespace world3d {
 

@@ -24,7 +24,7 @@
 #include "cli/program_info.h"
 #include "cli/render_options.h"
 #include "demo/demo.h"
-#include "demo/frame_size.h"
+#include "program_common/frame_size.h"
 #include "demo/scripted_run.h"
 #include "io/load_watchdog.h"
 #include "io/mesh_export.h"

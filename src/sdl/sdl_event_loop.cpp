@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "demo/frame_size.h"
+#include "program_common/frame_size.h"
 #include "sdl/sdl_input.h"
 #include "world3d/message.h"
 

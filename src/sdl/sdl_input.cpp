@@ -1,7 +1,7 @@
 // SDL keys and buttons to virtual-key codes and mouse buttons.
 #include "sdl/sdl_input.h"
 
-#include "demo/virtual_keys.h"
+#include "program_common/virtual_keys.h"
 
 namespace world3d {
 

@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "demo/frame_size.h"
+#include "program_common/frame_size.h"
 
 namespace world3d {
 

@@ -9,7 +9,7 @@
 #include "cli/option_parser.h"
 #include "cli/quoted.h"
 #include "cli/whole_number.h"
-#include "demo/frame_size.h"
+#include "program_common/frame_size.h"
 #include "parallel/thread_count.h"
 
 namespace world3d {

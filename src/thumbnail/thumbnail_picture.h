@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "demo/model_scene.h"
+#include "program_common/model_scene.h"
 #include "io/mesh_models.h"
 #include "world3d/bitmap.h"
 

@@ -11,7 +11,7 @@
 
 #include "cli/render_options.h"
 #include "demo/demo.h"
-#include "demo/frame_size.h"
+#include "program_common/frame_size.h"
 #include "demo/scripted_run.h"
 #include "support/message_recorder.h"
 #include "support/same_frames.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/virtual_keys.h"
+#include "program_common/virtual_keys.h"
 #include "support/message_recorder.h"
 
 namespace world3d {

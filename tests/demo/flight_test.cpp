@@ -18,7 +18,7 @@
 
 #include "demo/demo.h"
 #include "demo/demo_scene.h"
-#include "demo/virtual_keys.h"
+#include "program_common/virtual_keys.h"
 #include "support/message_recorder.h"
 
 namespace world3d {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/render_options.h"
-#include "demo/virtual_keys.h"
+#include "program_common/virtual_keys.h"
 
 namespace world3d {
 namespace {

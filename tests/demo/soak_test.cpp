@@ -20,7 +20,7 @@
 #include <string>
 
 #include "demo/demo.h"
-#include "demo/virtual_keys.h"
+#include "program_common/virtual_keys.h"
 #include "support/message_recorder.h"
 #include "support/sanitizer_build.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "demo/demo.h"
-#include "demo/virtual_keys.h"
+#include "program_common/virtual_keys.h"
 #include "support/message_recorder.h"
 #include "world3d/builders.h"
 #include "world3d/world.h"

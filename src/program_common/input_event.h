@@ -1,6 +1,7 @@
-// One input event of a scripted run, timed by the tick it comes before: a
-// key, a mouse button or a relative mouse move, as the window's event loop
-// would hand it to the demo.
+// The input a program hands the demo: mouse buttons, and one input event
+// of a scripted run, timed by the tick it comes before: a key, a mouse
+// button or a relative mouse move, as the window's event loop would hand it
+// to the demo.
 //
 // Only the record: reading events from text is the command line's job,
 // delivering them is scripted_run.h's.
@@ -8,9 +9,9 @@
 
 #include <cstdint>
 
-#include "demo/demo.h"
-
 namespace world3d {
+
+enum class MouseButton { Left, Right, Middle };
 
 enum class TInputKind { KeyDown, KeyUp, ButtonPress, ButtonRelease, Move };
 

@@ -1,4 +1,4 @@
-#include "demo/message_once.h"
+#include "program_common/message_once.h"
 
 #include <gtest/gtest.h>
 

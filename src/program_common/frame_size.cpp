@@ -1,5 +1,5 @@
 // Frame sizes: "WxH" parsing and the check against the machine's memory.
-#include "demo/frame_size.h"
+#include "program_common/frame_size.h"
 
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 // leaving it), the light over the viewer's shoulder, the slow turn that
 // starts on the second tick, the demo's keys acting on the model, and the
 // depth test the model is drawn with.
-#include "demo/model_scene.h"
+#include "program_common/model_scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The loaded model's scene: camera, light and turning.
-#include "demo/model_scene.h"
+#include "program_common/model_scene.h"
 
 #include <algorithm>
 #include <cmath>
