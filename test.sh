@@ -31,7 +31,7 @@ step "test build/sanitize" ctest --test-dir build/sanitize --output-on-failure -
 # also builds and passes with a second compiler.
 step "configure build/fuzz (clang, libFuzzer)" \
   env CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release \
-  -DWORLD3D_FUZZ=ON -DWORLD3D_BENCH=OFF
+  -DWORLD3D_FUZZ=ON -DWORLD3D_BENCH=OFF -DWORLD3D_PYTHON=OFF
 step "build build/fuzz" cmake --build build/fuzz -j "${JOBS}"
 step "test build/fuzz" ctest --test-dir build/fuzz --output-on-failure -j "${JOBS}"
 
