@@ -1,5 +1,13 @@
-// The pool of child processes: fork, a pipe per child for its standard
-// error, poll until each pipe closes, then reap the child.
+// The pool of worker processes. Each worker is forked once and serves jobs
+// until the batch ends: it reads a job number from its job pipe, runs the
+// job with its standard error on its report pipe, then writes the job's
+// end mark on that same pipe. A worker that dies (a signal, an exit in the
+// middle of a job) ends its job there; a new one is forked for the jobs
+// still to come.
+//
+// The end mark is a zero byte followed by the job's exit status (one byte,
+// 0 to 255): what a job writes is text, which holds no zero byte, so the
+// text and the mark arrive on one stream in the order they were written.
 #include "thumbnail/batch_run.h"
 
 #include <fcntl.h>
@@ -8,10 +16,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -19,28 +29,51 @@ namespace world3d {
 
 namespace {
 
-struct TChild {
+struct TWorker {
   pid_t Pid = -1;
-  int Pipe = -1;  // read end of the child's standard error
-  std::size_t Job = 0;
+  int Jobs = -1;    // write end of the worker's job pipe
+  int Report = -1;  // read end of its standard error and end marks
+  std::optional<std::size_t> Job;  // the job it is running
+  std::string Pending;             // report bytes read but not yet placed
 };
 
 struct TOutcome {
-  std::string Text;     // what the child wrote, then any failure line
+  std::string Text;  // what the job wrote, then any failure line
   bool Ended = false;
   bool Failed = false;
 };
 
-// In the child: standard error into the pipe, the job, and an end that runs
-// none of the parent's exit handlers.
-[[noreturn]] void RunChild(int writeEnd, const std::vector<TChild>& siblings,
-                           const std::function<int()>& work) {
-  for (const TChild& sibling : siblings) close(sibling.Pipe);
-  dup2(writeEnd, STDERR_FILENO);
-  close(writeEnd);
+// Writes or reads all of `size` bytes, through interruptions.
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t done = write(fd, bytes, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    size -= std::size_t(done);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, void* data, std::size_t size) {
+  char* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t done = read(fd, bytes, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    size -= std::size_t(done);
+  }
+  return true;
+}
+
+// One job in the worker: its exit status, 0 to 255, as a process of its
+// own would have ended with.
+int RunJob(const std::function<int(std::size_t)>& work, std::size_t job) {
   int status = 1;
   try {
-    status = work();
+    status = work(job);
   } catch (const std::exception& failure) {
     std::cerr << failure.what() << '\n';
   } catch (...) {
@@ -48,28 +81,82 @@ struct TOutcome {
   }
   std::cerr.flush();
   std::fflush(nullptr);
-  _exit(status);
+  return status & 0xFF;
 }
 
-// Starts AWork for `job` in a child whose standard error is the pipe read
-// through the child's Pipe. Returns false with errno set when no pipe or no
-// process can be had.
-bool StartChild(std::size_t job, const std::function<int(std::size_t)>& work,
-                std::vector<TChild>& running) {
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+// In the worker: jobs until the job pipe closes, then an end that runs none
+// of the parent's exit handlers.
+[[noreturn]] void ServeJobs(int jobsEnd, int reportEnd, const std::vector<TWorker>& siblings,
+                            const std::function<int(std::size_t)>& work) {
+  for (const TWorker& sibling : siblings) {
+    close(sibling.Jobs);
+    close(sibling.Report);
+  }
+  dup2(reportEnd, STDERR_FILENO);
+  close(reportEnd);
+  uint64_t job = 0;
+  while (ReadAll(jobsEnd, &job, sizeof job)) {
+    const char mark[2] = {'\0', char(RunJob(work, std::size_t(job)))};
+    if (!WriteAll(STDERR_FILENO, mark, sizeof mark)) break;
+  }
+  _exit(0);
+}
+
+// Forks a worker. Returns false with errno set when no pipe or no process
+// can be had.
+bool StartWorker(const std::function<int(std::size_t)>& work, std::vector<TWorker>& workers) {
+  int jobs[2];
+  int report[2];
+  if (pipe2(jobs, O_CLOEXEC) != 0) return false;
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    const int pipeError = errno;
+    close(jobs[0]);
+    close(jobs[1]);
+    errno = pipeError;
+    return false;
+  }
   const pid_t pid = fork();
-  if (pid == 0) RunChild(ends[1], running, [&] { return work(job); });
+  if (pid == 0) {
+    close(jobs[1]);
+    close(report[0]);
+    ServeJobs(jobs[0], report[1], workers, work);
+  }
   const int forkError = errno;
-  close(ends[1]);
+  close(jobs[0]);
+  close(report[1]);
   if (pid < 0) {
-    close(ends[0]);
+    close(jobs[1]);
+    close(report[0]);
     errno = forkError;
     return false;
   }
-  running.push_back({pid, ends[0], job});
+  workers.push_back({pid, jobs[1], report[0], std::nullopt, {}});
   return true;
 }
+
+// Closes a worker's pipes and waits for it; returns its wait status.
+int EndWorker(TWorker& worker) {
+  if (worker.Jobs >= 0) close(worker.Jobs);
+  close(worker.Report);
+  int status = 0;
+  while (waitpid(worker.Pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// While the batch runs, a write to a worker that has just died fails with
+// EPIPE instead of ending this process; the old disposition comes back at
+// the end.
+class TIgnoreBrokenPipes {
+ public:
+  TIgnoreBrokenPipes() { previous_ = std::signal(SIGPIPE, SIG_IGN); }
+  ~TIgnoreBrokenPipes() { std::signal(SIGPIPE, previous_); }
+  TIgnoreBrokenPipes(const TIgnoreBrokenPipes&) = delete;
+  TIgnoreBrokenPipes& operator=(const TIgnoreBrokenPipes&) = delete;
+
+ private:
+  void (*previous_)(int) = SIG_DFL;
+};
 
 }  // namespace
 
@@ -77,64 +164,99 @@ std::size_t RunInChildProcesses(
     std::size_t ACount, int32_t AWorkers, const std::function<int(std::size_t)>& AWork,
     const std::function<std::string(std::size_t, const std::string&)>& AFailureLine,
     std::ostream& AReport) {
-  const std::size_t workers = AWorkers > 0 ? std::size_t(AWorkers) : 1;
+  const std::size_t most = AWorkers > 0 ? std::size_t(AWorkers) : 1;
   std::vector<TOutcome> outcomes(ACount);
-  std::vector<TChild> running;
+  std::vector<TWorker> workers;
   std::size_t nextJob = 0;
   std::size_t nextReport = 0;
   std::size_t failures = 0;
+  const TIgnoreBrokenPipes ignoreBrokenPipes;
 
   const auto fail = [&](std::size_t job, const std::string& reason) {
     outcomes[job].Failed = true;
     outcomes[job].Text += AFailureLine(job, reason) + '\n';
   };
-  // A child copies whatever this process has buffered: write it out first.
+  // A worker copies whatever this process has buffered: write it out first.
   AReport.flush();
   std::cout.flush();
   std::fflush(nullptr);
 
-  while (nextReport < ACount) {
-    while (running.size() < workers && nextJob < ACount) {
-      if (StartChild(nextJob, AWork, running)) {
-        ++nextJob;
-        continue;
+  // Hands the next job to an idle worker, forking one where fewer than
+  // `most` live. A job that no process can be started for while no other
+  // runs fails with the reason.
+  const auto handOut = [&] {
+    for (;;) {
+      if (nextJob >= ACount) return;
+      TWorker* idle = nullptr;
+      for (TWorker& worker : workers) {
+        if (!worker.Job) idle = &worker;
       }
-      if (!running.empty()) break;  // tried again once a running child has ended
-      fail(nextJob, std::string("its process cannot be started: ") + std::strerror(errno));
-      outcomes[nextJob++].Ended = true;
+      if (idle == nullptr && workers.size() < most) {
+        if (StartWorker(AWork, workers)) {
+          idle = &workers.back();
+        } else if (workers.empty()) {
+          fail(nextJob, std::string("its process cannot be started: ") + std::strerror(errno));
+          outcomes[nextJob++].Ended = true;
+          continue;
+        }
+      }
+      if (idle == nullptr) return;  // tried again once a worker is free
+      const uint64_t job = nextJob;
+      idle->Job = nextJob++;
+      // A worker that cannot take it has died: its report pipe closes, and
+      // the job ends there with the reason.
+      if (!WriteAll(idle->Jobs, &job, sizeof job)) {
+        close(idle->Jobs);
+        idle->Jobs = -1;
+      }
     }
+  };
 
-    if (!running.empty()) {
+  while (nextReport < ACount) {
+    handOut();
+    if (!workers.empty()) {
       std::vector<pollfd> watched;
-      for (const TChild& child : running) watched.push_back({child.Pipe, POLLIN, 0});
+      for (const TWorker& worker : workers) watched.push_back({worker.Report, POLLIN, 0});
       if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) {
         throw std::runtime_error(std::string("cannot watch the worker processes: ") +
                                  std::strerror(errno));
       }
       for (std::size_t i = watched.size(); i-- > 0;) {
         if (watched[i].revents == 0) continue;
-        TChild& child = running[i];
+        TWorker& worker = workers[i];
         char buffer[4096];
-        const ssize_t got = read(child.Pipe, buffer, sizeof buffer);
+        const ssize_t got = read(worker.Report, buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got > 0) {
-          outcomes[child.Job].Text.append(buffer, std::size_t(got));
+          worker.Pending.append(buffer, std::size_t(got));
+          // Every complete end mark closes the worker's job.
+          std::size_t mark;
+          while (worker.Job && (mark = worker.Pending.find('\0')) != std::string::npos &&
+                 mark + 1 < worker.Pending.size()) {
+            TOutcome& outcome = outcomes[*worker.Job];
+            outcome.Text += worker.Pending.substr(0, mark);
+            outcome.Failed = worker.Pending[mark + 1] != '\0';
+            outcome.Ended = true;
+            worker.Pending.erase(0, mark + 2);
+            worker.Job.reset();
+          }
           continue;
         }
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        // The pipe is closed: the child has ended (or is ending).
-        close(child.Pipe);
-        int status = 0;
-        while (waitpid(child.Pid, &status, 0) < 0 && errno == EINTR) {
+        // The pipe is closed: the worker has ended, in the middle of its
+        // job if it had one.
+        const int status = EndWorker(worker);
+        if (worker.Job) {
+          TOutcome& outcome = outcomes[*worker.Job];
+          outcome.Text += worker.Pending;
+          outcome.Ended = true;
+          outcome.Failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+          if (WIFSIGNALED(status)) {
+            const int signal = WTERMSIG(status);
+            fail(*worker.Job, "its process ended by signal " + std::to_string(signal) + " (" +
+                                  strsignal(signal) + ")");
+          }
         }
-        TOutcome& outcome = outcomes[child.Job];
-        outcome.Ended = true;
-        outcome.Failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-        if (WIFSIGNALED(status)) {
-          const int signal = WTERMSIG(status);
-          fail(child.Job, "its process ended by signal " + std::to_string(signal) + " (" +
-                              strsignal(signal) + ")");
-        }
-        running.erase(running.begin() + std::ptrdiff_t(i));
+        workers.erase(workers.begin() + std::ptrdiff_t(i));
       }
     }
 
@@ -145,6 +267,8 @@ std::size_t RunInChildProcesses(
       if (outcome.Failed) ++failures;
     }
   }
+  // Every job has ended: the workers' job pipes close and they leave.
+  for (TWorker& worker : workers) EndWorker(worker);
   return failures;
 }
 

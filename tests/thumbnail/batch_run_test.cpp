@@ -1,6 +1,7 @@
-// Jobs in child processes: each job's text reported whole and in the jobs'
-// order for any number of workers, failures counted, and a job that crashes
-// or ends by a signal reported without stopping the others.
+// Jobs in worker processes: each job's text reported whole and in the jobs'
+// order for any number of workers, failures counted, a job that crashes or
+// ends by a signal reported without stopping the others, and workers that
+// serve many jobs, replaced when one dies.
 #include "thumbnail/batch_run.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -67,6 +69,35 @@ TEST(BatchRun, ReportsAJobThatThrowsAndReapsEveryChild) {
   EXPECT_EQ("job 1 broke\n", report.str());
   EXPECT_EQ(-1, waitpid(-1, nullptr, WNOHANG));  // no child left
   EXPECT_EQ(ECHILD, errno);
+}
+
+TEST(BatchRun, WorkersServeManyJobsAndAreReplacedWhenOneDies) {
+  // Each job names its process; job 5 ends its worker with an exit status
+  // and job 9 with a signal, in the middle of their jobs.
+  const auto named = [](std::size_t i) -> int {
+    std::cerr << getpid() << '\n';
+    if (i == 5) _exit(3);
+    if (i == 9) raise(SIGSEGV);
+    return 0;
+  };
+  std::ostringstream report;
+  EXPECT_EQ(2u, RunInChildProcesses(20, 2, named, FailureLine, report));
+  std::istringstream lines(report.str());
+  std::set<std::string> processes;
+  std::string line;
+  int jobs = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("job ", 0) == 0) continue;
+    processes.insert(line);
+    ++jobs;
+  }
+  EXPECT_EQ(20, jobs);
+  // Two workers, and one more for each that died.
+  EXPECT_LE(processes.size(), 4u);
+  EXPECT_NE(std::string::npos,
+            report.str().find("job 9: its process ended by signal 11 (Segmentation fault)\n"));
+  EXPECT_EQ(std::string::npos, report.str().find("job 5:"));  // an exit status adds no line
+  EXPECT_EQ(-1, waitpid(-1, nullptr, WNOHANG));
 }
 
 }  // namespace
