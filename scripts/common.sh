@@ -54,11 +54,12 @@ BUILD_PACKAGES=(g++ cmake pkg-config googletest libgtest-dev
                 libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
                 libpng-dev libwebp-dev libassimp-dev)
 # What the benchmark, the fuzzers, the Python module, the real-window and the
-# thumbnailer's tests (a sandbox, its file lookups, the MIME database) need
-# on top.
+# thumbnailer's tests (a sandbox, its file lookups, the MIME database, GNOME's
+# thumbnail factory) need on top.
 TEST_PACKAGES=(libbenchmark-dev libosmesa6-dev clang libclang-rt-14-dev
                xvfb xdotool x11-utils imagemagick bubblewrap strace shared-mime-info
-               pybind11-dev python3-dev python3-numpy python3-pytest python3-pil)
+               pybind11-dev python3-dev python3-numpy python3-pytest python3-pil
+               gir1.2-gnomedesktop-3.0 python3-gi)
 # The peers of the benchmarks that no test needs (bench/python_peer.py,
 # bench/thumbnail_peer.py): install_packages "${PEER_PACKAGES[@]}" before them.
 PEER_PACKAGES=(python3-vtk9 python3-open3d f3d xvfb)
