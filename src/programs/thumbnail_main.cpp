@@ -19,6 +19,7 @@
 #include "parallel/thread_count.h"
 #include "thumbnail/batch_list.h"
 #include "thumbnail/batch_run.h"
+#include "thumbnail/progress_line.h"
 #include "thumbnail/thumbnail_file.h"
 #include "thumbnail/thumbnail_options.h"
 #include "world3d/world.h"
@@ -107,7 +108,14 @@ int Run(world3d::TThumbnailOptions options) {
            "': " + reason;
   };
   const int32_t workers = ResolveThreads(options.Jobs);
-  return RunInChildProcesses(items.size(), workers, work, failureLine, std::cerr) == 0 ? 0 : 1;
+  if (items.size() < ProgressLineFiles || !StandardErrorIsTerminal()) {
+    return RunInChildProcesses(items.size(), workers, work, failureLine, std::cerr) == 0 ? 0 : 1;
+  }
+  TProgressLine progress(ProgramName, items.size(), std::cerr.rdbuf());
+  const auto show = [&](std::size_t ended) { progress.Show(ended); };
+  return RunInChildProcesses(items.size(), workers, work, failureLine, progress.Report(), show) == 0
+             ? 0
+             : 1;
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ class TIgnoreBrokenPipes {
 std::size_t RunInChildProcesses(
     std::size_t ACount, int32_t AWorkers, const std::function<int(std::size_t)>& AWork,
     const std::function<std::string(std::size_t, const std::string&)>& AFailureLine,
-    std::ostream& AReport) {
+    std::ostream& AReport, const std::function<void(std::size_t AEnded)>& AProgress) {
   const std::size_t most = AWorkers > 0 ? std::size_t(AWorkers) : 1;
   std::vector<TOutcome> outcomes(ACount);
   std::vector<TWorker> workers;
@@ -260,12 +260,14 @@ std::size_t RunInChildProcesses(
       }
     }
 
+    const std::size_t reported = nextReport;
     while (nextReport < ACount && outcomes[nextReport].Ended) {
       const TOutcome& outcome = outcomes[nextReport++];
       AReport << outcome.Text;
       AReport.flush();
       if (outcome.Failed) ++failures;
     }
+    if (AProgress && nextReport > reported) AProgress(nextReport);
   }
   // Every job has ended: the workers' job pipes close and they leave.
   for (TWorker& worker : workers) EndWorker(worker);

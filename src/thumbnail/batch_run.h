@@ -30,10 +30,12 @@ namespace world3d {
 // fault)", "its process cannot be started: ..."); a worker that exits in the
 // middle of a job ends that job with its exit status. Returns the number of
 // jobs that failed (a status other than 0, a signal, no process). Every
-// worker has been waited for when it returns.
+// worker has been waited for when it returns. AProgress, when given, hears
+// how many jobs have been reported each time that number grows.
 std::size_t RunInChildProcesses(
     std::size_t ACount, int32_t AWorkers, const std::function<int(std::size_t)>& AWork,
     const std::function<std::string(std::size_t, const std::string&)>& AFailureLine,
-    std::ostream& AReport);
+    std::ostream& AReport,
+    const std::function<void(std::size_t AEnded)>& AProgress = nullptr);
 
 }  // namespace world3d
