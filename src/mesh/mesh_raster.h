@@ -132,9 +132,17 @@ struct ChunkScratch {
   uint32_t pieceBase = 0;  // global number of its first piece
 };
 
+// A worker's tile: per sample the nearest 1/w and the bin position (in the
+// tile's bin) of its triangle; the set-ups of the bin's first
+// kSetupCache triangles, kept from the depth pass for the shading pass
+// (beyond them the shading pass sets a triangle up again).
+constexpr std::size_t kSetupCache = 4096;
+struct TriangleSetup;
 struct TileScratch {
   std::vector<float> invW;
-  std::vector<uint32_t> entry;
+  std::vector<uint32_t> entry;  // bin position, or kNoEntry
+  std::vector<TriangleSetup> setups;
+  std::vector<uint8_t> setupOk;
 };
 
 struct FrameScratch {
@@ -185,9 +193,11 @@ void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t
 // triangle_setup.cpp
 // Sets up corners already in fixed point; false when the triangle is
 // culled, has no area or covers no sample.
+// `exact`: a box of a few samples is also tested sample by sample (the
+// set-up pass's rejection; the tiles need not repeat it).
 bool SetupCorners(const FrameSetup& setup, const std::array<int32_t, 3>& x,
                   const std::array<int32_t, 3>& y, const std::array<float, 3>& w,
-                  TriangleSetup& out);
+                  TriangleSetup& out, bool exact = false);
 bool SetupEntry(const FrameContext& frame, uint32_t entry, TriangleSetup& out);
 void SetupChunk(const FrameContext& frame, std::size_t chunk);
 void BinOffsets(const FrameContext& frame, std::size_t chunks);

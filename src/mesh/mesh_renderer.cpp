@@ -72,7 +72,7 @@ std::size_t mesh::FrameScratch::Bytes() const {
   add(chunks);
   for (const ChunkScratch& c : chunks) add(c.visible), add(c.pieces), add(c.tileCounts);
   add(pieces), add(binStart), add(chunkOffsets), add(bins), add(tiles);
-  for (const TileScratch& t : tiles) add(t.invW), add(t.entry);
+  for (const TileScratch& t : tiles) add(t.invW), add(t.entry), add(t.setups), add(t.setupOk);
   return bytes;
 }
 
@@ -257,6 +257,16 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   });
   im.Parallel(chunks, [&](std::size_t c, int32_t) { SetupChunk(frame, c); });
   BinOffsets(frame, chunks);
+  // Every worker's set-up cache holds the fullest bin's (up to kSetupCache).
+  std::size_t fullest = 0;
+  for (std::size_t t = 0; t < tiles; ++t) {
+    fullest = std::max<std::size_t>(fullest, sc.binStart[t + 1] - sc.binStart[t]);
+  }
+  fullest = std::min(fullest, kSetupCache);
+  for (TileScratch& t : sc.tiles) {
+    if (t.setups.size() < fullest) t.setups.resize(fullest);
+    if (t.setupOk.size() < fullest) t.setupOk.resize(fullest);
+  }
   im.Parallel(chunks, [&](std::size_t c, int32_t) { Scatter(frame, c); });
   im.Parallel(tiles, [&](std::size_t t, int32_t worker) {
     RasterTile(frame, int32_t(t), sc.tiles[worker]);

@@ -101,9 +101,15 @@ void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch) {
   v.cover = frame.coverCount;
   v.samplesX = s.samplesX;
   const FrameScratch& f = *frame.scratch;
-  TriangleSetup setup;
-  for (uint32_t b = f.binStart[tile]; b < f.binStart[tile + 1]; ++b) {
-    if (!SetupEntry(frame, f.bins[b], setup)) continue;
+  const uint32_t begin = f.binStart[tile], count = f.binStart[tile + 1] - begin;
+  const uint32_t cached = uint32_t(std::min<std::size_t>(count, kSetupCache));
+  TriangleSetup spare;
+  for (uint32_t b = 0; b < count; ++b) {
+    TriangleSetup& setup = b < cached ? scratch.setups[b] : spare;
+    const bool ok = SetupEntry(frame, f.bins[begin + b], setup);
+    if (b < cached) scratch.setupOk[b] = ok;
+    if (!ok) continue;
+    setup.entry = b;  // the samples keep the bin position
     DrawTriangle(setup, v);
   }
 }

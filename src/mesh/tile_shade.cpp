@@ -4,6 +4,7 @@
 // down; empty samples count as the background), and the other outputs
 // from the pixel's nearest sample (the first of equal ones, row by row).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,10 @@ Rgb Unpack(uint32_t c) {
   return {float((c >> 16) & 0xFF), float((c >> 8) & 0xFF), float(c & 0xFF)};
 }
 
+// Levels scale colours by level * (1 / 255) (one rounding of the constant,
+// then products: the same bits everywhere).
+constexpr float kBy255 = 1.0f / 255.0f;
+
 uint32_t Channel(float v) {
   if (!(v > 0.0f)) return 0;
   if (v >= 255.0f) return 255;
@@ -30,19 +35,27 @@ uint32_t Channel(float v) {
 // What a triangle's samples share, made once per run of samples.
 struct Shader {
   const FrameContext* frame;
-  TriangleSetup setup;
+  TriangleSetup own;              // set up here when the tile's cache has it not
+  const TriangleSetup* setup = nullptr;
   const MeshSlot* slot = nullptr;
   uint32_t local = 0;       // triangle in its mesh
   uint32_t vertex[3];       // global vertex numbers of the corners
   Rgb color[3];             // per corner (all three the same without vertex colours)
   bool perCorner = false;
   float flatLevel = 0.0f;
+  uint32_t flatColor = 0;
   Rgb lit[3];               // Gouraud: colour times level / 255 per corner
 
-  bool Prepare(uint32_t entry) {
-    if (!SetupEntry(*frame, entry, setup)) return false;
-    slot = &frame->SlotOfTriangle(setup.triangle);
-    local = setup.triangle - slot->firstTriangle;
+  bool Prepare(const TileScratch& tile, uint32_t binBegin, uint32_t position) {
+    if (position < kSetupCache) {
+      if (!tile.setupOk[position]) return false;
+      setup = &tile.setups[position];
+    } else {
+      if (!SetupEntry(*frame, frame->scratch->bins[binBegin + position], own)) return false;
+      setup = &own;
+    }
+    slot = &frame->SlotOfTriangle(setup->triangle);
+    local = setup->triangle - slot->firstTriangle;
     const TTriangleMesh& m = *slot->mesh;
     const uint32_t* idx = m.Indices().data() + 3 * std::size_t(local);
     for (int i = 0; i < 3; ++i) vertex[i] = slot->firstVertex + idx[i];
@@ -73,10 +86,13 @@ struct Shader {
         color[0] = color[1] = color[2] = mean;
         perCorner = false;
       }
+      flatColor = (Channel(color[0].r * flatLevel * kBy255) << 16) |
+                  (Channel(color[0].g * flatLevel * kBy255) << 8) |
+                  Channel(color[0].b * flatLevel * kBy255);
     } else if (s.shading == TMeshShading::Gouraud) {
       for (int i = 0; i < 3; ++i) {
         const float l = v.level[vertex[i]];
-        lit[i] = {color[i].r * l / 255.0f, color[i].g * l / 255.0f, color[i].b * l / 255.0f};
+        lit[i] = {color[i].r * l * kBy255, color[i].g * l * kBy255, color[i].b * l * kBy255};
       }
     }
     return true;
@@ -85,16 +101,18 @@ struct Shader {
   // The colour of sample (sx, sy), RGB order.
   uint32_t Shade(int32_t sx, int32_t sy) const {
     const FrameSetup& s = *frame->setup;
-    const TriangleSetup& t = setup;
+    if (s.shading == TMeshShading::Flat) return flatColor;
+    const TriangleSetup& t = *setup;
     float p[3];
     for (int i = 0; i < 3; ++i) {
       p[i] = float(t.c[i] + int64_t(sx) * t.stepX[i] + int64_t(sy) * t.stepY[i]) * t.k[i];
     }
     const float sum = (p[0] + p[1]) + p[2];
+    const float inverse = 1.0f / sum;
     // Barycentric coordinates in the whole triangle's corners.
     float b[3] = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < 3; ++i) {
-      const float bi = p[i] / sum;
+      const float bi = p[i] * inverse;
       if (t.piece) {
         for (int k = 0; k < 3; ++k) b[k] += bi * t.piece->bary[t.corner[i]][k];
       } else {
@@ -116,9 +134,7 @@ struct Shader {
     } else {
       c = color[0];
     }
-    if (s.shading == TMeshShading::Flat) {
-      level = flatLevel;
-    } else {
+    {
       const VertexScratch& v = frame->scratch->vertices;
       const uint32_t* q = vertex;
       auto mix = [&](const std::vector<float>& a) {
@@ -126,8 +142,8 @@ struct Shader {
       };
       level = LightLevel(s, mix(v.nx), mix(v.ny), mix(v.nz), mix(v.x), mix(v.y), mix(v.z));
     }
-    return (Channel(c.r * level / 255.0f) << 16) | (Channel(c.g * level / 255.0f) << 8) |
-           Channel(c.b * level / 255.0f);
+    return (Channel(c.r * level * kBy255) << 16) | (Channel(c.g * level * kBy255) << 8) |
+           Channel(c.b * level * kBy255);
   }
 };
 
@@ -150,6 +166,8 @@ void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scrat
   const int32_t px1 = std::min(px0 + s.tile / n, s.width), py1 = std::min(py0 + s.tile / n, s.height);
   const int32_t ox = tx * s.tile, oy = ty * s.tile;
   const uint32_t samples = uint32_t(n * n);
+  const uint32_t shift = uint32_t(std::countr_zero(samples));  // samples is 4^k
+  const uint32_t binBegin = frame.scratch->binStart[tile];
   Shader shader;
   shader.frame = &frame;
   uint32_t current = kNoEntry;
@@ -181,7 +199,7 @@ void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scrat
           if (!out.Color) continue;
           if (e != current) {
             current = e;
-            ready = shader.Prepare(e);
+            ready = shader.Prepare(scratch, binBegin, e);
           }
           const uint32_t c = ready ? shader.Shade(sx, sy) : s.background;
           sumR += (c >> 16) & 0xFF;
@@ -192,24 +210,30 @@ void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scrat
       const std::size_t at = std::size_t(py) * s.width + px;
       if (out.Color) {
         uint8_t* p = out.Color->ScanLine(py) + 4 * std::size_t(px);
-        p[0] = uint8_t(sumB / samples);
-        p[1] = uint8_t(sumG / samples);
-        p[2] = uint8_t(sumR / samples);
+        p[0] = uint8_t(sumB >> shift);
+        p[1] = uint8_t(sumG >> shift);
+        p[2] = uint8_t(sumR >> shift);
         p[3] = 0;
       }
       if (out.Alpha) (*out.Alpha)[at] = CoverageAlpha(covered, samples);
       if (out.Depth) {
-        (*out.Depth)[at] = nearestEntry == kNoEntry || !(nearest > 0.0f)
-                               ? std::numeric_limits<float>::infinity()
-                               : 1.0f / nearest;
+        // A covered sample so far away that its 1/w underflowed reads as
+        // the largest float: +inf means empty.
+        float depth = std::numeric_limits<float>::infinity();
+        if (nearestEntry != kNoEntry) {
+          depth = nearest > 0.0f ? 1.0f / nearest : std::numeric_limits<float>::max();
+          if (!(depth <= std::numeric_limits<float>::max())) depth = std::numeric_limits<float>::max();
+        }
+        (*out.Depth)[at] = depth;
       }
       if (out.MeshId || out.FaceId) {
         int32_t meshId = -1;
         int64_t faceId = -1;
         if (nearestEntry != kNoEntry) {
-          const uint32_t triangle = (nearestEntry & kPieceBit)
-                                        ? frame.scratch->pieces[nearestEntry & ~kPieceBit].triangle
-                                        : nearestEntry;
+          const uint32_t entry = frame.scratch->bins[binBegin + nearestEntry];
+          const uint32_t triangle = (entry & kPieceBit)
+                                        ? frame.scratch->pieces[entry & ~kPieceBit].triangle
+                                        : entry;
           const MeshSlot& slot = frame.SlotOfTriangle(triangle);
           meshId = slot.id;
           faceId = slot.mesh->FaceNumber(triangle - slot.firstTriangle);
