@@ -17,6 +17,12 @@ namespace {
 
 using world3d::fuzz::FuzzInput;
 
+// Any double as a float coordinate: beyond the float range, an infinity.
+float Single(double v) {
+  if (std::fabs(v) <= 3.4028234663852886e38) return float(v);
+  return v > 0 ? INFINITY : v < 0 ? -INFINITY : NAN;
+}
+
 struct Outputs {
   world3d::TBitmap color;
   std::vector<float> depth;
@@ -42,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int32_t vertices = in.IntInRange(0, 24);
   const double span = in.Bool() ? 2.0 : 1e4;
   for (int32_t i = 0; i < vertices; ++i) {
-    mesh.Positions.push_back({float(in.Real(span)), float(in.Real(span)), float(in.Real(span))});
+    const float x = Single(in.Real(span)), y = Single(in.Real(span));
+    mesh.Positions.push_back({x, y, Single(in.Real(span))});
   }
   const int32_t indices = in.IntInRange(0, 60);
   for (int32_t i = 0; i < indices; ++i) {

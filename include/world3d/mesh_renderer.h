@@ -100,8 +100,11 @@ class TMeshRenderer {
 
   // Draws a AWidth x AHeight frame (1 to 65536 each; AWidth * Supersampling
   // and AHeight * Supersampling at most 2^20) into the outputs asked for.
-  // Throws std::invalid_argument for bad settings (naming them). The
-  // per-frame scratch is kept and reused by the next frame.
+  // Throws std::invalid_argument for bad settings (naming them), and
+  // std::length_error when more than 2^31 triangle-tile pairs would be
+  // binned (huge triangles by the million in a huge frame). The per-frame
+  // scratch is kept and reused by the next frame (about 20-30 bytes a
+  // triangle, plus 8 bytes a tile a chunk of 32768 triangles).
   void Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutputs& AOutputs);
 
   // Bytes of per-frame scratch held now (capacity).

@@ -56,6 +56,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -207,6 +208,14 @@ void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch);
 // tile_shade.cpp: shading, reduction and outputs of the tile.
 void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scratch,
                const TMeshFrameOutputs& outputs);
+
+// A double as a float, beyond the float range as an infinity (a plain
+// conversion of such a value is undefined behaviour).
+inline float ToFloat(double v) {
+  if (v > 3.4028234663852886e38) return std::numeric_limits<float>::infinity();
+  if (v < -3.4028234663852886e38) return -std::numeric_limits<float>::infinity();
+  return float(v);  // NaN stays NaN
+}
 
 inline int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;

@@ -159,7 +159,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   for (int r = 0; r < 3; ++r) {
     double v = 0.0;
     for (int k = 0; k < 3; ++k) v += R[r][k] * (LightPosition[k] - cam.Position[k]);
-    s.light[r] = float(v);
+    s.light[r] = ToFloat(v);
   }
   s.ambient = Ambient;
   s.diffuse = Diffuse;

@@ -1,6 +1,7 @@
 #include "mesh/model_to_mesh.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +14,10 @@ TTriangleMeshData ModelToMeshData(const T3DModel& AModel) {
   data.Positions.reserve(AModel.Vertices.size());
   for (std::size_t i = 0; i < AModel.Vertices.size(); ++i) {
     const TVector& p = AModel.Vertices[i].Position;
-    const float x = float(p.X), y = float(-p.Y), z = float(-p.Z);
+    auto single = [](double v) {  // out of the float range: not finite
+      return std::fabs(v) <= 3.4028234663852886e38 ? float(v) : std::numeric_limits<float>::infinity();
+    };
+    const float x = single(p.X), y = single(-p.Y), z = single(-p.Z);
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
       throw std::invalid_argument("ModelToMeshData: vertex " + std::to_string(i) +
                                   " is not finite as a float");

@@ -3,6 +3,7 @@
 // of the tiles filled in global submission order.
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "mesh/mesh_raster.h"
 
@@ -112,7 +113,7 @@ void ClipTriangle(const FrameContext& frame, uint32_t triangle, const uint32_t g
       fx[i] = int32_t(x);
       fy[i] = int32_t(y);
     }
-    fw[i] = float(c.w);
+    fw[i] = ToFloat(c.w);
   }
   for (int i = 1; i + 1 < count; ++i) {
     const int k[3] = {0, i, i + 1};
@@ -121,7 +122,7 @@ void ClipTriangle(const FrameContext& frame, uint32_t triangle, const uint32_t g
       piece.x[j] = fx[k[j]];
       piece.y[j] = fy[k[j]];
       piece.w[j] = fw[k[j]];
-      for (int b = 0; b < 3; ++b) piece.bary[j][b] = float(poly[k[j]].b[b]);
+      for (int b = 0; b < 3; ++b) piece.bary[j][b] = ToFloat(poly[k[j]].b[b]);
     }
     piece.triangle = triangle;
     TriangleSetup t;
@@ -163,7 +164,7 @@ bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
     // Top-left: a left edge (going up) or a top edge (going right) owns
     // the samples on it.
     out.bias[i] = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
-    out.k[i] = float((1.0 / double(w[out.corner[i]])) / double(area));
+    out.k[i] = ToFloat((1.0 / double(w[out.corner[i]])) / double(area));
   }
   const int64_t minX = std::min({out.x[0], out.x[1], out.x[2]});
   const int64_t maxX = std::max({out.x[0], out.x[1], out.x[2]});
@@ -252,15 +253,20 @@ void BinOffsets(const FrameContext& frame, std::size_t chunks) {
   const std::size_t tiles = std::size_t(s.tilesX) * s.tilesY;
   scratch.binStart.assign(tiles + 1, 0);
   scratch.chunkOffsets.resize(chunks * tiles);
-  uint32_t total = 0;
+  uint64_t total = 0;
   for (std::size_t t = 0; t < tiles; ++t) {
-    scratch.binStart[t] = total;
+    scratch.binStart[t] = uint32_t(total);
     for (std::size_t c = 0; c < chunks; ++c) {
-      scratch.chunkOffsets[c * tiles + t] = total;
+      scratch.chunkOffsets[c * tiles + t] = uint32_t(total);
       total += scratch.chunks[c].tileCounts[t];
     }
+    // Bin positions are 32-bit (and kNoEntry is one of them).
+    if (total >= 0x7FFFFFFFu) {
+      throw std::length_error(
+          "TMeshRenderer: more than 2^31 triangle-tile pairs to bin; a larger TileSize bins fewer");
+    }
   }
-  scratch.binStart[tiles] = total;
+  scratch.binStart[tiles] = uint32_t(total);
   scratch.bins.resize(total);
   scratch.pieces.clear();
   for (std::size_t c = 0; c < chunks; ++c) {

@@ -41,9 +41,9 @@ void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t
     const std::size_t local = i - m.firstVertex;
     const TPoint3f& p = m.mesh->Positions()[local];
     const double px = p.X, py = p.Y, pz = p.Z;
-    const float cxf = float(f.a[0][0] * px + f.a[0][1] * py + f.a[0][2] * pz + f.b[0]);
-    const float cyf = float(f.a[1][0] * px + f.a[1][1] * py + f.a[1][2] * pz + f.b[1]);
-    const float czf = float(f.a[2][0] * px + f.a[2][1] * py + f.a[2][2] * pz + f.b[2]);
+    const float cxf = ToFloat(f.a[0][0] * px + f.a[0][1] * py + f.a[0][2] * pz + f.b[0]);
+    const float cyf = ToFloat(f.a[1][0] * px + f.a[1][1] * py + f.a[1][2] * pz + f.b[1]);
+    const float czf = ToFloat(f.a[2][0] * px + f.a[2][1] * py + f.a[2][2] * pz + f.b[2]);
     v.x[i] = cxf;
     v.y[i] = cyf;
     v.z[i] = czf;
@@ -64,9 +64,9 @@ void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t
     if (s.shading == TMeshShading::Flat) continue;
     const TPoint3f& n = m.mesh->VertexNormals()[local];
     const double nxd = n.X, nyd = n.Y, nzd = n.Z;
-    float nx = float(f.n[0][0] * nxd + f.n[0][1] * nyd + f.n[0][2] * nzd);
-    float ny = float(f.n[1][0] * nxd + f.n[1][1] * nyd + f.n[1][2] * nzd);
-    float nz = float(f.n[2][0] * nxd + f.n[2][1] * nyd + f.n[2][2] * nzd);
+    float nx = ToFloat(f.n[0][0] * nxd + f.n[0][1] * nyd + f.n[0][2] * nzd);
+    float ny = ToFloat(f.n[1][0] * nxd + f.n[1][1] * nyd + f.n[1][2] * nzd);
+    float nz = ToFloat(f.n[2][0] * nxd + f.n[2][1] * nyd + f.n[2][2] * nzd);
     const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
     if (len > 0.0f && std::isfinite(len)) {
       nx /= len;
