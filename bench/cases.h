@@ -7,6 +7,7 @@
 //   memory/ss<k>            peak resident memory of the demo at key k
 //   model_...               loaded models: load per format, full-HD frames
 //                           against llvmpipe (model_cases.cpp)
+//   mesh_frame...           the mesh renderer on those spheres (mesh_cases.cpp)
 #pragma once
 
 #include <string>
@@ -21,6 +22,8 @@ void RegisterFloorCases();
 void RegisterMicroCases();
 void RegisterMemoryCases();
 void RegisterModelCases();
+// mesh_frame*: the mesh renderer on the same spheres (mesh_cases.cpp).
+void RegisterMeshCases();
 
 // Catches the renderer's messages instead of printing them, so a case whose
 // frames fail can say so: a benchmark of failing frames measures nothing.

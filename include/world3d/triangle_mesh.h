@@ -72,7 +72,11 @@ class TTriangleMesh {
   const std::vector<uint32_t>& VertexColors() const { return data_.VertexColors; }
   const std::vector<uint32_t>& FaceNumbers() const { return data_.FaceNumbers; }
   uint32_t Color() const { return data_.Color; }
-  // Unit length, or zero where every triangle at the vertex has no area.
+  // Unit length, or zero where the area-weighted sum vanishes (every
+  // triangle at the vertex without area, or cancelling ones). Each
+  // triangle's weighted normal is its edge cross product in double; a
+  // vertex sums those of its triangles in ascending triangle order, so the
+  // bits do not depend on the thread count.
   const std::vector<TPoint3f>& VertexNormals() const { return normals_; }
   // The corners of the smallest axis-aligned box holding every vertex
   // (both zero for a mesh without vertices).

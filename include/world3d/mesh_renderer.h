@@ -1,0 +1,118 @@
+// TMeshRenderer: the drawing path for meshes of millions of small triangles
+// (TTriangleMesh), beside and independent of T3DWorld's path for the demo's
+// models. A tile-binned, fixed-point, depth-tested rasteriser on all cores;
+// the map of its parts is in src/mesh/mesh_raster.h.
+//
+// Conventions (GL's): the camera looks down its -Z axis, +Y up, +X right.
+// A world point P is at C = Rotation * (P - Position) in camera space; it
+// lands at pixel column Cx + Fx * C.X / -C.Z and row Cy - Fy * C.Y / -C.Z
+// (row 0 at the top, the pixel (i, j) covering [i, i+1) x [j, j+1), its
+// sample centres at + 0.5 in the supersampled frame). Only the part in
+// front of the near plane (-C.Z >= Near) is drawn. Triangles whose corners
+// run counter-clockwise as seen (their front) are drawn, the others culled.
+//
+// Light: a point light at LightPosition (world). A surface point's light
+// level is, in float, min(255, Ambient + Diffuse * max(0, N . L)) with N the
+// unit normal and L the unit vector to the light: the demo's model
+// (src/render/flat_face.cpp: Trunc(Diffuse * d) + Ambient, limited to 255)
+// without the truncation. A colour channel c (0..255) is drawn as
+// floor(c * level / 255). Flat: the face normal, L from the face's
+// centroid, once per triangle; Gouraud: the level at each vertex (vertex
+// normals), interpolated perspective-correct; Phong: normal and position
+// interpolated perspective-correct and the level computed per sample.
+// Colours: the mesh's FaceColors, else its VertexColors (interpolated;
+// Flat takes their mean), else its Color.
+//
+// Every output is the same to the bit for any thread count and tile size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "world3d/bitmap.h"
+#include "world3d/triangle_mesh.h"
+
+namespace world3d {
+
+enum class TMeshShading : uint8_t { Flat, Gouraud, Phong };
+
+// An affine map, row-major 3 x 4: world = M[0..2][0..2] * p + M[.][3].
+struct TMeshTransform {
+  std::array<std::array<double, 4>, 3> M{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
+};
+
+struct TMeshCamera {
+  // World-to-camera rotation, row-major (rows: the camera's X, Y, Z axes in
+  // world coordinates); must be a rotation (not checked beyond finiteness).
+  std::array<std::array<double, 3>, 3> Rotation{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  std::array<double, 3> Position{0, 0, 0};
+  double Fx = 1000.0, Fy = 1000.0;  // focal lengths in pixels, > 0
+  double Cx = 0.0, Cy = 0.0;        // principal point in pixels
+  double Near = 0.01;               // > 0
+};
+
+// What Render fills; a null pointer is an output not asked for. Each is
+// resized to the frame (W x H, row-major, row 0 at the top).
+struct TMeshFrameOutputs {
+  TBitmap* Color = nullptr;             // B, G, R, 0: the box-filtered samples
+  std::vector<float>* Depth = nullptr;  // -C.Z of the nearest sample, +inf where empty
+  std::vector<int32_t>* MeshId = nullptr;  // of the nearest sample, -1 where empty
+  std::vector<int64_t>* FaceId = nullptr;  // TTriangleMesh::FaceNumber, -1 where empty
+  std::vector<uint8_t>* Alpha = nullptr;   // round(255 covered / samples), halves to even
+};
+
+struct TMeshRendererImpl;
+class TMeshRenderer;
+namespace mesh {  // the project's test hook (src/mesh/raster_hooks.h)
+void RenderCoverage(TMeshRenderer&, int32_t, int32_t, std::vector<uint16_t>&);
+}
+
+class TMeshRenderer {
+ public:
+  TMeshRenderer();
+  ~TMeshRenderer();
+  TMeshRenderer(const TMeshRenderer&) = delete;
+  TMeshRenderer& operator=(const TMeshRenderer&) = delete;
+
+  // Adds a mesh (drawn in the order added; equal depths keep the earlier
+  // triangle), returns its slot. Throws std::invalid_argument for a null
+  // mesh, a transform that is not finite, or more than 2^31 - 1 triangles
+  // held in all.
+  std::size_t AddMesh(std::shared_ptr<const TTriangleMesh> AMesh,
+                      const TMeshTransform& ATransform = {}, int32_t AMeshId = 0);
+  void SetTransform(std::size_t ASlot, const TMeshTransform& ATransform);
+  void ClearMeshes();
+  std::size_t MeshCount() const;
+
+  TMeshCamera Camera;
+  std::array<double, 3> LightPosition{0, 0, 0};
+  uint8_t Ambient = 40;
+  uint8_t Diffuse = 215;
+  TMeshShading Shading = TMeshShading::Gouraud;
+  // Samples per pixel along each axis: 1, 2, 4, 8 or 16.
+  int32_t Supersampling = 1;
+  uint32_t Background = 0;  // RGB order (red in bits 16-23)
+  int32_t Threads = 0;      // 0: all (ResolveThreads)
+  // Tile side in samples; rounded up to a multiple of 16, 16 to 1024.
+  int32_t TileSize = 64;
+
+  // Draws a AWidth x AHeight frame (1 to 65536 each; AWidth * Supersampling
+  // and AHeight * Supersampling at most 2^20) into the outputs asked for.
+  // Throws std::invalid_argument for bad settings (naming them), and
+  // std::length_error when more than 2^31 triangle-tile pairs would be
+  // binned (huge triangles by the million in a huge frame). The per-frame
+  // scratch is kept and reused by the next frame (about 20-30 bytes a
+  // triangle, plus 8 bytes a tile a chunk of 32768 triangles).
+  void Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutputs& AOutputs);
+
+  // Bytes of per-frame scratch held now (capacity).
+  std::size_t ScratchBytes() const;
+
+ private:
+  friend void mesh::RenderCoverage(TMeshRenderer&, int32_t, int32_t, std::vector<uint16_t>&);
+  std::unique_ptr<TMeshRendererImpl> impl_;
+};
+
+}  // namespace world3d

@@ -1,0 +1,18 @@
+// Test hooks of the mesh rasteriser. Internal; for the project's tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "world3d/mesh_renderer.h"
+
+namespace world3d {
+
+namespace mesh {
+// Draws the renderer's frame counting, per sample (W*N x H*N, row-major),
+// how many triangles cover it before the depth test: 1 everywhere inside a
+// closed surface's front, seen once. Counts wrap past 65535.
+void RenderCoverage(TMeshRenderer& renderer, int32_t width, int32_t height,
+                    std::vector<uint16_t>& counts);
+}  // namespace mesh
+}  // namespace world3d

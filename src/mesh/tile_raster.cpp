@@ -1,0 +1,117 @@
+// The depth and entry pass of one tile: its triangles in bin order (global
+// submission order), each over 8 x 8 sample blocks with trivial accept and
+// reject, or over its own box when that fits in one block. Per covered
+// sample: 1/w from the exact edge functions, kept where nearer than what
+// the sample has (ties keep the earlier triangle).
+#include <algorithm>
+#include <limits>
+
+#include "mesh/mesh_raster.h"
+
+namespace world3d::mesh {
+
+namespace {
+
+struct TileView {
+  int32_t x0, y0, x1, y1;  // samples, inclusive
+  int32_t stride;
+  float* invW;
+  uint32_t* entry;
+  uint16_t* cover;  // frame-wide, or null
+  int32_t samplesX;
+};
+
+// Samples [sx0, sx1] x [sy0, sy1]; `test`: the edges are checked.
+template <bool kTest>
+void Samples(const TriangleSetup& s, const TileView& v, int32_t sx0, int32_t sx1, int32_t sy0,
+             int32_t sy1) {
+  for (int32_t sy = sy0; sy <= sy1; ++sy) {
+    int64_t e0 = s.c[0] + int64_t(sx0) * s.stepX[0] + int64_t(sy) * s.stepY[0];
+    int64_t e1 = s.c[1] + int64_t(sx0) * s.stepX[1] + int64_t(sy) * s.stepY[1];
+    int64_t e2 = s.c[2] + int64_t(sx0) * s.stepX[2] + int64_t(sy) * s.stepY[2];
+    float* depth = v.invW + std::size_t(sy - v.y0) * v.stride - v.x0;
+    uint32_t* entry = v.entry + std::size_t(sy - v.y0) * v.stride - v.x0;
+    for (int32_t sx = sx0; sx <= sx1; ++sx) {
+      const bool inside =
+          !kTest || ((e0 - s.bias[0]) >= 0 && (e1 - s.bias[1]) >= 0 && (e2 - s.bias[2]) >= 0);
+      if (inside) {
+        const float iw = (float(e0) * s.k[0] + float(e1) * s.k[1]) + float(e2) * s.k[2];
+        if (v.cover) ++v.cover[std::size_t(sy) * v.samplesX + sx];
+        if (iw > depth[sx]) {
+          depth[sx] = iw;
+          entry[sx] = s.entry;
+        }
+      }
+      e0 += s.stepX[0];
+      e1 += s.stepX[1];
+      e2 += s.stepX[2];
+    }
+  }
+}
+
+void DrawTriangle(const TriangleSetup& s, const TileView& v) {
+  const int32_t bx0 = std::max(s.x0, v.x0), bx1 = std::min(s.x1, v.x1);
+  const int32_t by0 = std::max(s.y0, v.y0), by1 = std::min(s.y1, v.y1);
+  if (bx0 > bx1 || by0 > by1) return;
+  if (bx1 - bx0 < kBlock && by1 - by0 < kBlock) {
+    // The fast form: a box no bigger than a block, tested sample by sample.
+    Samples<true>(s, v, bx0, bx1, by0, by1);
+    return;
+  }
+  for (int32_t by = by0 - (by0 - v.y0) % kBlock; by <= by1; by += kBlock) {
+    const int32_t y0 = std::max(by, by0), y1 = std::min(by + kBlock - 1, by1);
+    for (int32_t bx = bx0 - (bx0 - v.x0) % kBlock; bx <= bx1; bx += kBlock) {
+      const int32_t x0 = std::max(bx, bx0), x1 = std::min(bx + kBlock - 1, bx1);
+      bool reject = false, accept = true;
+      for (int i = 0; i < 3 && !reject; ++i) {
+        const int64_t a = s.c[i] + int64_t(x0) * s.stepX[i] + int64_t(y0) * s.stepY[i] - s.bias[i];
+        const int64_t dx = int64_t(x1 - x0) * s.stepX[i];
+        const int64_t dy = int64_t(y1 - y0) * s.stepY[i];
+        const int64_t lo = a + std::min<int64_t>(dx, 0) + std::min<int64_t>(dy, 0);
+        const int64_t hi = a + std::max<int64_t>(dx, 0) + std::max<int64_t>(dy, 0);
+        if (hi < 0) reject = true;
+        if (lo < 0) accept = false;
+      }
+      if (reject) continue;
+      if (accept) {
+        Samples<false>(s, v, x0, x1, y0, y1);
+      } else {
+        Samples<true>(s, v, x0, x1, y0, y1);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch) {
+  const FrameSetup& s = *frame.setup;
+  const int32_t tx = tile % s.tilesX, ty = tile / s.tilesX;
+  TileView v;
+  v.x0 = tx * s.tile;
+  v.y0 = ty * s.tile;
+  v.x1 = std::min(v.x0 + s.tile, s.samplesX) - 1;
+  v.y1 = std::min(v.y0 + s.tile, s.samplesY) - 1;
+  v.stride = s.tile;
+  const std::size_t size = std::size_t(s.tile) * s.tile;
+  std::fill_n(scratch.invW.data(), size, -std::numeric_limits<float>::infinity());
+  std::fill_n(scratch.entry.data(), size, kNoEntry);
+  v.invW = scratch.invW.data();
+  v.entry = scratch.entry.data();
+  v.cover = frame.coverCount;
+  v.samplesX = s.samplesX;
+  const FrameScratch& f = *frame.scratch;
+  const uint32_t begin = f.binStart[tile], count = f.binStart[tile + 1] - begin;
+  const uint32_t cached = uint32_t(std::min<std::size_t>(count, kSetupCache));
+  TriangleSetup spare;
+  for (uint32_t b = 0; b < count; ++b) {
+    TriangleSetup& setup = b < cached ? scratch.setups[b] : spare;
+    const bool ok = SetupEntry(frame, f.bins[begin + b], setup);
+    if (b < cached) scratch.setupOk[b] = ok;
+    if (!ok) continue;
+    setup.entry = b;  // the samples keep the bin position
+    DrawTriangle(setup, v);
+  }
+}
+
+}  // namespace world3d::mesh

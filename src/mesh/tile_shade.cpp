@@ -1,0 +1,248 @@
+// Shading and reduction of one tile: every covered sample shaded once (the
+// triangle's set-up kept while consecutive samples share it), each pixel's
+// N x N samples reduced by a box filter (each channel the mean, rounded
+// down; empty samples count as the background), and the other outputs
+// from the pixel's nearest sample (the first of equal ones, row by row).
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "mesh/mesh_raster.h"
+
+namespace world3d::mesh {
+
+namespace {
+
+struct Rgb {
+  float r, g, b;
+};
+
+Rgb Unpack(uint32_t c) {
+  return {float((c >> 16) & 0xFF), float((c >> 8) & 0xFF), float(c & 0xFF)};
+}
+
+// Levels scale colours by level * (1 / 255) (one rounding of the constant,
+// then products: the same bits everywhere).
+constexpr float kBy255 = 1.0f / 255.0f;
+
+uint32_t Channel(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return uint32_t(v);
+}
+
+// What a triangle's samples share, made once per run of samples.
+struct Shader {
+  const FrameContext* frame;
+  TriangleSetup own;              // set up here when the tile's cache has it not
+  const TriangleSetup* setup = nullptr;
+  const MeshSlot* slot = nullptr;
+  uint32_t local = 0;       // triangle in its mesh
+  uint32_t vertex[3];       // global vertex numbers of the corners
+  Rgb color[3];             // per corner (all three the same without vertex colours)
+  bool perCorner = false;
+  float flatLevel = 0.0f;
+  uint32_t flatColor = 0;
+  Rgb lit[3];               // Gouraud: colour times level / 255 per corner
+
+  bool Prepare(const TileScratch& tile, uint32_t binBegin, uint32_t position) {
+    if (position < kSetupCache) {
+      if (!tile.setupOk[position]) return false;
+      setup = &tile.setups[position];
+    } else {
+      if (!SetupEntry(*frame, frame->scratch->bins[binBegin + position], own)) return false;
+      setup = &own;
+    }
+    slot = &frame->SlotOfTriangle(setup->triangle);
+    local = setup->triangle - slot->firstTriangle;
+    const TTriangleMesh& m = *slot->mesh;
+    const uint32_t* idx = m.Indices().data() + 3 * std::size_t(local);
+    for (int i = 0; i < 3; ++i) vertex[i] = slot->firstVertex + idx[i];
+    perCorner = false;
+    if (!m.FaceColors().empty()) {
+      color[0] = color[1] = color[2] = Unpack(m.FaceColors()[local]);
+    } else if (!m.VertexColors().empty()) {
+      for (int i = 0; i < 3; ++i) color[i] = Unpack(m.VertexColors()[idx[i]]);
+      perCorner = true;
+    } else {
+      color[0] = color[1] = color[2] = Unpack(m.Color());
+    }
+    const FrameSetup& s = *frame->setup;
+    const VertexScratch& v = frame->scratch->vertices;
+    if (s.shading == TMeshShading::Flat) {
+      const float ax = v.x[vertex[1]] - v.x[vertex[0]], ay = v.y[vertex[1]] - v.y[vertex[0]],
+                  az = v.z[vertex[1]] - v.z[vertex[0]];
+      const float bx = v.x[vertex[2]] - v.x[vertex[0]], by = v.y[vertex[2]] - v.y[vertex[0]],
+                  bz = v.z[vertex[2]] - v.z[vertex[0]];
+      const float cx = (v.x[vertex[0]] + v.x[vertex[1]] + v.x[vertex[2]]) / 3.0f;
+      const float cy = (v.y[vertex[0]] + v.y[vertex[1]] + v.y[vertex[2]]) / 3.0f;
+      const float cz = (v.z[vertex[0]] + v.z[vertex[1]] + v.z[vertex[2]]) / 3.0f;
+      flatLevel = LightLevel(s, ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx, cx, cy, cz);
+      if (perCorner) {
+        const Rgb mean{(color[0].r + color[1].r + color[2].r) / 3.0f,
+                       (color[0].g + color[1].g + color[2].g) / 3.0f,
+                       (color[0].b + color[1].b + color[2].b) / 3.0f};
+        color[0] = color[1] = color[2] = mean;
+        perCorner = false;
+      }
+      flatColor = (Channel(color[0].r * flatLevel * kBy255) << 16) |
+                  (Channel(color[0].g * flatLevel * kBy255) << 8) |
+                  Channel(color[0].b * flatLevel * kBy255);
+    } else if (s.shading == TMeshShading::Gouraud) {
+      for (int i = 0; i < 3; ++i) {
+        const float l = v.level[vertex[i]];
+        lit[i] = {color[i].r * l * kBy255, color[i].g * l * kBy255, color[i].b * l * kBy255};
+      }
+    }
+    return true;
+  }
+
+  // The colour of sample (sx, sy), RGB order.
+  uint32_t Shade(int32_t sx, int32_t sy) const {
+    const FrameSetup& s = *frame->setup;
+    if (s.shading == TMeshShading::Flat) return flatColor;
+    const TriangleSetup& t = *setup;
+    float p[3];
+    for (int i = 0; i < 3; ++i) {
+      p[i] = float(t.c[i] + int64_t(sx) * t.stepX[i] + int64_t(sy) * t.stepY[i]) * t.k[i];
+    }
+    const float sum = (p[0] + p[1]) + p[2];
+    const float inverse = 1.0f / sum;
+    // Barycentric coordinates in the whole triangle's corners.
+    float b[3] = {0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+      const float bi = p[i] * inverse;
+      if (t.piece) {
+        for (int k = 0; k < 3; ++k) b[k] += bi * t.piece->bary[t.corner[i]][k];
+      } else {
+        b[t.corner[i]] += bi;
+      }
+    }
+    Rgb c;
+    float level;
+    if (s.shading == TMeshShading::Gouraud) {
+      c.r = (b[0] * lit[0].r + b[1] * lit[1].r) + b[2] * lit[2].r;
+      c.g = (b[0] * lit[0].g + b[1] * lit[1].g) + b[2] * lit[2].g;
+      c.b = (b[0] * lit[0].b + b[1] * lit[1].b) + b[2] * lit[2].b;
+      return (Channel(c.r) << 16) | (Channel(c.g) << 8) | Channel(c.b);
+    }
+    if (perCorner) {
+      c.r = (b[0] * color[0].r + b[1] * color[1].r) + b[2] * color[2].r;
+      c.g = (b[0] * color[0].g + b[1] * color[1].g) + b[2] * color[2].g;
+      c.b = (b[0] * color[0].b + b[1] * color[1].b) + b[2] * color[2].b;
+    } else {
+      c = color[0];
+    }
+    {
+      const VertexScratch& v = frame->scratch->vertices;
+      const uint32_t* q = vertex;
+      auto mix = [&](const std::vector<float>& a) {
+        return (b[0] * a[q[0]] + b[1] * a[q[1]]) + b[2] * a[q[2]];
+      };
+      level = LightLevel(s, mix(v.nx), mix(v.ny), mix(v.nz), mix(v.x), mix(v.y), mix(v.z));
+    }
+    return (Channel(c.r * level * kBy255) << 16) | (Channel(c.g * level * kBy255) << 8) |
+           Channel(c.b * level * kBy255);
+  }
+};
+
+uint8_t CoverageAlpha(uint32_t covered, uint32_t samples) {
+  const uint32_t num = 255 * covered;
+  uint32_t q = num / samples;
+  const uint32_t r = num % samples;
+  if (2 * r > samples || (2 * r == samples && (q & 1))) ++q;
+  return uint8_t(q);
+}
+
+}  // namespace
+
+void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scratch,
+               const TMeshFrameOutputs& out) {
+  const FrameSetup& s = *frame.setup;
+  const int32_t n = s.factor;
+  const int32_t tx = tile % s.tilesX, ty = tile / s.tilesX;
+  const int32_t px0 = tx * s.tile / n, py0 = ty * s.tile / n;
+  const int32_t px1 = std::min(px0 + s.tile / n, s.width), py1 = std::min(py0 + s.tile / n, s.height);
+  const int32_t ox = tx * s.tile, oy = ty * s.tile;
+  const uint32_t samples = uint32_t(n * n);
+  const uint32_t shift = uint32_t(std::countr_zero(samples));  // samples is 4^k
+  const uint32_t binBegin = frame.scratch->binStart[tile];
+  Shader shader;
+  shader.frame = &frame;
+  uint32_t current = kNoEntry;
+  bool ready = false;
+  const Rgb bg = Unpack(s.background);
+  for (int32_t py = py0; py < py1; ++py) {
+    for (int32_t px = px0; px < px1; ++px) {
+      uint32_t sumR = 0, sumG = 0, sumB = 0, covered = 0;
+      float nearest = -std::numeric_limits<float>::infinity();
+      uint32_t nearestEntry = kNoEntry;
+      for (int32_t j = 0; j < n; ++j) {
+        const int32_t sy = py * n + j;
+        const std::size_t row = std::size_t(sy - oy) * s.tile;
+        for (int32_t i = 0; i < n; ++i) {
+          const int32_t sx = px * n + i;
+          const uint32_t e = scratch.entry[row + (sx - ox)];
+          if (e == kNoEntry) {
+            sumR += uint32_t(bg.r);
+            sumG += uint32_t(bg.g);
+            sumB += uint32_t(bg.b);
+            continue;
+          }
+          ++covered;
+          const float iw = scratch.invW[row + (sx - ox)];
+          if (nearestEntry == kNoEntry || iw > nearest) {
+            nearest = iw;
+            nearestEntry = e;
+          }
+          if (!out.Color) continue;
+          if (e != current) {
+            current = e;
+            ready = shader.Prepare(scratch, binBegin, e);
+          }
+          const uint32_t c = ready ? shader.Shade(sx, sy) : s.background;
+          sumR += (c >> 16) & 0xFF;
+          sumG += (c >> 8) & 0xFF;
+          sumB += c & 0xFF;
+        }
+      }
+      const std::size_t at = std::size_t(py) * s.width + px;
+      if (out.Color) {
+        uint8_t* p = out.Color->ScanLine(py) + 4 * std::size_t(px);
+        p[0] = uint8_t(sumB >> shift);
+        p[1] = uint8_t(sumG >> shift);
+        p[2] = uint8_t(sumR >> shift);
+        p[3] = 0;
+      }
+      if (out.Alpha) (*out.Alpha)[at] = CoverageAlpha(covered, samples);
+      if (out.Depth) {
+        // A covered sample so far away that its 1/w underflowed reads as
+        // the largest float: +inf means empty.
+        float depth = std::numeric_limits<float>::infinity();
+        if (nearestEntry != kNoEntry) {
+          depth = nearest > 0.0f ? 1.0f / nearest : std::numeric_limits<float>::max();
+          if (!(depth <= std::numeric_limits<float>::max())) depth = std::numeric_limits<float>::max();
+        }
+        (*out.Depth)[at] = depth;
+      }
+      if (out.MeshId || out.FaceId) {
+        int32_t meshId = -1;
+        int64_t faceId = -1;
+        if (nearestEntry != kNoEntry) {
+          const uint32_t entry = frame.scratch->bins[binBegin + nearestEntry];
+          const uint32_t triangle = (entry & kPieceBit)
+                                        ? frame.scratch->pieces[entry & ~kPieceBit].triangle
+                                        : entry;
+          const MeshSlot& slot = frame.SlotOfTriangle(triangle);
+          meshId = slot.id;
+          faceId = slot.mesh->FaceNumber(triangle - slot.firstTriangle);
+        }
+        if (out.MeshId) (*out.MeshId)[at] = meshId;
+        if (out.FaceId) (*out.FaceId)[at] = faceId;
+      }
+    }
+  }
+}
+
+}  // namespace world3d::mesh

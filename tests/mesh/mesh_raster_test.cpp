@@ -1,0 +1,395 @@
+// The mesh rasteriser: watertight edges, coverage once per sample, depth,
+// light, supersampling, the same frames for any thread count and tile size,
+// and hostile input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "mesh/model_to_mesh.h"
+#include "mesh/raster_hooks.h"
+#include "mesh_shapes.h"
+#include "world3d/builders.h"
+#include "world3d/model.h"
+
+namespace world3d {
+namespace {
+
+using namespace mesh_test;
+
+std::shared_ptr<const TTriangleMesh> GeoSphere() {
+  T3DModel model;
+  BuildGeoSphere(&model, Icosahedron, 4, 1.0, 0x30A0F0, true, false);
+  return TTriangleMesh::Make(ModelToMeshData(model));
+}
+
+// Samples covered more than once, and gaps: an uncovered sample between
+// two covered ones along a row or a column.
+struct CoverCheck {
+  int64_t covered = 0, twice = 0, gaps = 0;
+};
+
+CoverCheck Check(const std::vector<uint16_t>& c, int32_t w, int32_t h) {
+  CoverCheck r;
+  for (uint16_t v : c) {
+    r.covered += v > 0;
+    r.twice += v > 1;
+  }
+  auto lines = [&](int32_t outer, int32_t inner, auto at) {
+    for (int32_t o = 0; o < outer; ++o) {
+      int32_t first = -1, last = -1;
+      for (int32_t i = 0; i < inner; ++i) {
+        if (at(o, i)) {
+          if (first < 0) first = i;
+          last = i;
+        }
+      }
+      for (int32_t i = first; first >= 0 && i <= last; ++i) r.gaps += !at(o, i);
+    }
+  };
+  lines(h, w, [&](int32_t y, int32_t x) { return c[std::size_t(y) * w + x] > 0; });
+  lines(w, h, [&](int32_t x, int32_t y) { return c[std::size_t(y) * w + x] > 0; });
+  return r;
+}
+
+struct Scene {
+  const char* name;
+  std::shared_ptr<const TTriangleMesh> mesh;
+  std::array<double, 3> eye;
+};
+
+std::vector<Scene> ConvexScenes() {
+  return {{"uv_sphere", Make(UvSphere(64, 33)), {0.3, 0.7, 3.1}},
+          {"geo_sphere", GeoSphere(), {-1.1, 2.2, 2.0}},
+          {"box", Make(Box(1, 0.7, 0.5)), {2.1, 1.6, 2.7}},
+          {"fan", Make(Fan(1000, 1.0f)), {0.2, -0.15, 2.5}},
+          {"slab", Make(Box(1, 1, 0.002f)), {1.0, 0.8, 2.4}}};
+}
+
+TEST(MeshRaster, ConvexMeshesAreWatertight) {
+  const int32_t w = 301, h = 233;
+  for (const Scene& scene : ConvexScenes()) {
+    for (int32_t tile : {16, 64}) {
+      TMeshRenderer r;
+      r.AddMesh(scene.mesh);
+      r.Camera = LookAt(scene.eye, {0, 0, 0}, w, h, 220.0);
+      r.TileSize = tile;
+      std::vector<uint16_t> counts;
+      mesh::RenderCoverage(r, w, h, counts);
+      const CoverCheck c = Check(counts, w, h);
+      EXPECT_GT(c.covered, 2000) << scene.name;
+      EXPECT_EQ(c.twice, 0) << scene.name;
+      EXPECT_EQ(c.gaps, 0) << scene.name;
+      // The drawn frame's coverage has no gap either.
+      Frame f = Draw(r, w, h);
+      std::vector<uint16_t> alpha(f.alpha.begin(), f.alpha.end());
+      const CoverCheck a = Check(alpha, w, h);
+      EXPECT_EQ(a.covered, c.covered) << scene.name;
+      EXPECT_EQ(a.gaps, 0) << scene.name;
+    }
+  }
+}
+
+// Two triangles sharing an edge through sample centres: every sample of
+// the square once, whatever the direction of the diagonal.
+TEST(MeshRaster, SharedEdgeOnSampleCentresCoveredOnce) {
+  for (int flip = 0; flip < 2; ++flip) {
+    TTriangleMeshData d;
+    // A square in the plane z = -1 seen by a camera at the origin, f = 10,
+    // corners at sample centres (pixel + 0.5).
+    const float s = 0.05f;
+    d.Positions = {{-s * 8, -s * 8, -1}, {s * 8, -s * 8, -1}, {s * 8, s * 8, -1}, {-s * 8, s * 8, -1}};
+    if (flip) {
+      d.Indices = {0, 1, 2, 0, 2, 3};
+    } else {
+      d.Indices = {0, 1, 3, 1, 2, 3};
+    }
+    TMeshRenderer r;
+    r.AddMesh(Make(d));
+    r.Camera.Fx = r.Camera.Fy = 20.0;
+    r.Camera.Cx = 16.5;
+    r.Camera.Cy = 16.5;
+    std::vector<uint16_t> counts;
+    mesh::RenderCoverage(r, 33, 33, counts);
+    const CoverCheck c = Check(counts, 33, 33);
+    EXPECT_EQ(c.twice, 0);
+    EXPECT_EQ(c.gaps, 0);
+    // Half-open: corners at centres 8.5 .. 24.5 cover 16 x 16 samples.
+    EXPECT_EQ(c.covered, 16 * 16);
+  }
+}
+
+TEST(MeshRaster, DepthIsPerspectiveCorrectOnATiltedPlane) {
+  // The plane through (0, 0, -5) with normal (0, 0.6, 0.8), as one quad.
+  TTriangleMeshData d;
+  const double n[3] = {0, 0.6, 0.8};
+  auto onPlane = [&](double x, double y) {
+    // n . (p - p0) = 0  ->  z = -5 - (n_y y) / n_z
+    return TPoint3f{float(x), float(y), float(-5.0 - n[1] * y / n[2])};
+  };
+  d.Positions = {onPlane(-20, -20), onPlane(20, -20), onPlane(20, 20), onPlane(-20, 20)};
+  d.Indices = {0, 1, 2, 0, 2, 3};
+  TMeshRenderer r;
+  r.AddMesh(Make(d));
+  const int32_t w = 160, h = 120;
+  r.Camera.Fx = r.Camera.Fy = 100.0;
+  r.Camera.Cx = 80;
+  r.Camera.Cy = 60;
+  Frame f = Draw(r, w, h);
+  double worst = 0.0;
+  int64_t drawn = 0;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const float got = f.depth[std::size_t(y) * w + x];
+      if (!std::isfinite(got)) continue;
+      ++drawn;
+      // The ray through the pixel centre: (u, v, -1) t, t = depth.
+      const double u = (x + 0.5 - 80) / 100.0, v = -(y + 0.5 - 60) / 100.0;
+      // n . (t (u, v, -1) - (0, 0, -5)) = 0
+      const double t = (n[2] * -5.0) / (n[0] * u + n[1] * v - n[2]);
+      worst = std::max(worst, std::fabs(got - t) / t);
+    }
+  }
+  EXPECT_EQ(drawn, int64_t(w) * h);
+  EXPECT_LT(worst, 2e-5);
+}
+
+TEST(MeshRaster, FlatLightAndColours) {
+  TTriangleMeshData d;
+  d.Positions = {{-1, -1, -3}, {1, -1, -3}, {1, 1, -3}, {-1, 1, -3}};
+  d.Indices = {0, 1, 2, 0, 2, 3};
+  d.FaceColors = {0xC08040, 0xC08040};
+  d.FaceNumbers = {7, 7};
+  TMeshRenderer r;
+  r.AddMesh(Make(d), {}, 5);
+  r.Camera.Fx = r.Camera.Fy = 50;
+  r.Camera.Cx = 20;
+  r.Camera.Cy = 20;
+  r.Shading = TMeshShading::Flat;
+  r.Ambient = 0;
+  r.Diffuse = 255;
+  r.Background = 0x102030;
+  r.LightPosition = {0, 0, 100};
+  Frame f = Draw(r, 40, 40);
+  // Light square on at the centroid: level 255 -> the face colour itself
+  // (the far corners of the two triangles lean a little: compare near).
+  const uint32_t centre = f.color.Pixel(20, 20) & 0xFFFFFF;
+  EXPECT_NEAR(int((centre >> 16) & 0xFF), 0xC0, 1);
+  EXPECT_NEAR(int((centre >> 8) & 0xFF), 0x80, 1);
+  EXPECT_NEAR(int(centre & 0xFF), 0x40, 1);
+  EXPECT_EQ(f.color.Pixel(0, 0) & 0xFFFFFF, 0x102030u);
+  EXPECT_EQ(f.meshId[20 * 40 + 20], 5);
+  EXPECT_EQ(f.faceId[20 * 40 + 20], 7);
+  EXPECT_EQ(f.meshId[0], -1);
+  EXPECT_EQ(f.faceId[0], -1);
+  EXPECT_EQ(f.alpha[0], 0);
+  EXPECT_EQ(f.alpha[20 * 40 + 20], 255);
+  // Light behind the square: ambient only.
+  r.Ambient = 51;
+  r.LightPosition = {0, 0, -100};
+  for (TMeshShading s : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
+    r.Shading = s;
+    Frame g = Draw(r, 40, 40);
+    EXPECT_EQ(g.color.Pixel(20, 20) & 0xFFFFFF, uint32_t(0xC0 / 5) << 16 | uint32_t(0x80 / 5) << 8 | (0x40 / 5));
+  }
+}
+
+TEST(MeshRaster, SupersampledEdgesHavePartialAlpha) {
+  TMeshRenderer r;
+  r.AddMesh(Make(UvSphere(48, 25)));
+  r.Camera = LookAt({0, 0, 3}, {0, 0, 0}, 64, 64, 60.0);
+  for (int32_t n : {2, 4, 8, 16}) {
+    r.Supersampling = n;
+    Frame f = Draw(r, 64, 64);
+    int64_t partial = 0;
+    for (uint8_t a : f.alpha) partial += a > 0 && a < 255;
+    EXPECT_GT(partial, 50) << n;
+    EXPECT_EQ(f.alpha[32 * 64 + 32], 255);
+    EXPECT_EQ(f.alpha[0], 0);
+  }
+}
+
+TEST(MeshRaster, NearerWinsAndTiesKeepTheFirst) {
+  TTriangleMeshData d;
+  d.Positions = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
+  d.Indices = {0, 1, 2};
+  TTriangleMeshData nearer = d;
+  for (auto& p : nearer.Positions) p.Z = -2.5f;
+  TMeshRenderer r;
+  r.AddMesh(Make(d), {}, 1);
+  r.AddMesh(Make(d), {}, 2);       // the same depth: loses
+  r.AddMesh(Make(nearer), {}, 3);  // nearer: wins
+  r.Camera.Fx = r.Camera.Fy = 40;
+  r.Camera.Cx = r.Camera.Cy = 32;
+  Frame f = Draw(r, 64, 64);
+  EXPECT_EQ(f.meshId[32 * 64 + 32], 3);
+  r.ClearMeshes();
+  r.AddMesh(Make(d), {}, 1);
+  r.AddMesh(Make(d), {}, 2);
+  f = Draw(r, 64, 64);
+  for (std::size_t i = 0; i < f.meshId.size(); ++i) ASSERT_NE(f.meshId[i], 2);
+  EXPECT_FLOAT_EQ(f.depth[32 * 64 + 32], 3.0f);
+}
+
+// A scene with every kind of triangle: a sphere, a box in front, a ground
+// plane crossing the near plane and the eye, vertex colours.
+void AddMixedScene(TMeshRenderer& r) {
+  TTriangleMeshData sphere = UvSphere(90, 46);
+  sphere.VertexColors.resize(sphere.Positions.size());
+  for (std::size_t i = 0; i < sphere.VertexColors.size(); ++i) {
+    sphere.VertexColors[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+  }
+  r.AddMesh(Make(sphere), {}, 10);
+  TMeshTransform t;
+  t.M[0][3] = 0.6;
+  t.M[2][3] = 1.2;
+  t.M[1][1] = 0.5;
+  r.AddMesh(Make(Box(0.3f, 0.3f, 0.3f)), t, 11);
+  TTriangleMeshData ground;
+  ground.Positions = {{-50, -1, -50}, {50, -1, -50}, {50, -1, 50}, {-50, -1, 50}};
+  ground.Indices = {0, 2, 1, 0, 3, 2};
+  ground.Color = 0x40C040;
+  r.AddMesh(Make(ground), {}, 12);
+  r.Camera = LookAt({0.4, 0.3, 3.0}, {0, -0.2, 0}, 200, 150, 150.0, 0.05);
+  r.LightPosition = {3, 4, 5};
+}
+
+TEST(MeshRaster, SameFramesForAnyThreadsAndTiles) {
+  for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
+    for (int32_t n : {1, 2, 4}) {
+      TMeshRenderer reference;
+      AddMixedScene(reference);
+      reference.Shading = shading;
+      reference.Supersampling = n;
+      reference.Threads = 1;
+      const Frame expected = Draw(reference, 200, 150);
+      for (int32_t threads : {2, 3, 8}) {
+        for (int32_t tile : {16, 48, 64, 256}) {
+          TMeshRenderer r;
+          AddMixedScene(r);
+          r.Shading = shading;
+          r.Supersampling = n;
+          r.Threads = threads;
+          r.TileSize = tile;
+          ASSERT_TRUE(Draw(r, 200, 150) == expected)
+              << int(shading) << " ss " << n << " threads " << threads << " tile " << tile;
+          // The second frame, on warmed scratch, is the same again.
+          ASSERT_TRUE(Draw(r, 200, 150) == expected);
+        }
+      }
+    }
+  }
+}
+
+TEST(MeshRaster, ScratchIsReusedFrameToFrame) {
+  TMeshRenderer r;
+  AddMixedScene(r);
+  Frame f;
+  r.Render(200, 150, f.Outputs());
+  const std::size_t warmed = r.ScratchBytes();
+  for (int i = 0; i < 3; ++i) r.Render(200, 150, f.Outputs());
+  EXPECT_EQ(r.ScratchBytes(), warmed);
+}
+
+TEST(MeshRaster, GroundThroughTheEyeMatchesTheRays) {
+  // A ground plane under and behind the camera: a pixel is covered where
+  // its centre's ray meets the plane within the quad, beyond Near.
+  for (float e : {1e3f, 1e5f}) {
+    TTriangleMeshData ground;
+    ground.Positions = {{-e, -1, -e}, {e, -1, -e}, {e, -1, e}, {-e, -1, e}};
+    ground.Indices = {0, 2, 1, 0, 3, 2};
+    TMeshRenderer r;
+    r.AddMesh(Make(ground));
+    const int32_t w = 160, h = 120;
+    r.Camera = LookAt({0, 0, 0}, {0, -0.3, -1}, w, h, 90.0, 0.05);
+    for (int32_t n : {1, 4}) {
+      r.Supersampling = n;
+      Frame f = Draw(r, w, h);
+      int64_t wrong = 0;
+      const auto& R = r.Camera.Rotation;
+      for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+          const double u = (x + 0.5 - w / 2.0) / 90.0, v = -(y + 0.5 - h / 2.0) / 90.0;
+          // The ray's world direction: R^T (u, v, -1).
+          double dir[3];
+          for (int k = 0; k < 3; ++k) dir[k] = R[0][k] * u + R[1][k] * v - R[2][k];
+          const double t = dir[1] < 0 ? -1.0 / dir[1] : -1.0;  // reaches y = -1
+          const bool hit = t > 0 && std::fabs(t * dir[0]) < e && std::fabs(t * dir[2]) < e;
+          const bool drawn = f.alpha[std::size_t(y) * w + x] >= 128;
+          wrong += hit != drawn;
+          if (hit && drawn && n == 1 && e < 1e4f) {
+            // Near the horizon the depth changes by t^2 / f a pixel: corners
+            // snapped to 1/256 of a sample shift it by as much; camera-space
+            // corners are floats (e * 2^-24 off the plane).
+            EXPECT_NEAR(f.depth[std::size_t(y) * w + x], t, t * t / 90.0 / 128.0 + t * 2e-4);
+          }
+        }
+      }
+      // Only along the horizon may a pixel go either way.
+      EXPECT_LE(wrong, w) << n;
+    }
+  }
+}
+
+TEST(MeshRaster, HostileInputGivesAnErrorOrAPicture) {
+  TMeshRenderer r;
+  // Huge coordinates, needles, triangles through the eye.
+  TTriangleMeshData d;
+  d.Positions = {{-3e38f, 0, -1}, {3e38f, 1, -1}, {0, -3e38f, 5},   {0, 0, -1e-30f},
+                 {1e-30f, 0, -1}, {0, 1e6f, -1}, {0, 0, 0},         {1, 0, 0},
+                 {0, 1, 1},       {-1, -1, -2},  {1000, 1000.001f, -2}, {-1e20f, 1, -1e-20f}};
+  d.Indices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 9, 0, 6, 11, 2, 5, 8, 1, 11, 3};
+  r.AddMesh(Make(d));
+  TMeshTransform huge;
+  huge.M[0][0] = 1e300;
+  r.AddMesh(Make(d), huge);
+  r.Camera.Cx = 20;
+  r.Camera.Cy = 20;
+  for (TMeshShading s : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
+    for (int32_t n : {1, 16}) {
+      r.Shading = s;
+      r.Supersampling = n;
+      for (auto [w, h] : {std::pair{1, 1}, std::pair{40, 40}, std::pair{3, 700}}) {
+        Frame f = Draw(r, w, h);
+        EXPECT_EQ(f.alpha.size(), std::size_t(w) * h);
+        std::vector<uint16_t> counts;
+        mesh::RenderCoverage(r, w, h, counts);
+      }
+    }
+  }
+  // Settings out of range.
+  TMeshRenderer bad;
+  Frame f;
+  bad.Supersampling = 3;
+  EXPECT_THROW(bad.Render(10, 10, f.Outputs()), std::invalid_argument);
+  bad.Supersampling = 16;
+  EXPECT_THROW(bad.Render(65537, 10, f.Outputs()), std::invalid_argument);
+  EXPECT_THROW(bad.Render(65536 * 2, 10, f.Outputs()), std::invalid_argument);
+  EXPECT_THROW(bad.Render(0, 10, f.Outputs()), std::invalid_argument);
+  bad.Supersampling = 1;
+  bad.Camera.Near = 0;
+  EXPECT_THROW(bad.Render(10, 10, f.Outputs()), std::invalid_argument);
+  bad.Camera.Near = 0.1;
+  bad.Camera.Fx = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_THROW(bad.Render(10, 10, f.Outputs()), std::invalid_argument);
+  bad.Camera.Fx = 10;
+  bad.Camera.Position[1] = std::numeric_limits<double>::infinity();
+  EXPECT_THROW(bad.Render(10, 10, f.Outputs()), std::invalid_argument);
+  EXPECT_THROW(bad.AddMesh(nullptr), std::invalid_argument);
+  TMeshTransform nan;
+  nan.M[1][2] = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_THROW(bad.AddMesh(Make(Box(1, 1, 1)), nan), std::invalid_argument);
+}
+
+TEST(MeshRaster, LargeFrame) {
+  TMeshRenderer r;
+  r.AddMesh(Make(UvSphere(32, 17)));
+  r.Camera = LookAt({0, 0, 3}, {0, 0, 0}, 8000, 2000, 900.0);
+  Frame f = Draw(r, 8000, 2000);
+  EXPECT_EQ(f.alpha[std::size_t(1000) * 8000 + 4000], 255);
+  EXPECT_EQ(f.alpha[0], 0);
+}
+
+}  // namespace
+}  // namespace world3d
