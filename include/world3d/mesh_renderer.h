@@ -88,6 +88,10 @@ class TMeshRenderer {
 
   TMeshCamera Camera;
   std::array<double, 3> LightPosition{0, 0, 0};
+  // A light at infinity (as viewers light models): LightPosition is then the
+  // direction toward the light (any length but zero), the same at every
+  // point, so coplanar triangles get one level.
+  bool LightAtInfinity = false;
   uint8_t Ambient = 40;
   uint8_t Diffuse = 215;
   TMeshShading Shading = TMeshShading::Gouraud;

@@ -97,7 +97,8 @@ struct FrameSetup {
   int32_t samplesX = 0, samplesY = 0;
   int32_t tile = 64, tilesX = 0, tilesY = 0;
   double fx = 0, fy = 0, cx = 0, cy = 0, nearW = 0;  // in samples
-  float light[3] = {0, 0, 0};  // camera space
+  float light[3] = {0, 0, 0};  // camera space: a position, or a direction at infinity
+  bool lightAtInfinity = false;
   float ambient = 0, diffuse = 0;
   TMeshShading shading = TMeshShading::Gouraud;
   uint32_t background = 0;

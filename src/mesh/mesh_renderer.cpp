@@ -158,9 +158,12 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   const auto& R = cam.Rotation;
   for (int r = 0; r < 3; ++r) {
     double v = 0.0;
-    for (int k = 0; k < 3; ++k) v += R[r][k] * (LightPosition[k] - cam.Position[k]);
+    for (int k = 0; k < 3; ++k) {
+      v += R[r][k] * (LightAtInfinity ? LightPosition[k] : LightPosition[k] - cam.Position[k]);
+    }
     s.light[r] = ToFloat(v);
   }
+  s.lightAtInfinity = LightAtInfinity;
   s.ambient = Ambient;
   s.diffuse = Diffuse;
   s.shading = Shading;

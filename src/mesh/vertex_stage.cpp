@@ -10,7 +10,12 @@ namespace world3d::mesh {
 namespace {
 
 float Level(const FrameSetup& s, float nx, float ny, float nz, float px, float py, float pz) {
-  const float lx = s.light[0] - px, ly = s.light[1] - py, lz = s.light[2] - pz;
+  // A light at infinity has one direction everywhere: coplanar triangles
+  // then get one level whatever their size or place.
+  const bool far = s.lightAtInfinity;
+  const float lx = far ? s.light[0] : s.light[0] - px;
+  const float ly = far ? s.light[1] : s.light[1] - py;
+  const float lz = far ? s.light[2] : s.light[2] - pz;
   const float ll = std::sqrt(lx * lx + ly * ly + lz * lz);
   const float nn = std::sqrt(nx * nx + ny * ny + nz * nz);
   float d = 0.0f;

@@ -1,25 +1,29 @@
-// The thumbnail's world: the model scene's camera and light, tight framing,
-// flat shading, then one depth-tested frame over black and its coverage.
+// The thumbnail: the model scene's camera, tight framing, then the models
+// drawn flat by the mesh renderer in one frame over black, with its coverage.
 #include "thumbnail/thumbnail_picture.h"
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "mesh/model_to_mesh.h"
 #include "output/straight_alpha.h"
 #include "thumbnail/tight_framing.h"
+#include "world3d/mesh_renderer.h"
 #include "world3d/message.h"
+#include "world3d/triangle_mesh.h"
+#include "world3d/vector.h"
 #include "world3d/world.h"
 
 namespace world3d {
 
 namespace {
 
-// The light gives each face's lightness from Ambient to Ambient + Diffuse
-// (of 255): the darkest faces stay clear of a black background and the
-// brightest of a white one.
-constexpr uint8_t ThumbnailAmbient = 70;
-constexpr uint8_t ThumbnailDiffuse = 140;
+// The light scales each face's colour by (Ambient + Diffuse x facing) / 255,
+// at most 1: a face turned away keeps 45 % of its colour, clear of a black
+// background, and faces turned to the light within about 25 degrees show
+// their colour whole.
+constexpr uint8_t ThumbnailAmbient = 115;
+constexpr uint8_t ThumbnailDiffuse = 155;
 // The focal length the view is first placed with, per pixel of the side: a
 // field of view of about 28 degrees, a mild perspective for parts. The
 // tight framing then sets the focal length; the distance stays.
@@ -40,24 +44,33 @@ class MessagesKept {
   std::vector<std::string> texts_;
 };
 
-// The world with its frame, light and camera, before the models come.
+// The world that places the camera: its frame and first focal length.
 void SetUpWorld(T3DWorld& world, const TThumbnailLook& look) {
   world.Threads = look.Threads;
-  world.Order = DepthOrder;  // a model's own faces hide each other truly
-  world.KeepSurface = true;  // its coverage gives the alpha
-  world.SetSuperBitmapKept(false);  // the enlarged frame only band by band
   world.SetViewport(TRect{0, 0, look.Side, look.Side});
-  world.SetSuperSample(uint8_t(look.SuperSampleKey * 2));
-  world.Ambient = ThumbnailAmbient;
-  world.Diffuse = ThumbnailDiffuse;
   world.Camera.FocalLength = FocalPerSide * look.Side;
 }
 
-void CopyFrame(const TBitmap& from, TBitmap& to) {
-  to.SetSize(from.Width(), from.Height());
-  for (int32_t y = 0; y < from.Height(); ++y) {
-    std::memcpy(to.ScanLine(y), from.ScanLine(y), from.Stride());
-  }
+// The demo's world has +Y down and +Z away from the viewer; a mesh is Y up
+// with the camera looking down its -Z (model_to_mesh.h turns the models
+// half a turn about X). The same camera in the mesh's terms: its rows are
+// the camera's X, up and back axes turned likewise, and the projection
+// (centre + focal * x / z) is the same.
+TVector HalfTurnAboutX(const TVector& v) { return TVector{v.X, -v.Y, -v.Z}; }
+
+TMeshCamera MeshCameraOf(const TCamera& camera) {
+  const TVector right = HalfTurnAboutX(camera.XAxis);
+  const TVector up = ScaleVector(HalfTurnAboutX(camera.YAxis), -1.0);
+  const TVector back = ScaleVector(HalfTurnAboutX(camera.ZAxis), -1.0);
+  const TVector position = HalfTurnAboutX(camera.Position);
+  TMeshCamera mesh;
+  mesh.Rotation = {{{right.X, right.Y, right.Z}, {up.X, up.Y, up.Z}, {back.X, back.Y, back.Z}}};
+  mesh.Position = {position.X, position.Y, position.Z};
+  mesh.Fx = mesh.Fy = camera.FocalLength;
+  mesh.Cx = camera.CenterX;
+  mesh.Cy = camera.CenterY;
+  mesh.Near = camera.Near;
+  return mesh;
 }
 
 }  // namespace
@@ -68,22 +81,40 @@ bool DrawThumbnail(TModelList AModels, const TThumbnailLook& ALook, TBitmap& APi
   T3DWorld world;
   SetUpWorld(world, ALook);
   BuildModelScene(world, std::move(AModels), ALook.View);
-  // Flat faces: parts for 3D printing and CAD exports are flat faces meeting
-  // at sharp edges, which shading smooth across the shared corners would
-  // blur into one surface; a curved surface has faces small enough not to
-  // show at a thumbnail's size.
-  for (const auto& model : world.Models) {
-    for (TFace& face : model->Faces) face.Smooth = false;
-  }
   FrameTightly(world);
-
-  world.Render();  // over the black of the new frame
   if (!messages.Texts().empty()) {
     AError = messages.Texts().front();
     return false;
   }
-  CopyFrame(world.Bitmap, APicture);
-  MergeCoverageIntoAlpha(APicture, world.Surface().Alpha);
+
+  // The scene's camera frames the models; the mesh renderer draws them.
+  // Flat faces: parts for 3D printing and CAD exports are flat faces meeting
+  // at sharp edges, which shading smooth across the shared corners would
+  // blur into one surface; a curved surface has faces small enough not to
+  // show at a thumbnail's size. The light is at infinity, in the direction
+  // the scene's light stands from the models' centre (over the viewer's
+  // shoulder), as viewers light models: the triangles of one flat face get
+  // one tone, and faces turned differently stay apart.
+  TMeshRenderer renderer;
+  renderer.Camera = MeshCameraOf(world.Camera);
+  const TVector light = HalfTurnAboutX(world.LightPos);
+  renderer.LightPosition = {light.X, light.Y, light.Z};
+  renderer.LightAtInfinity = true;
+  renderer.Ambient = ThumbnailAmbient;
+  renderer.Diffuse = ThumbnailDiffuse;
+  renderer.Shading = TMeshShading::Flat;
+  renderer.Supersampling = 1 << ALook.SuperSampleKey;
+  renderer.Threads = ALook.Threads;
+  for (std::size_t i = 0; i < world.Models.size(); ++i) {
+    // Each model's memory goes as soon as its mesh is made.
+    renderer.AddMesh(TTriangleMesh::Make(ModelToMeshData(*world.Models[i]), ALook.Threads), {},
+                     int32_t(i));
+    world.Models[i].reset();
+  }
+  std::vector<uint8_t> alpha;
+  renderer.Render(ALook.Side, ALook.Side, TMeshFrameOutputs{&APicture, nullptr, nullptr, nullptr,
+                                                            &alpha});
+  MergeCoverageIntoAlpha(APicture, alpha);
   return true;
 }
 

@@ -1,15 +1,18 @@
 // The thumbnail's picture of a small model: the size asked for, a
 // transparent background, opaque model pixels, the outline framed tightly
-// and centred, and the same pixels for any number of drawing threads.
+// and centred, one tone per flat face however it is cut into triangles, and
+// the same pixels for any number of drawing threads.
 #include "thumbnail/thumbnail_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
+#include "io/mesh_models.h"
 #include "support/same_frames.h"
 #include "world3d/builders.h"
 
@@ -97,6 +100,45 @@ TEST(ThumbnailPicture, IsTheSameForAnyNumberOfThreads) {
     look.Threads = threads;
     EXPECT_TRUE(testing::SameFrames(one, Draw(look))) << threads << " threads";
   }
+}
+
+// A box as an STL file holds it: each side two triangles, cut along a
+// diagonal, with the corners counter-clockwise seen from outside (Y up).
+TModelList TriangulatedBox() {
+  TImportedMesh box;
+  for (int i = 0; i < 8; ++i) {
+    box.Positions.push_back(TVector{i & 1 ? 60.0 : -60.0, i & 2 ? 40.0 : -40.0, i & 4 ? 25.0 : -25.0});
+  }
+  const uint32_t sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& side : sides) {
+    for (const uint32_t corner : {side[0], side[1], side[2], side[0], side[2], side[3]}) {
+      box.Corners.push_back(corner);
+    }
+    box.FaceSizes.insert(box.FaceSizes.end(), {3, 3});
+  }
+  box.Color = 0x6F8FAF;
+  TModelList models;
+  std::string error;
+  EXPECT_TRUE(BuildModels({box}, ModelSceneRadius, models, error, 1, false)) << error;
+  return models;
+}
+
+TEST(ThumbnailPicture, GivesEachFlatFaceOneToneWhateverItsTriangles) {
+  // One sample per pixel, so that every opaque pixel shows one face: three
+  // sides of the box show, each in one colour, none split along its diagonal.
+  TThumbnailLook look;
+  look.SuperSampleKey = 0;
+  TBitmap picture;
+  std::string error;
+  ASSERT_TRUE(DrawThumbnail(TriangulatedBox(), look, picture, error)) << error;
+  std::set<uint32_t> tones;
+  for (int32_t y = 0; y < picture.Height(); ++y) {
+    for (int32_t x = 0; x < picture.Width(); ++x) {
+      if (Alpha(picture, x, y) == 255) tones.insert(picture.Pixel(x, y) & 0xFFFFFFu);
+    }
+  }
+  EXPECT_EQ(3u, tones.size());
 }
 
 }  // namespace
