@@ -2,6 +2,9 @@
 // drawn flat by the mesh renderer in one frame over black, with its coverage.
 #include "thumbnail/thumbnail_picture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -73,26 +76,81 @@ TMeshCamera MeshCameraOf(const TCamera& camera) {
   return mesh;
 }
 
+// Where the model scene puts a mesh: the middle of the bounding box of the
+// triangles' corners at the origin and the farthest corner at
+// ModelSceneRadius, as models are placed (mesh_models.h). False with the
+// reason when there is no triangle or they all lie on one point.
+bool PlaceMesh(const TTriangleMesh& mesh, TMeshTransform& placing, std::string& error) {
+  const std::vector<TPoint3f>& positions = mesh.Positions();
+  if (mesh.TriangleCount() == 0) {
+    error = "the file holds no faces";
+    return false;
+  }
+  double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const uint32_t corner : mesh.Indices()) {
+    const TPoint3f& p = positions[corner];
+    const double q[3] = {p.X, p.Y, p.Z};
+    for (int axis = 0; axis < 3; ++axis) {
+      low[axis] = std::min(low[axis], q[axis]);
+      high[axis] = std::max(high[axis], q[axis]);
+    }
+  }
+  const double centre[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2,
+                            (low[2] + high[2]) / 2};
+  double farthest = 0;  // squared
+  for (const uint32_t corner : mesh.Indices()) {
+    const TPoint3f& p = positions[corner];
+    const double d[3] = {p.X - centre[0], p.Y - centre[1], p.Z - centre[2]};
+    farthest = std::max(farthest, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  }
+  if (!(farthest > 0)) {
+    error = "every face of the file has zero area";
+    return false;
+  }
+  const double scale = ModelSceneRadius / std::sqrt(farthest);
+  placing.M = {{{scale, 0, 0, -scale * centre[0]},
+                {0, scale, 0, -scale * centre[1]},
+                {0, 0, scale, -scale * centre[2]}}};
+  return true;
+}
+
+// The models as one mesh: their triangles one after another, each model's
+// faces numbered on from the last model's.
+std::shared_ptr<const TTriangleMesh> MeshOfModels(const TModelList& models, int32_t threads) {
+  TTriangleMeshData all;
+  for (const auto& model : models) {
+    TTriangleMeshData one = ModelToMeshData(*model);
+    const uint32_t firstVertex = uint32_t(all.Positions.size());
+    all.Positions.insert(all.Positions.end(), one.Positions.begin(), one.Positions.end());
+    for (const uint32_t index : one.Indices) all.Indices.push_back(firstVertex + index);
+    all.FaceColors.insert(all.FaceColors.end(), one.FaceColors.begin(), one.FaceColors.end());
+  }
+  return TTriangleMesh::Make(std::move(all), threads);
+}
+
 }  // namespace
 
-bool DrawThumbnail(TModelList AModels, const TThumbnailLook& ALook, TBitmap& APicture,
-                   std::string& AError) {
+bool DrawMeshThumbnail(const std::shared_ptr<const TTriangleMesh>& AMesh,
+                       const TThumbnailLook& ALook, TBitmap& APicture, std::string& AError) {
+  TMeshTransform placing;
+  if (!PlaceMesh(*AMesh, placing, AError)) return false;
   const MessagesKept messages;
   T3DWorld world;
   SetUpWorld(world, ALook);
-  BuildModelScene(world, std::move(AModels), ALook.View);
-  FrameTightly(world);
+  BuildModelScene(world, {}, ALook.View);
+  FrameTightly(world, *AMesh, placing);
   if (!messages.Texts().empty()) {
     AError = messages.Texts().front();
     return false;
   }
 
-  // The scene's camera frames the models; the mesh renderer draws them.
+  // The scene's camera frames the mesh; the mesh renderer draws it.
   // Flat faces: parts for 3D printing and CAD exports are flat faces meeting
   // at sharp edges, which shading smooth across the shared corners would
   // blur into one surface; a curved surface has faces small enough not to
   // show at a thumbnail's size. The light is at infinity, in the direction
-  // the scene's light stands from the models' centre (over the viewer's
+  // the scene's light stands from the mesh's centre (over the viewer's
   // shoulder), as viewers light models: the triangles of one flat face get
   // one tone, and faces turned differently stay apart.
   TMeshRenderer renderer;
@@ -105,17 +163,19 @@ bool DrawThumbnail(TModelList AModels, const TThumbnailLook& ALook, TBitmap& APi
   renderer.Shading = TMeshShading::Flat;
   renderer.Supersampling = 1 << ALook.SuperSampleKey;
   renderer.Threads = ALook.Threads;
-  for (std::size_t i = 0; i < world.Models.size(); ++i) {
-    // Each model's memory goes as soon as its mesh is made.
-    renderer.AddMesh(TTriangleMesh::Make(ModelToMeshData(*world.Models[i]), ALook.Threads), {},
-                     int32_t(i));
-    world.Models[i].reset();
-  }
+  renderer.AddMesh(AMesh, placing);
   std::vector<uint8_t> alpha;
-  renderer.Render(ALook.Side, ALook.Side, TMeshFrameOutputs{&APicture, nullptr, nullptr, nullptr,
-                                                            &alpha});
+  renderer.Render(ALook.Side, ALook.Side,
+                  TMeshFrameOutputs{&APicture, nullptr, nullptr, nullptr, &alpha});
   MergeCoverageIntoAlpha(APicture, alpha);
   return true;
+}
+
+bool DrawThumbnail(TModelList AModels, const TThumbnailLook& ALook, TBitmap& APicture,
+                   std::string& AError) {
+  std::shared_ptr<const TTriangleMesh> mesh = MeshOfModels(AModels, ALook.Threads);
+  AModels.clear();
+  return DrawMeshThumbnail(mesh, ALook, APicture, AError);
 }
 
 }  // namespace world3d

@@ -1,18 +1,21 @@
-// A thumbnail's picture: loaded models drawn flat shaded from a
-// three-quarter view, framed tightly, with smooth edges, and with an alpha
-// channel from each pixel's coverage, so the picture sits on any
-// background. The frame is drawn once, depth-tested over black, and its
-// coverage made the alpha (straight_alpha.h); no stars, no help line, no text.
+// A thumbnail's picture: a mesh (or loaded models, made one mesh) drawn
+// flat shaded from a three-quarter view, framed tightly, with smooth edges,
+// and with an alpha channel from each pixel's coverage, so the picture sits
+// on any background. The frame is drawn once by the mesh renderer over
+// black, and its coverage made the alpha (straight_alpha.h); no stars, no
+// help line, no text.
 //
 // Not here: reading the model file or writing the PNG (thumbnail_file.h).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "program_common/model_scene.h"
 #include "io/mesh_models.h"
 #include "world3d/bitmap.h"
+#include "world3d/triangle_mesh.h"
 
 namespace world3d {
 
@@ -37,5 +40,13 @@ struct TThumbnailLook {
 // std::bad_alloc when the frames cannot be had.
 bool DrawThumbnail(TModelList AModels, const TThumbnailLook& ALook, TBitmap& APicture,
                    std::string& AError);
+
+// The same for a read-only mesh in its own coordinates (Y up): centred and
+// scaled as loaded models are (the middle of its triangles' bounding box at
+// the origin, the farthest corner ModelSceneRadius from it). Returns false
+// with the reason in AError for a mesh without triangles or whose
+// triangles all lie on one point.
+bool DrawMeshThumbnail(const std::shared_ptr<const TTriangleMesh>& AMesh,
+                       const TThumbnailLook& ALook, TBitmap& APicture, std::string& AError);
 
 }  // namespace world3d

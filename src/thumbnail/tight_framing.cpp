@@ -24,32 +24,31 @@ struct TOutline {
   bool Empty() const { return !(Left <= Right); }
 };
 
-TOutline OutlineOf(const T3DWorld& world) {
-  const TCamera& camera = world.Camera;
+// The outline of the points AForEachPoint visits (world positions), as the
+// camera sees them.
+template <class ForEachPoint>
+TOutline OutlineOf(const TCamera& camera, ForEachPoint&& forEachPoint) {
   TOutline outline;
-  for (const auto& model : world.Models) {
-    for (const TVertex& vertex : model->Vertices) {
-      TVector view = SubVectors(vertex.Position, camera.Position);
-      camera.ToCameraSpace(view);
-      if (!(view.Z > 0.0)) continue;  // behind the camera: no outline to take
-      const long double x = static_cast<long double>(view.X) / view.Z;
-      const long double y = static_cast<long double>(view.Y) / view.Z;
-      outline.Left = std::min(outline.Left, x);
-      outline.Right = std::max(outline.Right, x);
-      outline.Top = std::min(outline.Top, y);
-      outline.Bottom = std::max(outline.Bottom, y);
-    }
-  }
+  forEachPoint([&](const TVector& position) {
+    TVector view = SubVectors(position, camera.Position);
+    camera.ToCameraSpace(view);
+    if (!(view.Z > 0.0)) return;  // behind the camera: no outline to take
+    const long double x = static_cast<long double>(view.X) / view.Z;
+    const long double y = static_cast<long double>(view.Y) / view.Z;
+    outline.Left = std::min(outline.Left, x);
+    outline.Right = std::max(outline.Right, x);
+    outline.Top = std::min(outline.Top, y);
+    outline.Bottom = std::max(outline.Bottom, y);
+  });
   return outline;
 }
 
-}  // namespace
-
-void FrameTightly(T3DWorld& AWorld, double AShare) {
+template <class ForEachPoint>
+void FrameOutline(T3DWorld& AWorld, double AShare, ForEachPoint&& forEachPoint) {
   TCamera& camera = AWorld.Camera;
   // The camera looks at the origin, where the models are centred.
   const double distance = VectorLength(camera.Position);
-  TOutline outline = OutlineOf(AWorld);
+  TOutline outline = OutlineOf(camera, forEachPoint);
   if (outline.Empty()) return;
   for (int pass = 0; pass < CentringPasses; ++pass) {
     const TVector shift =
@@ -57,7 +56,7 @@ void FrameTightly(T3DWorld& AWorld, double AShare) {
                    ScaleVector(camera.YAxis, double((outline.Top + outline.Bottom) / 2 * distance)));
     AddVectorP(camera.Position, shift);
     AddVectorP(AWorld.LightPos, shift);
-    outline = OutlineOf(AWorld);
+    outline = OutlineOf(camera, forEachPoint);
   }
   const long double extent = std::max(outline.Right - outline.Left, outline.Bottom - outline.Top);
   const int32_t side = std::min(AWorld.Viewport.Right, AWorld.Viewport.Bottom);
@@ -67,6 +66,29 @@ void FrameTightly(T3DWorld& AWorld, double AShare) {
     camera.FocalLength = int32_t(std::clamp<long double>(focal, 1, 1 << 24));
   }
   camera.SetupFrustum();
+}
+
+}  // namespace
+
+void FrameTightly(T3DWorld& AWorld, double AShare) {
+  FrameOutline(AWorld, AShare, [&](auto&& visit) {
+    for (const auto& model : AWorld.Models) {
+      for (const TVertex& vertex : model->Vertices) visit(vertex.Position);
+    }
+  });
+}
+
+void FrameTightly(T3DWorld& AWorld, const TTriangleMesh& AMesh, const TMeshTransform& APlacing,
+                  double AShare) {
+  const auto& m = APlacing.M;
+  FrameOutline(AWorld, AShare, [&](auto&& visit) {
+    for (const TPoint3f& p : AMesh.Positions()) {
+      const double x = m[0][0] * p.X + m[0][1] * p.Y + m[0][2] * p.Z + m[0][3];
+      const double y = m[1][0] * p.X + m[1][1] * p.Y + m[1][2] * p.Z + m[1][3];
+      const double z = m[2][0] * p.X + m[2][1] * p.Y + m[2][2] * p.Z + m[2][3];
+      visit(TVector{x, -y, -z});
+    }
+  });
 }
 
 }  // namespace world3d

@@ -8,6 +8,8 @@
 // Not here: the view itself (model_scene.h places the camera first).
 #pragma once
 
+#include "world3d/mesh_renderer.h"
+#include "world3d/triangle_mesh.h"
 #include "world3d/world.h"
 
 namespace world3d {
@@ -21,5 +23,11 @@ inline constexpr double TightFrameShare = 0.98;
 // must lie in front of the camera, as the model scene places it. A world
 // without vertices keeps its camera.
 void FrameTightly(T3DWorld& AWorld, double AShare = TightFrameShare);
+
+// The same for a mesh standing in AWorld (which holds no models) where
+// APlacing puts it: AWorld's frame of the mesh's coordinates (Y up) is the
+// world's half turned about X (+Y down, +Z away).
+void FrameTightly(T3DWorld& AWorld, const TTriangleMesh& AMesh, const TMeshTransform& APlacing,
+                  double AShare = TightFrameShare);
 
 }  // namespace world3d
