@@ -109,12 +109,15 @@ void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool&
   }
   b.PartStart[kParts] = running;
 
-  // 2. Corner numbers in part order, ascending within each part.
-  b.Order.resize(ACorners);
+  // 2. Corners with their keys in part order, ascending within each part,
+  // so that step 3 reads each part front to back instead of gathering its
+  // corners from all over the file.
+  b.Keyed.resize(ACorners);
   RunInChunks(APool, ACorners, kWeldChunk, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
     uint32_t* next = b.Counts.data() + chunk * kParts;
     for (std::size_t i = begin; i < end; ++i) {
-      b.Order[next[PartOf(HashOf(KeyOf(ASource.At(i))))]++] = uint32_t(i);
+      const TKey key = KeyOf(ASource.At(i));
+      b.Keyed[next[PartOf(HashOf(key))]++] = {uint32_t(i), key.X, key.Y, key.Z};
     }
   });
 
@@ -138,8 +141,8 @@ void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool&
       std::fill(table.begin(), table.begin() + std::ptrdiff_t(mask + 1),
                 TWeldBuffers::TSlot{kEmpty, 0, 0, 0});
       for (std::size_t k = first; k < last; ++k) {
-        const uint32_t corner = b.Order[k];
-        const TKey key = KeyOf(ASource.At(corner));
+        const uint32_t corner = b.Keyed[k].Corner;
+        const TKey key{b.Keyed[k].X, b.Keyed[k].Y, b.Keyed[k].Z};
         std::size_t slot = HashOf(key) & mask;
         while (table[slot].Corner != kEmpty &&
                !(TKey{table[slot].X, table[slot].Y, table[slot].Z} == key)) {
@@ -160,6 +163,7 @@ void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool&
   });
   for (std::size_t chunk = 0; chunk < chunks; ++chunk) b.ChunkFirst[chunk + 1] += b.ChunkFirst[chunk];
   APositions.resize(b.ChunkFirst[chunks]);
+  b.Order.resize(ACorners);
   RunInChunks(APool, ACorners, kWeldChunk, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
     uint32_t vertex = uint32_t(b.ChunkFirst[chunk]);
     for (std::size_t i = begin; i < end; ++i) {

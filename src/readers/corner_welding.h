@@ -10,13 +10,18 @@
 // The pooled form, on every thread, in fixed chunks of corners:
 //   1. hash every corner; count corners per (chunk, part), 64 parts by the
 //      hash's top bits
-//   2. scatter corner numbers into part order (ascending within a part)
-//   3. per part, a small table finds each corner's first equal corner
+//   2. scatter each corner with its key into part order (ascending within
+//      a part)
+//   3. per part, front to back, a small table finds each corner's first
+//      equal corner
 //   4. count first corners per chunk, number them, then look every
 //      corner's vertex up
-// Scratch: 4 bytes a corner for the part order (reused as the numbers),
+// Scratch: 16 bytes a corner for the part order and 4 for the numbers,
 // plus a table of at most twice the largest part per thread; kept in
-// TWeldBuffers from one file to the next.
+// TWeldBuffers from one file to the next. Gathering each part's corners
+// from the file instead (4 bytes a corner of scratch) took 403-420 ms of
+// CPU for a million-triangle STL on one thread against 302-321 ms: every
+// gathered corner is a cache miss.
 //
 // Not here: reading corners from a file (TCornerSource describes where
 // they lie) or checking that they are finite (the readers do, first).
@@ -50,12 +55,13 @@ struct TCornerSource {
 struct TWeldBuffers {
   std::vector<uint32_t> Counts;      // per (chunk, part), then their starts
   std::vector<std::size_t> PartStart;
-  std::vector<uint32_t> Order;       // corner numbers by part, then vertex numbers
-  std::vector<std::size_t> ChunkFirst;
   struct TSlot {
     uint32_t Corner;
     uint32_t X, Y, Z;
   };
+  std::vector<TSlot> Keyed;          // corners and their keys by part
+  std::vector<uint32_t> Order;       // each first corner's vertex number
+  std::vector<std::size_t> ChunkFirst;
   std::vector<std::vector<TSlot>> Tables;  // one per worker
 };
 
