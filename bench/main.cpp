@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   RegisterMicroCases();
   RegisterMemoryCases();
   RegisterModelCases();
+  RegisterReaderCases();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

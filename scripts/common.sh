@@ -57,6 +57,7 @@ BUILD_PACKAGES=(g++ cmake pkg-config googletest libgtest-dev
 # thumbnailer's tests (a sandbox, its file lookups, the MIME database) need
 # on top.
 TEST_PACKAGES=(libbenchmark-dev libosmesa6-dev clang libclang-rt-14-dev assimp-testmodels
+               libtinyobjloader-dev
                xvfb xdotool x11-utils imagemagick bubblewrap strace shared-mime-info
                pybind11-dev python3-dev python3-numpy python3-pytest python3-pil)
 # The peers of the benchmarks that no test needs (bench/python_peer.py,
