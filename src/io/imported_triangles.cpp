@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "readers/narrow_float.h"
 #include "readers/polygon_triangles.h"
 
 namespace world3d {
@@ -48,7 +49,7 @@ bool ImportedToTriangleMesh(const TImportedMeshes& AMeshes, TTriangleMeshData& A
     const uint32_t base = uint32_t(AMesh.Positions.size());
     for (std::size_t v = 0; v < mesh.Positions.size(); ++v) {
       const TVector& p = mesh.Positions[v];
-      const TPoint3f q{float(p.X), float(-p.Y), float(-p.Z)};
+      const TPoint3f q{NarrowToFloat(p.X), NarrowToFloat(-p.Y), NarrowToFloat(-p.Z)};
       if (!std::isfinite(q.X) || !std::isfinite(q.Y) || !std::isfinite(q.Z)) {
         return fail("mesh " + std::to_string(m) + ": vertex " + std::to_string(v) +
                     " has a coordinate that is not finite");
@@ -68,7 +69,8 @@ bool ImportedToTriangleMesh(const TImportedMeshes& AMeshes, TTriangleMeshData& A
     std::vector<uint32_t> corners;
     for (const uint32_t size : mesh.FaceSizes) {
       if (start + size > mesh.Corners.size()) {
-        return fail("mesh " + std::to_string(m) + ": the face sizes do not add up to its corner list");
+        return fail("mesh " + std::to_string(m) +
+                    ": the face sizes do not add up to its corner list");
       }
       corners.clear();
       for (std::size_t k = start; k < start + size; ++k) {

@@ -23,16 +23,19 @@ bool ImportTriangleMeshFile(const std::string& APath, const TMeshReadChoices& AC
 }
 
 bool ReadTriangleMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
-                          const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
-                          std::string& AError, TMeshReader* AReader) {
+                          const TLoadBudget& ABudget, TTriangleMeshData& AMesh, std::string& AError,
+                          TMeshReader* AReader) {
   std::string reason;
   bool read = false;
   try {
     TMeshReader own;
     TMeshReader& reader = AReader != nullptr ? *AReader : own;
     switch (reader.Read(APath, AChoices, ABudget, AMesh, reason)) {
-      case TReadOutcome::Read: read = true; break;
-      case TReadOutcome::Failed: break;
+      case TReadOutcome::Read:
+        read = true;
+        break;
+      case TReadOutcome::Failed:
+        break;
       case TReadOutcome::NotMine:
         read = ImportTriangleMeshFile(APath, AChoices, ABudget, AMesh, reason);
         break;

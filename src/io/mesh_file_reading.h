@@ -27,7 +27,7 @@ bool ImportTriangleMeshFile(const std::string& APath, const TMeshReadChoices& AC
 // with one line in AError, "cannot load 'FILE': REASON"; AMesh is then
 // empty. AReader (optional) keeps its buffers for the next file.
 bool ReadTriangleMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
-                          const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
-                          std::string& AError, TMeshReader* AReader = nullptr);
+                          const TLoadBudget& ABudget, TTriangleMeshData& AMesh, std::string& AError,
+                          TMeshReader* AReader = nullptr);
 
 }  // namespace world3d

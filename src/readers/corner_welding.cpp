@@ -55,8 +55,8 @@ float FloatFrom(const char* at, bool littleEndian) {
 }  // namespace
 
 TPoint3f TCornerSource::At(std::size_t corner) const {
-  const char* at = Base + (corner / PerRecord) * RecordBytes + FirstOffset +
-                   (corner % PerRecord) * 12;
+  const char* at =
+      Base + (corner / PerRecord) * RecordBytes + FirstOffset + (corner % PerRecord) * 12;
   return TurnUprightOf(FloatFrom(at, LittleEndian), FloatFrom(at + 4, LittleEndian),
                        FloatFrom(at + 8, LittleEndian), Up);
 }
@@ -92,10 +92,12 @@ void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool&
 
   // 1. Corners per (chunk, part).
   b.Counts.assign(chunks * kParts, 0);
-  RunInChunks(APool, ACorners, kWeldChunk, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
-    uint32_t* counts = b.Counts.data() + chunk * kParts;
-    for (std::size_t i = begin; i < end; ++i) ++counts[PartOf(HashOf(KeyOf(ASource.At(i))))];
-  });
+  RunInChunks(APool, ACorners, kWeldChunk,
+              [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+                uint32_t* counts = b.Counts.data() + chunk * kParts;
+                for (std::size_t i = begin; i < end; ++i)
+                  ++counts[PartOf(HashOf(KeyOf(ASource.At(i))))];
+              });
   // Each (chunk, part)'s first place in the part order.
   b.PartStart.assign(kParts + 1, 0);
   std::size_t running = 0;
@@ -113,13 +115,14 @@ void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool&
   // so that step 3 reads each part front to back instead of gathering its
   // corners from all over the file.
   b.Keyed.resize(ACorners);
-  RunInChunks(APool, ACorners, kWeldChunk, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
-    uint32_t* next = b.Counts.data() + chunk * kParts;
-    for (std::size_t i = begin; i < end; ++i) {
-      const TKey key = KeyOf(ASource.At(i));
-      b.Keyed[next[PartOf(HashOf(key))]++] = {uint32_t(i), key.X, key.Y, key.Z};
-    }
-  });
+  RunInChunks(APool, ACorners, kWeldChunk,
+              [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+                uint32_t* next = b.Counts.data() + chunk * kParts;
+                for (std::size_t i = begin; i < end; ++i) {
+                  const TKey key = KeyOf(ASource.At(i));
+                  b.Keyed[next[PartOf(HashOf(key))]++] = {uint32_t(i), key.X, key.Y, key.Z};
+                }
+              });
 
   // 3. Each corner's first equal corner, part by part: equal corners share
   // a part, and a part lists its corners in ascending order.
@@ -156,22 +159,25 @@ void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool&
 
   // 4. First corners numbered in corner order, then every corner's vertex.
   b.ChunkFirst.assign(chunks + 1, 0);
-  RunInChunks(APool, ACorners, kWeldChunk, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
-    std::size_t firsts = 0;
-    for (std::size_t i = begin; i < end; ++i) firsts += AIndices[i] == i;
-    b.ChunkFirst[chunk + 1] = firsts;
-  });
-  for (std::size_t chunk = 0; chunk < chunks; ++chunk) b.ChunkFirst[chunk + 1] += b.ChunkFirst[chunk];
+  RunInChunks(APool, ACorners, kWeldChunk,
+              [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+                std::size_t firsts = 0;
+                for (std::size_t i = begin; i < end; ++i) firsts += AIndices[i] == i;
+                b.ChunkFirst[chunk + 1] = firsts;
+              });
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk)
+    b.ChunkFirst[chunk + 1] += b.ChunkFirst[chunk];
   APositions.resize(b.ChunkFirst[chunks]);
   b.Order.resize(ACorners);
-  RunInChunks(APool, ACorners, kWeldChunk, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
-    uint32_t vertex = uint32_t(b.ChunkFirst[chunk]);
-    for (std::size_t i = begin; i < end; ++i) {
-      if (AIndices[i] != i) continue;
-      b.Order[i] = vertex;
-      APositions[vertex++] = ASource.At(i);
-    }
-  });
+  RunInChunks(APool, ACorners, kWeldChunk,
+              [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+                uint32_t vertex = uint32_t(b.ChunkFirst[chunk]);
+                for (std::size_t i = begin; i < end; ++i) {
+                  if (AIndices[i] != i) continue;
+                  b.Order[i] = vertex;
+                  APositions[vertex++] = ASource.At(i);
+                }
+              });
   RunInChunks(APool, ACorners, kWeldChunk, [&](std::size_t begin, std::size_t end, std::size_t) {
     for (std::size_t i = begin; i < end; ++i) AIndices[i] = b.Order[AIndices[i]];
   });

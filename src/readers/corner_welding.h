@@ -53,14 +53,14 @@ struct TCornerSource {
 };
 
 struct TWeldBuffers {
-  std::vector<uint32_t> Counts;      // per (chunk, part), then their starts
+  std::vector<uint32_t> Counts;  // per (chunk, part), then their starts
   std::vector<std::size_t> PartStart;
   struct TSlot {
     uint32_t Corner;
     uint32_t X, Y, Z;
   };
-  std::vector<TSlot> Keyed;          // corners and their keys by part
-  std::vector<uint32_t> Order;       // each first corner's vertex number
+  std::vector<TSlot> Keyed;     // corners and their keys by part
+  std::vector<uint32_t> Order;  // each first corner's vertex number
   std::vector<std::size_t> ChunkFirst;
   std::vector<std::vector<TSlot>> Tables;  // one per worker
 };

@@ -18,7 +18,8 @@ void CutIntoLineChunks(std::span<const char> AText, std::size_t AChunkBytes,
     if (size - start > AChunkBytes) {
       const char* from = AText.data() + start + AChunkBytes - 1;
       const void* newline = std::memchr(from, '\n', size - (start + AChunkBytes - 1));
-      if (newline != nullptr) cut = std::size_t(static_cast<const char*>(newline) - AText.data()) + 1;
+      if (newline != nullptr)
+        cut = std::size_t(static_cast<const char*>(newline) - AText.data()) + 1;
     }
     AStarts.push_back(cut);
     start = cut;

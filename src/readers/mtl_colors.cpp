@@ -42,8 +42,8 @@ void TMtlColors::AddText(std::string_view AText) {
       while (channels < 3 && text::ReadFloat(cursor, lineEnd, rgb[channels])) ++channels;
       if (channels == 0) continue;
       if (channels < 3) rgb[1] = rgb[2] = rgb[0];
-      colors_[current] = uint32_t(ChannelByte(rgb[0])) << 16 |
-                         uint32_t(ChannelByte(rgb[1])) << 8 | ChannelByte(rgb[2]);
+      colors_[current] = uint32_t(ChannelByte(rgb[0])) << 16 | uint32_t(ChannelByte(rgb[1])) << 8 |
+                         ChannelByte(rgb[2]);
     }
   }
 }

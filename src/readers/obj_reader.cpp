@@ -73,28 +73,28 @@ bool TObjReader::Read(std::span<const char> ABytes, const std::string& APath, TU
   // 1. Counts, libraries and each chunk's last material.
   RunInChunks(APool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
     TChunkCounts& counts = counts_[chunk];
-    ForEachStatement(ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
-                     [&](std::string_view keyword, const char* rest, const char* lineEnd,
-                         const char* line) {
-                       if (keyword == "v") {
-                         ++counts.Vertices;
-                         // More than four numbers: a colour follows the place.
-                         const char* at = rest;
-                         for (int k = 0; k < 4; ++k) text::NextWord(at, lineEnd);
-                         if (!text::NextWord(at, lineEnd).empty()) ++counts.ColoredVertices;
-                       } else if (keyword == "f") {
-                         ++counts.Faces;
-                       } else if (keyword == "usemtl" && !RestOfLine(rest, lineEnd).empty()) {
-                         counts.Usemtl = true;
-                         counts.LastMaterial = RestOfLine(rest, lineEnd);
-                       } else if (keyword == "mtllib") {
-                         counts.Libraries.emplace_back(RestOfLine(rest, lineEnd));
-                       } else if (!IsPrintableWord(keyword)) {
-                         return fault(chunk, line, text::Quoted(keyword) +
-                                                       " is not an OBJ statement (is this a text file?)");
-                       }
-                       return true;
-                     });
+    ForEachStatement(
+        ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
+        [&](std::string_view keyword, const char* rest, const char* lineEnd, const char* line) {
+          if (keyword == "v") {
+            ++counts.Vertices;
+            // More than four numbers: a colour follows the place.
+            const char* at = rest;
+            for (int k = 0; k < 4; ++k) text::NextWord(at, lineEnd);
+            if (!text::NextWord(at, lineEnd).empty()) ++counts.ColoredVertices;
+          } else if (keyword == "f") {
+            ++counts.Faces;
+          } else if (keyword == "usemtl" && !RestOfLine(rest, lineEnd).empty()) {
+            counts.Usemtl = true;
+            counts.LastMaterial = RestOfLine(rest, lineEnd);
+          } else if (keyword == "mtllib") {
+            counts.Libraries.emplace_back(RestOfLine(rest, lineEnd));
+          } else if (!IsPrintableWord(keyword)) {
+            return fault(chunk, line,
+                         text::Quoted(keyword) + " is not an OBJ statement (is this a text file?)");
+          }
+          return true;
+        });
   });
   if (failed()) return false;
 
@@ -106,7 +106,8 @@ bool TObjReader::Read(std::span<const char> ABytes, const std::string& APath, TU
     const TChunkCounts& counts = counts_[c];
     firstVertex[c + 1] = firstVertex[c] + counts.Vertices;
     firstFace[c + 1] = firstFace[c] + counts.Faces;
-    if (c + 1 < chunks) startMaterial[c + 1] = counts.Usemtl ? &counts.LastMaterial : startMaterial[c];
+    if (c + 1 < chunks)
+      startMaterial[c + 1] = counts.Usemtl ? &counts.LastMaterial : startMaterial[c];
     usemtl = usemtl || counts.Usemtl;
     colored = colored || counts.ColoredVertices > 0;
     for (const std::string& library : counts.Libraries) {
@@ -142,35 +143,35 @@ bool TObjReader::Read(std::span<const char> ABytes, const std::string& APath, TU
   if (colored) AMesh.VertexColors.resize(vertices);
   RunInChunks(APool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
     std::size_t vertex = firstVertex[chunk];
-    ForEachStatement(ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
-                     [&](std::string_view keyword, const char* at, const char* lineEnd,
-                         const char* line) {
-                       if (keyword != "v") return true;
-                       float xyz[3];
-                       for (float& value : xyz) {
-                         if (!text::ReadFloat(at, lineEnd, value)) {
-                           return fault(chunk, line, text::NotANumber(at, lineEnd, "a vertex"));
-                         }
-                       }
-                       const TPoint3f p = TurnUprightOf(xyz[0], xyz[1], xyz[2], AUp);
-                       if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
-                         return fault(chunk, line, "a vertex coordinate is not finite");
-                       }
-                       if (colored) {
-                         float rgb[3];
-                         const char* colorAt = at;
-                         uint32_t color = kWhite;
-                         if (text::ReadFloat(colorAt, lineEnd, rgb[0]) &&
-                             text::ReadFloat(colorAt, lineEnd, rgb[1]) &&
-                             text::ReadFloat(colorAt, lineEnd, rgb[2])) {
-                           color = uint32_t(ChannelByte(rgb[0])) << 16 |
-                                   uint32_t(ChannelByte(rgb[1])) << 8 | ChannelByte(rgb[2]);
-                         }
-                         AMesh.VertexColors[vertex] = color;
-                       }
-                       AMesh.Positions[vertex++] = p;
-                       return true;
-                     });
+    ForEachStatement(
+        ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
+        [&](std::string_view keyword, const char* at, const char* lineEnd, const char* line) {
+          if (keyword != "v") return true;
+          float xyz[3];
+          for (float& value : xyz) {
+            if (!text::ReadFloat(at, lineEnd, value)) {
+              return fault(chunk, line, text::NotANumber(at, lineEnd, "a vertex"));
+            }
+          }
+          const TPoint3f p = TurnUprightOf(xyz[0], xyz[1], xyz[2], AUp);
+          if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
+            return fault(chunk, line, "a vertex coordinate is not finite");
+          }
+          if (colored) {
+            float rgb[3];
+            const char* colorAt = at;
+            uint32_t color = kWhite;
+            if (text::ReadFloat(colorAt, lineEnd, rgb[0]) &&
+                text::ReadFloat(colorAt, lineEnd, rgb[1]) &&
+                text::ReadFloat(colorAt, lineEnd, rgb[2])) {
+              color = uint32_t(ChannelByte(rgb[0])) << 16 | uint32_t(ChannelByte(rgb[1])) << 8 |
+                      ChannelByte(rgb[2]);
+            }
+            AMesh.VertexColors[vertex] = color;
+          }
+          AMesh.Positions[vertex++] = p;
+          return true;
+        });
   });
   if (failed()) return false;
 
@@ -182,52 +183,51 @@ bool TObjReader::Read(std::span<const char> ABytes, const std::string& APath, TU
     out.Clear();
     std::size_t before = firstVertex[chunk];  // vertices before the line
     uint32_t face = uint32_t(firstFace[chunk]);
-    uint32_t color = startMaterial[chunk] == nullptr ? AMesh.Color
-                                                     : materials_.ColorOf(*startMaterial[chunk]);
-    ForEachStatement(ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
-                     [&](std::string_view keyword, const char* at, const char* lineEnd,
-                         const char* line) {
-                       if (keyword == "v") {
-                         ++before;
-                         return true;
-                       }
-                       if (keyword == "usemtl") {
-                         const std::string_view name = RestOfLine(at, lineEnd);
-                         if (!name.empty()) color = materials_.ColorOf(name);
-                         return true;
-                       }
-                       if (keyword != "f") return true;
-                       out.Corners.clear();
-                       for (;;) {
-                         const std::string_view corner = text::NextWord(at, lineEnd);
-                         if (corner.empty()) break;
-                         int64_t index = 0;
-                         const char* start = corner.data() + (corner[0] == '+');
-                         const char* const cornerEnd = corner.data() + corner.size();
-                         const auto [ptr, error] = std::from_chars(start, cornerEnd, index);
-                         if (error != std::errc() || (ptr < cornerEnd && *ptr != '/')) {
-                           return fault(chunk, line, text::Quoted(corner) + " is not a face corner");
-                         }
-                         if (index == 0) {
-                           return fault(chunk, line, "a face names vertex 0 (OBJ numbers vertices from 1)");
-                         }
-                         const int64_t vertex = index > 0 ? index - 1 : int64_t(before) + index;
-                         if (vertex < 0 || vertex >= int64_t(vertices)) {
-                           return fault(chunk, line, "a face names vertex " + std::to_string(index) +
-                                                         ", but the file has " + std::to_string(vertices) +
-                                                         " vertices" +
-                                                         (index < 0 ? " (" + std::to_string(before) +
-                                                                          " before this line)"
-                                                                    : ""));
-                         }
-                         out.Corners.push_back(uint32_t(vertex));
-                       }
-                       const std::size_t added = out.Cutter.Append(AMesh.Positions, out.Corners, out.Indices);
-                       out.FaceNumbers.insert(out.FaceNumbers.end(), added, face);
-                       if (faceColors) out.FaceColors.insert(out.FaceColors.end(), added, color);
-                       ++face;
-                       return true;
-                     });
+    uint32_t color =
+        startMaterial[chunk] == nullptr ? AMesh.Color : materials_.ColorOf(*startMaterial[chunk]);
+    ForEachStatement(
+        ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
+        [&](std::string_view keyword, const char* at, const char* lineEnd, const char* line) {
+          if (keyword == "v") {
+            ++before;
+            return true;
+          }
+          if (keyword == "usemtl") {
+            const std::string_view name = RestOfLine(at, lineEnd);
+            if (!name.empty()) color = materials_.ColorOf(name);
+            return true;
+          }
+          if (keyword != "f") return true;
+          out.Corners.clear();
+          for (;;) {
+            const std::string_view corner = text::NextWord(at, lineEnd);
+            if (corner.empty()) break;
+            int64_t index = 0;
+            const char* start = corner.data() + (corner[0] == '+');
+            const char* const cornerEnd = corner.data() + corner.size();
+            const auto [ptr, error] = std::from_chars(start, cornerEnd, index);
+            if (error != std::errc() || (ptr < cornerEnd && *ptr != '/')) {
+              return fault(chunk, line, text::Quoted(corner) + " is not a face corner");
+            }
+            if (index == 0) {
+              return fault(chunk, line, "a face names vertex 0 (OBJ numbers vertices from 1)");
+            }
+            const int64_t vertex = index > 0 ? index - 1 : int64_t(before) + index;
+            if (vertex < 0 || vertex >= int64_t(vertices)) {
+              return fault(
+                  chunk, line,
+                  "a face names vertex " + std::to_string(index) + ", but the file has " +
+                      std::to_string(vertices) + " vertices" +
+                      (index < 0 ? " (" + std::to_string(before) + " before this line)" : ""));
+            }
+            out.Corners.push_back(uint32_t(vertex));
+          }
+          const std::size_t added = out.Cutter.Append(AMesh.Positions, out.Corners, out.Indices);
+          out.FaceNumbers.insert(out.FaceNumbers.end(), added, face);
+          if (faceColors) out.FaceColors.insert(out.FaceColors.end(), added, color);
+          ++face;
+          return true;
+        });
   });
   if (failed()) return false;
   JoinTriangleChunks(chunks_, chunks, faceColors, APool, AMesh);

@@ -66,7 +66,7 @@ class TObjReader {
   struct TChunkCounts {
     std::size_t Vertices = 0, Faces = 0, ColoredVertices = 0;
     bool Usemtl = false;
-    std::string LastMaterial;          // of the chunk's last usemtl line
+    std::string LastMaterial;  // of the chunk's last usemtl line
     std::vector<std::string> Libraries;
   };
 

@@ -16,11 +16,11 @@ constexpr std::size_t kMaxHeaderBytes = std::size_t{1} << 20;
 
 std::optional<TPlyType> TypeNamed(std::string_view name) {
   static constexpr std::pair<std::string_view, TPlyType> kNames[] = {
-      {"char", TPlyType::Int8},     {"int8", TPlyType::Int8},      {"uchar", TPlyType::Uint8},
-      {"uint8", TPlyType::Uint8},   {"short", TPlyType::Int16},    {"int16", TPlyType::Int16},
-      {"ushort", TPlyType::Uint16}, {"uint16", TPlyType::Uint16},  {"int", TPlyType::Int32},
-      {"int32", TPlyType::Int32},   {"uint", TPlyType::Uint32},    {"uint32", TPlyType::Uint32},
-      {"float", TPlyType::Float32}, {"float32", TPlyType::Float32}, {"double", TPlyType::Float64},
+      {"char", TPlyType::Int8},      {"int8", TPlyType::Int8},       {"uchar", TPlyType::Uint8},
+      {"uint8", TPlyType::Uint8},    {"short", TPlyType::Int16},     {"int16", TPlyType::Int16},
+      {"ushort", TPlyType::Uint16},  {"uint16", TPlyType::Uint16},   {"int", TPlyType::Int32},
+      {"int32", TPlyType::Int32},    {"uint", TPlyType::Uint32},     {"uint32", TPlyType::Uint32},
+      {"float", TPlyType::Float32},  {"float32", TPlyType::Float32}, {"double", TPlyType::Float64},
       {"float64", TPlyType::Float64}};
   for (const auto& [text, type] : kNames) {
     if (text == name) return type;
@@ -33,13 +33,17 @@ std::optional<TPlyType> TypeNamed(std::string_view name) {
 std::size_t PlyTypeBytes(TPlyType AType) {
   switch (AType) {
     case TPlyType::Int8:
-    case TPlyType::Uint8: return 1;
+    case TPlyType::Uint8:
+      return 1;
     case TPlyType::Int16:
-    case TPlyType::Uint16: return 2;
+    case TPlyType::Uint16:
+      return 2;
     case TPlyType::Int32:
     case TPlyType::Uint32:
-    case TPlyType::Float32: return 4;
-    case TPlyType::Float64: break;
+    case TPlyType::Float32:
+      return 4;
+    case TPlyType::Float64:
+      break;
   }
   return 8;
 }
@@ -102,7 +106,8 @@ bool ParsePlyHeader(std::span<const char> ABytes, TPlyHeader& AHeader, std::stri
       TPlyElement element;
       element.Name = text::NextWord(cursor, lineEnd);
       const std::string_view count = text::NextWord(cursor, lineEnd);
-      const auto [ptr, error] = std::from_chars(count.data(), count.data() + count.size(), element.Count);
+      const auto [ptr, error] =
+          std::from_chars(count.data(), count.data() + count.size(), element.Count);
       if (element.Name.empty() || count.empty() || error != std::errc() ||
           ptr != count.data() + count.size()) {
         return fail("an element needs a name and a count");
@@ -136,7 +141,8 @@ bool ParsePlyHeader(std::span<const char> ABytes, TPlyHeader& AHeader, std::stri
       // does); the importer passes such lines over, and so does this. A
       // line that is not text means the header is not one.
       for (const char c : keyword) {
-        if (c < 0x21 || c > 0x7E) return fail(text::Quoted(keyword) + " is not a PLY header keyword");
+        if (c < 0x21 || c > 0x7E)
+          return fail(text::Quoted(keyword) + " is not a PLY header keyword");
       }
     }
   }

@@ -12,6 +12,7 @@
 
 #include "io/channel_byte.h"
 #include "readers/line_chunks.h"
+#include "readers/narrow_float.h"
 #include "readers/text_numbers.h"
 #include "readers/up_axis_turn.h"
 
@@ -40,14 +41,22 @@ double Load(const char* at, bool swap) {
 // A binary value as a double (exact for every type).
 double BinaryValue(const char* at, TPlyType type, bool swap) {
   switch (type) {
-    case TPlyType::Int8: return Load<int8_t>(at, swap);
-    case TPlyType::Uint8: return Load<uint8_t>(at, swap);
-    case TPlyType::Int16: return Load<int16_t>(at, swap);
-    case TPlyType::Uint16: return Load<uint16_t>(at, swap);
-    case TPlyType::Int32: return Load<int32_t>(at, swap);
-    case TPlyType::Uint32: return Load<uint32_t>(at, swap);
-    case TPlyType::Float32: return Load<float>(at, swap);
-    case TPlyType::Float64: break;
+    case TPlyType::Int8:
+      return Load<int8_t>(at, swap);
+    case TPlyType::Uint8:
+      return Load<uint8_t>(at, swap);
+    case TPlyType::Int16:
+      return Load<int16_t>(at, swap);
+    case TPlyType::Uint16:
+      return Load<uint16_t>(at, swap);
+    case TPlyType::Int32:
+      return Load<int32_t>(at, swap);
+    case TPlyType::Uint32:
+      return Load<uint32_t>(at, swap);
+    case TPlyType::Float32:
+      return Load<float>(at, swap);
+    case TPlyType::Float64:
+      break;
   }
   return Load<double>(at, swap);
 }
@@ -69,7 +78,7 @@ bool TextValue(const char*& at, const char* end, TPlyType type, double& value) {
 }
 
 uint32_t ChannelOf(double value, TPlyType type) {
-  if (IsFloatType(type)) return ChannelByte(float(value));
+  if (IsFloatType(type)) return ChannelByte(NarrowToFloat(value));
   return uint32_t(std::clamp(value, 0.0, 255.0));
 }
 
@@ -119,6 +128,16 @@ std::string RecordName(const TPlyElement& element, uint64_t record) {
 }
 
 }  // namespace
+
+void TPlyReader::TLayout::Take(int32_t property, double value, TPlyType type, double* xyz,
+                               uint32_t* rgb) const {
+  if (property == X) xyz[0] = value;
+  if (property == Y) xyz[1] = value;
+  if (property == Z) xyz[2] = value;
+  if (property == Red) rgb[0] = ChannelOf(value, type);
+  if (property == Green) rgb[1] = ChannelOf(value, type);
+  if (property == Blue) rgb[2] = ChannelOf(value, type);
+}
 
 bool TPlyReader::FindLayout(std::string& reason) {
   layout_ = TLayout{};
@@ -193,7 +212,8 @@ bool TPlyReader::Read(std::span<const char> ABytes, TUpAxis AUp, const TLoadBudg
   }
   if (!ABudget.Fits(vertices, faces)) {
     AReason = "its header declares " + std::to_string(faces) + " faces and " +
-              std::to_string(vertices) + " vertices, more than this machine can spare memory for (" +
+              std::to_string(vertices) +
+              " vertices, more than this machine can spare memory for (" +
               FormatBytes(ABudget.Bytes) + ")";
     return false;
   }
@@ -209,8 +229,8 @@ bool TPlyReader::Read(std::span<const char> ABytes, TUpAxis AUp, const TLoadBudg
 
 bool TPlyReader::ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool& pool,
                             TTriangleMeshData& mesh, std::string& reason) {
-  const bool swap = (header_.Format == TPlyFormat::BinaryBigEndian) !=
-                    (std::endian::native == std::endian::big);
+  const bool swap =
+      (header_.Format == TPlyFormat::BinaryBigEndian) != (std::endian::native == std::endian::big);
   const char* const end = bytes.data() + bytes.size();
   const char* at = bytes.data() + header_.BodyOffset;
 
@@ -262,32 +282,30 @@ bool TPlyReader::ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool&
   faults_.assign(ChunksOf(std::max(vertices, std::size_t(header_.Elements[layout_.Face].Count)),
                           kRecordsPerChunk),
                  TChunkFault{});
-  RunInChunks(pool, vertices, kRecordsPerChunk, [&](std::size_t begin, std::size_t last, std::size_t chunk) {
-    const char* record = bytes.data() + vertexChunkStart_[chunk];
-    for (std::size_t r = begin; r < last; ++r) {
-      double xyz[3] = {0, 0, 0};
-      uint32_t rgb[3] = {0, 0, 0};
-      const char* problem = nullptr;
-      record = WalkRecord(vertex, record, end, swap, problem,
-                          [&](std::size_t p, const char* value, uint64_t) {
-                            const int32_t property = int32_t(p);
-                            const TPlyType type = vertex.Properties[p].Type;
-                            if (property == layout_.X) xyz[0] = BinaryValue(value, type, swap);
-                            if (property == layout_.Y) xyz[1] = BinaryValue(value, type, swap);
-                            if (property == layout_.Z) xyz[2] = BinaryValue(value, type, swap);
-                            if (property == layout_.Red) rgb[0] = ChannelOf(BinaryValue(value, type, swap), type);
-                            if (property == layout_.Green) rgb[1] = ChannelOf(BinaryValue(value, type, swap), type);
-                            if (property == layout_.Blue) rgb[2] = ChannelOf(BinaryValue(value, type, swap), type);
-                          });
-      const TPoint3f p = TurnUprightOf(float(xyz[0]), float(xyz[1]), float(xyz[2]), up);
-      if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
-        faults_[chunk].Set(r, "vertex " + std::to_string(r) + " has a coordinate that is not finite");
-        return;
-      }
-      mesh.Positions[r] = p;
-      if (colors) mesh.VertexColors[r] = rgb[0] << 16 | rgb[1] << 8 | rgb[2];
-    }
-  });
+  RunInChunks(pool, vertices, kRecordsPerChunk,
+              [&](std::size_t begin, std::size_t last, std::size_t chunk) {
+                const char* record = bytes.data() + vertexChunkStart_[chunk];
+                for (std::size_t r = begin; r < last; ++r) {
+                  double xyz[3] = {0, 0, 0};
+                  uint32_t rgb[3] = {0, 0, 0};
+                  const char* problem = nullptr;
+                  record = WalkRecord(vertex, record, end, swap, problem,
+                                      [&](std::size_t p, const char* value, uint64_t) {
+                                        const TPlyType type = vertex.Properties[p].Type;
+                                        layout_.Take(int32_t(p), BinaryValue(value, type, swap),
+                                                     type, xyz, rgb);
+                                      });
+                  const TPoint3f p = TurnUprightOf(NarrowToFloat(xyz[0]), NarrowToFloat(xyz[1]),
+                                                   NarrowToFloat(xyz[2]), up);
+                  if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
+                    faults_[chunk].Set(
+                        r, "vertex " + std::to_string(r) + " has a coordinate that is not finite");
+                    return;
+                  }
+                  mesh.Positions[r] = p;
+                  if (colors) mesh.VertexColors[r] = rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+                }
+              });
   if (const TChunkFault* fault = FirstFault(faults_)) {
     reason = fault->Text;
     return false;
@@ -299,39 +317,41 @@ bool TPlyReader::ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool&
   const std::size_t faces = std::size_t(face.Count);
   const std::size_t faceChunks = ChunksOf(faces, kRecordsPerChunk);
   if (chunks_.size() < faceChunks) chunks_.resize(faceChunks);
-  RunInChunks(pool, faces, kRecordsPerChunk, [&](std::size_t begin, std::size_t last, std::size_t chunk) {
-    TTriangleChunk& out = chunks_[chunk];
-    out.Clear();
-    const char* record = bytes.data() + faceChunkStart_[chunk];
-    const std::size_t itemBytes = PlyTypeBytes(indexType);
-    for (std::size_t r = begin; r < last; ++r) {
-      out.Corners.clear();
-      bool inRange = true;
-      double bad = 0;
-      const char* problem = nullptr;
-      record = WalkRecord(face, record, end, swap, problem,
-                          [&](std::size_t p, const char* items, uint64_t count) {
-                            if (int32_t(p) != layout_.Corners) return;
-                            for (uint64_t k = 0; k < count; ++k) {
-                              const double index = BinaryValue(items + k * itemBytes, indexType, swap);
-                              if (!(index >= 0 && index < double(vertices))) {
-                                inRange = false;
-                                bad = index;
-                                return;
-                              }
-                              out.Corners.push_back(uint32_t(index));
-                            }
-                          });
-      if (!inRange) {
-        faults_[chunk].Set(r, "face " + std::to_string(r) + " names vertex " +
-                                  std::to_string(int64_t(bad)) + ", but the file has " +
-                                  std::to_string(vertices) + " vertices");
-        return;
-      }
-      const std::size_t added = out.Cutter.Append(mesh.Positions, out.Corners, out.Indices);
-      out.FaceNumbers.insert(out.FaceNumbers.end(), added, uint32_t(r));
-    }
-  });
+  RunInChunks(
+      pool, faces, kRecordsPerChunk, [&](std::size_t begin, std::size_t last, std::size_t chunk) {
+        TTriangleChunk& out = chunks_[chunk];
+        out.Clear();
+        const char* record = bytes.data() + faceChunkStart_[chunk];
+        const std::size_t itemBytes = PlyTypeBytes(indexType);
+        for (std::size_t r = begin; r < last; ++r) {
+          out.Corners.clear();
+          bool inRange = true;
+          double bad = 0;
+          const char* problem = nullptr;
+          record = WalkRecord(face, record, end, swap, problem,
+                              [&](std::size_t p, const char* items, uint64_t count) {
+                                if (int32_t(p) != layout_.Corners) return;
+                                for (uint64_t k = 0; k < count; ++k) {
+                                  const double index =
+                                      BinaryValue(items + k * itemBytes, indexType, swap);
+                                  if (!(index >= 0 && index < double(vertices))) {
+                                    inRange = false;
+                                    bad = index;
+                                    return;
+                                  }
+                                  out.Corners.push_back(uint32_t(index));
+                                }
+                              });
+          if (!inRange) {
+            faults_[chunk].Set(r, "face " + std::to_string(r) + " names vertex " +
+                                      std::to_string(int64_t(bad)) + ", but the file has " +
+                                      std::to_string(vertices) + " vertices");
+            return;
+          }
+          const std::size_t added = out.Cutter.Append(mesh.Positions, out.Corners, out.Indices);
+          out.FaceNumbers.insert(out.FaceNumbers.end(), added, uint32_t(r));
+        }
+      });
   if (const TChunkFault* fault = FirstFault(faults_)) {
     reason = fault->Text;
     return false;
@@ -349,7 +369,8 @@ bool TPlyReader::ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& p
     const char* at = body.data() + lineChunkStart_[chunk];
     const char* const chunkEnd = body.data() + lineChunkStart_[chunk + 1];
     while (at < chunkEnd) {
-      const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', std::size_t(chunkEnd - at)));
+      const char* lineEnd =
+          static_cast<const char*>(std::memchr(at, '\n', std::size_t(chunkEnd - at)));
       if (lineEnd == nullptr) lineEnd = chunkEnd;
       const char* cursor = at;
       text::SkipBlanks(cursor, lineEnd);
@@ -425,20 +446,17 @@ bool TPlyReader::ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& p
       }
       for (uint64_t k = 0; k < items; ++k) {
         if (!TextValue(at, lineEnd, property.Type, value)) {
-          return fault(chunk, line, "vertex " + std::to_string(r) + ": " + NotANumber(at, lineEnd, property));
+          return fault(chunk, line,
+                       "vertex " + std::to_string(r) + ": " + NotANumber(at, lineEnd, property));
         }
       }
-      const int32_t i = int32_t(p);
-      if (i == layout_.X) xyz[0] = value;
-      if (i == layout_.Y) xyz[1] = value;
-      if (i == layout_.Z) xyz[2] = value;
-      if (i == layout_.Red) rgb[0] = ChannelOf(value, property.Type);
-      if (i == layout_.Green) rgb[1] = ChannelOf(value, property.Type);
-      if (i == layout_.Blue) rgb[2] = ChannelOf(value, property.Type);
+      layout_.Take(int32_t(p), value, property.Type, xyz, rgb);
     }
-    const TPoint3f p = TurnUprightOf(float(xyz[0]), float(xyz[1]), float(xyz[2]), up);
+    const TPoint3f p =
+        TurnUprightOf(NarrowToFloat(xyz[0]), NarrowToFloat(xyz[1]), NarrowToFloat(xyz[2]), up);
     if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
-      return fault(chunk, line, "vertex " + std::to_string(r) + " has a coordinate that is not finite");
+      return fault(chunk, line,
+                   "vertex " + std::to_string(r) + " has a coordinate that is not finite");
     }
     mesh.Positions[r] = p;
     if (colors) mesh.VertexColors[r] = rgb[0] << 16 | rgb[1] << 8 | rgb[2];
@@ -450,39 +468,41 @@ bool TPlyReader::ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& p
   const TPlyElement& face = header_.Elements[layout_.Face];
   if (chunks_.size() < chunks) chunks_.resize(chunks);
   for (std::size_t c = 0; c < chunks; ++c) chunks_[c].Clear();
-  forEachRecord(layout_.Face, [&](const char* line, const char* lineEnd, std::size_t r,
-                                  std::size_t chunk) {
-    TTriangleChunk& out = chunks_[chunk];
-    out.Corners.clear();
-    const char* at = line;
-    for (std::size_t p = 0; p < face.Properties.size(); ++p) {
-      const TPlyProperty& property = face.Properties[p];
-      const bool corners = int32_t(p) == layout_.Corners;
-      double value = 0;
-      uint64_t items = 1;
-      if (property.IsList) {
-        if (!TextValue(at, lineEnd, property.CountType, value) || value < 0) {
-          return fault(chunk, line, "face " + std::to_string(r) + ": a list needs its length");
+  forEachRecord(
+      layout_.Face, [&](const char* line, const char* lineEnd, std::size_t r, std::size_t chunk) {
+        TTriangleChunk& out = chunks_[chunk];
+        out.Corners.clear();
+        const char* at = line;
+        for (std::size_t p = 0; p < face.Properties.size(); ++p) {
+          const TPlyProperty& property = face.Properties[p];
+          const bool corners = int32_t(p) == layout_.Corners;
+          double value = 0;
+          uint64_t items = 1;
+          if (property.IsList) {
+            if (!TextValue(at, lineEnd, property.CountType, value) || value < 0) {
+              return fault(chunk, line, "face " + std::to_string(r) + ": a list needs its length");
+            }
+            items = uint64_t(value);
+          }
+          for (uint64_t k = 0; k < items; ++k) {
+            if (!TextValue(at, lineEnd, property.Type, value)) {
+              return fault(chunk, line,
+                           "face " + std::to_string(r) + ": " + NotANumber(at, lineEnd, property));
+            }
+            if (!corners) continue;
+            if (!(value >= 0 && value < double(vertices))) {
+              return fault(chunk, line,
+                           "face " + std::to_string(r) + " names vertex " +
+                               std::to_string(int64_t(value)) + ", but the file has " +
+                               std::to_string(vertices) + " vertices");
+            }
+            out.Corners.push_back(uint32_t(value));
+          }
         }
-        items = uint64_t(value);
-      }
-      for (uint64_t k = 0; k < items; ++k) {
-        if (!TextValue(at, lineEnd, property.Type, value)) {
-          return fault(chunk, line, "face " + std::to_string(r) + ": " + NotANumber(at, lineEnd, property));
-        }
-        if (!corners) continue;
-        if (!(value >= 0 && value < double(vertices))) {
-          return fault(chunk, line, "face " + std::to_string(r) + " names vertex " +
-                                        std::to_string(int64_t(value)) + ", but the file has " +
-                                        std::to_string(vertices) + " vertices");
-        }
-        out.Corners.push_back(uint32_t(value));
-      }
-    }
-    const std::size_t added = out.Cutter.Append(mesh.Positions, out.Corners, out.Indices);
-    out.FaceNumbers.insert(out.FaceNumbers.end(), added, uint32_t(r));
-    return true;
-  });
+        const std::size_t added = out.Cutter.Append(mesh.Positions, out.Corners, out.Indices);
+        out.FaceNumbers.insert(out.FaceNumbers.end(), added, uint32_t(r));
+        return true;
+      });
   if (!report()) return false;
   JoinTriangleChunks(chunks_, chunks, false, pool, mesh);
   return true;

@@ -54,13 +54,16 @@ class TPlyReader {
     std::size_t Vertex = 0, Face = 0;  // element numbers
     int32_t X = -1, Y = -1, Z = -1, Red = -1, Green = -1, Blue = -1, Corners = -1;
     bool Colors() const { return Red >= 0 && Green >= 0 && Blue >= 0; }
+    // Puts the value of vertex property `property` where it belongs: a
+    // coordinate into xyz, a colour channel (as a byte) into rgb.
+    void Take(int32_t property, double value, TPlyType type, double* xyz, uint32_t* rgb) const;
   };
 
   bool FindLayout(std::string& reason);
   bool ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool& pool,
                   TTriangleMeshData& mesh, std::string& reason);
-  bool ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& pool,
-                TTriangleMeshData& mesh, std::string& reason);
+  bool ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& pool, TTriangleMeshData& mesh,
+                std::string& reason);
 
   // Kept from one file to the next.
   TPlyHeader header_;

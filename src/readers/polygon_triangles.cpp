@@ -25,7 +25,8 @@ std::size_t TPolygonTriangles::Append(std::span<const TPoint3f> APositions,
   const uint32_t* piece = splitter_.Faces().data();
   for (const uint32_t size : splitter_.FaceSizes()) {
     for (uint32_t j = 1; j + 1 < size; ++j) {
-      AIndices.insert(AIndices.end(), {ACorners[piece[0]], ACorners[piece[j]], ACorners[piece[j + 1]]});
+      AIndices.insert(AIndices.end(),
+                      {ACorners[piece[0]], ACorners[piece[j]], ACorners[piece[j + 1]]});
       ++added;
     }
     piece += size;

@@ -17,9 +17,9 @@ namespace {
 
 static_assert(sizeof(TPoint3f) == 12, "the text corners are read as three packed floats");
 
-constexpr std::size_t kHeaderBytes = 84;   // 80 bytes of text, then the count
-constexpr std::size_t kRecordBytes = 50;   // normal, three corners, attribute
-constexpr std::size_t kCornersOffset = 12; // the corners follow the normal
+constexpr std::size_t kHeaderBytes = 84;    // 80 bytes of text, then the count
+constexpr std::size_t kRecordBytes = 50;    // normal, three corners, attribute
+constexpr std::size_t kCornersOffset = 12;  // the corners follow the normal
 constexpr std::size_t kRecordsPerChunk = std::size_t{1} << 15;
 // 32-bit vertex numbers: at most 2^32 - 1 corners.
 constexpr uint64_t kMostTriangles = (uint64_t{1} << 32) / 3 - 1;
@@ -96,19 +96,20 @@ bool TStlReader::ReadBinary(std::span<const char> bytes, TUpAxis up, const TLoad
   }
   if (!FitsBudget(count, budget, reason)) return false;
 
-  const TCornerSource source{bytes.data() + kHeaderBytes, kRecordBytes, kCornersOffset, 3, true,
-                             up};
+  const TCornerSource source{
+      bytes.data() + kHeaderBytes, kRecordBytes, kCornersOffset, 3, true, up};
   const std::size_t corners = std::size_t(count) * 3;
   faults_.assign(ChunksOf(corners, kRecordsPerChunk * 3), TChunkFault{});
-  RunInChunks(pool, corners, kRecordsPerChunk * 3, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
-    for (std::size_t i = begin; i < end; ++i) {
-      if (!IsFinite(source.At(i))) {
-        faults_[chunk].Set(i / 3, "triangle " + std::to_string(i / 3) +
-                                      " has a coordinate that is not finite");
-        return;
-      }
-    }
-  });
+  RunInChunks(pool, corners, kRecordsPerChunk * 3,
+              [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+                for (std::size_t i = begin; i < end; ++i) {
+                  if (!IsFinite(source.At(i))) {
+                    faults_[chunk].Set(i / 3, "triangle " + std::to_string(i / 3) +
+                                                  " has a coordinate that is not finite");
+                    return;
+                  }
+                }
+              });
   if (const TChunkFault* fault = FirstFault(faults_)) {
     reason = fault->Text;
     return false;
@@ -129,7 +130,8 @@ bool TStlReader::ReadText(std::span<const char> bytes, TUpAxis up, const TLoadBu
     const char* at = bytes.data() + chunkStarts_[chunk];
     const char* const chunkEnd = bytes.data() + chunkStarts_[chunk + 1];
     while (at < chunkEnd) {
-      const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', std::size_t(chunkEnd - at)));
+      const char* lineEnd =
+          static_cast<const char*>(std::memchr(at, '\n', std::size_t(chunkEnd - at)));
       if (lineEnd == nullptr) lineEnd = chunkEnd;
       const char* const lineStart = at;
       const std::string_view word = text::NextWord(at, lineEnd);
@@ -180,8 +182,8 @@ bool TStlReader::ReadText(std::span<const char> bytes, TUpAxis up, const TLoadBu
     std::copy(chunkCorners_[chunk].begin(), chunkCorners_[chunk].end(),
               corners_.begin() + std::ptrdiff_t(firstCorner[chunk]));
   });
-  const TCornerSource source{reinterpret_cast<const char*>(corners_.data()), sizeof(TPoint3f), 0, 1,
-                             false, TUpAxis::Y};
+  const TCornerSource source{
+      reinterpret_cast<const char*>(corners_.data()), sizeof(TPoint3f), 0, 1, false, TUpAxis::Y};
   WeldCorners(source, corners, pool, weld_, mesh.Positions, mesh.Indices);
   return true;
 }

@@ -10,12 +10,12 @@
 // Not here: what a line means; each reader knows its own keywords.
 #pragma once
 
+#include <fast_float/fast_float.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
-
-#include <fast_float/fast_float.h>
 
 namespace world3d::text {
 

@@ -19,9 +19,12 @@ namespace world3d {
 
 inline TPoint3f TurnUprightOf(float x, float y, float z, TUpAxis up) {
   switch (up) {
-    case TUpAxis::X: return {y, x, -z};
-    case TUpAxis::Y: return {x, y, z};
-    case TUpAxis::Z: break;
+    case TUpAxis::X:
+      return {y, x, -z};
+    case TUpAxis::Y:
+      return {x, y, z};
+    case TUpAxis::Z:
+      break;
   }
   return {x, z, -y};
 }

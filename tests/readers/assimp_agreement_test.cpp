@@ -5,9 +5,9 @@
 // says is recorded in the table below and checked.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 #include "io/file_precheck.h"
@@ -57,8 +57,8 @@ bool Near(const testing::TPlacedTriangle& a, const testing::TPlacedTriangle& b, 
     const std::size_t j = std::size_t((k + shift) % 3);
     if (a.CornerColors[std::size_t(k)] != b.CornerColors[j]) return false;
     for (int axis = 0; axis < 3; ++axis) {
-      if (std::fabs(a.Corners[std::size_t(k)][std::size_t(axis)] - b.Corners[j][std::size_t(axis)]) >
-          tolerance) {
+      if (std::fabs(a.Corners[std::size_t(k)][std::size_t(axis)] -
+                    b.Corners[j][std::size_t(axis)]) > tolerance) {
         return false;
       }
     }
@@ -95,7 +95,8 @@ void ExpectSameTriangles(const TTriangleMeshData& ours, const TTriangleMeshData&
     std::array<int64_t, 3> c{};
     for (int axis = 0; axis < 3; ++axis) {
       const float centre = (t.Corners[0][std::size_t(axis)] + t.Corners[1][std::size_t(axis)] +
-                            t.Corners[2][std::size_t(axis)]) / 3.0f;
+                            t.Corners[2][std::size_t(axis)]) /
+                           3.0f;
       c[std::size_t(axis)] = int64_t(std::floor(centre / cell));
     }
     return c;
@@ -113,7 +114,8 @@ void ExpectSameTriangles(const TTriangleMeshData& ours, const TTriangleMeshData&
           if (near == cells.end()) continue;
           for (const std::size_t i : near->second) {
             if (used[i]) continue;
-            for (int shift = 0; shift < 3 && !found; ++shift) found = Near(t, b[i], shift, tolerance);
+            for (int shift = 0; shift < 3 && !found; ++shift)
+              found = Near(t, b[i], shift, tolerance);
             if (found) {
               used[i] = true;
               break;
@@ -133,7 +135,8 @@ bool IsBinaryFile(const fs::path& file) {
   if (!bytes.Map(file.string(), reason)) return false;
   const std::string extension = LowerExtension(file.string());
   if (extension == "stl") return TStlReader::IsBinary(bytes.Bytes());
-  const std::string_view head(bytes.Bytes().data(), std::min<std::size_t>(bytes.Bytes().size(), 200));
+  const std::string_view head(bytes.Bytes().data(),
+                              std::min<std::size_t>(bytes.Bytes().size(), 200));
   return extension == "ply" && head.find("format binary") != std::string_view::npos;
 }
 
@@ -146,14 +149,16 @@ TEST(AssimpAgreement, EveryTestModelReadsAsTheImporterReadsIt) {
     if (!fs::is_directory(fs::path(kModels) / folder)) continue;
     for (const auto& entry : fs::directory_iterator(fs::path(kModels) / folder)) {
       const std::string extension = LowerExtension(entry.path().string());
-      if (extension == "stl" || extension == "ply" || extension == "obj") files.push_back(entry.path());
+      if (extension == "stl" || extension == "ply" || extension == "obj")
+        files.push_back(entry.path());
     }
   }
   std::sort(files.begin(), files.end());
   ASSERT_FALSE(files.empty());
   const TLoadBudget budget = MachineLoadBudget();
   for (const fs::path& file : files) {
-    const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
+    const std::string name =
+        file.parent_path().filename().string() + "/" + file.filename().string();
     SCOPED_TRACE(name);
     TTriangleMeshData theirs, ours;
     std::string theirReason, ourReason;

@@ -23,7 +23,8 @@ inline TGrid BumpyGrid(int32_t ASide) {
   TGrid grid{ASide, {}, {}};
   for (int32_t y = 0; y < ASide; ++y) {
     for (int32_t x = 0; x < ASide; ++x) {
-      grid.Places.push_back({float(x) * 0.25f, float((x * 7 + y * 3) % 11) * 0.125f, float(y) * 0.25f});
+      grid.Places.push_back(
+          {float(x) * 0.25f, float((x * 7 + y * 3) % 11) * 0.125f, float(y) * 0.25f});
     }
   }
   for (int32_t y = 0; y + 1 < ASide; ++y) {
@@ -59,7 +60,8 @@ inline std::string GridPly(const TGrid& AGrid, const char* AFormat) {
                       std::to_string(AGrid.Places.size()) +
                       "\nproperty float x\nproperty float y\nproperty float z\n"
                       "property uchar red\nproperty uchar green\nproperty uchar blue\n"
-                      "element face " + std::to_string(AGrid.Faces.size()) +
+                      "element face " +
+                      std::to_string(AGrid.Faces.size()) +
                       "\nproperty list uchar uint vertex_indices\nend_header\n";
   for (std::size_t i = 0; i < AGrid.Places.size(); ++i) {
     const uint8_t rgb[3] = {uint8_t(i), uint8_t(i >> 8), uint8_t(i * 7)};
@@ -90,14 +92,16 @@ inline std::string GridPly(const TGrid& AGrid, const char* AFormat) {
 inline std::string GridObj(const TGrid& AGrid) {
   std::string text = "mtllib grid.mtl\n";
   for (const auto& p : AGrid.Places) {
-    text += "v " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+    text += "v " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) +
+            "\n";
   }
   const int64_t vertices = int64_t(AGrid.Places.size());
   for (std::size_t f = 0; f < AGrid.Faces.size(); ++f) {
     if (f % 1000 == 0) text += std::string("usemtl ") + char('a' + f / 1000 % 3) + "\n";
     text += "f";
     for (const int32_t index : AGrid.Faces[f]) {
-      text += " " + std::to_string(f % 2 == 0 ? index + 1 : index - vertices) + (f % 3 ? "//1" : "");
+      text +=
+          " " + std::to_string(f % 2 == 0 ? index + 1 : index - vertices) + (f % 3 ? "//1" : "");
     }
     text += "\n";
   }

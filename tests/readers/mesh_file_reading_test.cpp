@@ -2,11 +2,12 @@
 // line) go to the fast readers, any other format to the importer, both into
 // the same arrays; the size cap and header checks refuse before reading,
 // and every refusal is one line naming the file.
+#include "io/mesh_file_reading.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "io/mesh_file_reading.h"
 #include "reader_files.h"
 #include "support/scratch_folder.h"
 
@@ -18,10 +19,11 @@ const std::vector<testing::TTriangleCorners> kTriangle = {{{{0, 0, 0}, {1, 0, 0}
 TEST(MeshFileReading, TheFastReadersTakeTheirFormatsAndTheImporterTheRest) {
   testing::ScratchFolder folder;
   std::ofstream(folder.File("a.STL"), std::ios::binary) << testing::BinaryStl(kTriangle);
-  std::ofstream(folder.File("b.model")) << "ply\nformat ascii 1.0\nelement vertex 3\n"
-                                           "property float x\nproperty float y\nproperty float z\n"
-                                           "element face 1\nproperty list uchar int vertex_indices\n"
-                                           "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+  std::ofstream(folder.File("b.model"))
+      << "ply\nformat ascii 1.0\nelement vertex 3\n"
+         "property float x\nproperty float y\nproperty float z\n"
+         "element face 1\nproperty list uchar int vertex_indices\n"
+         "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
   std::ofstream(folder.File("c.off")) << "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n";
   const struct {
     const char* name;
@@ -36,7 +38,8 @@ TEST(MeshFileReading, TheFastReadersTakeTheirFormatsAndTheImporterTheRest) {
     std::string reason;
     EXPECT_EQ(ReadMeshFile(folder.File(c.name), {}, testing::Roomy, mesh, reason), c.fast);
     std::string error;
-    ASSERT_TRUE(ReadTriangleMeshFile(folder.File(c.name), {}, testing::Roomy, mesh, error)) << error;
+    ASSERT_TRUE(ReadTriangleMeshFile(folder.File(c.name), {}, testing::Roomy, mesh, error))
+        << error;
     EXPECT_EQ(mesh.Indices.size(), c.triangles * 3);
   }
   // The OFF quad through the importer: Y up as written, cut in two, one face.
@@ -62,7 +65,8 @@ TEST(MeshFileReading, RefusalsNameTheFileAndTheReason) {
       {"missing.ply", testing::Roomy, "no such file"},
       {"empty.obj", testing::Roomy, "the file is empty"},
       {"short.stl", testing::Roomy, "its header declares 9 triangles, but the file has room for 1"},
-      {"big.stl", TLoadBudget{4000}, "the file is 134 bytes, more than this machine can load (100 bytes)"},
+      {"big.stl", TLoadBudget{4000},
+       "the file is 134 bytes, more than this machine can load (100 bytes)"},
   };
   for (const auto& c : cases) {
     TTriangleMeshData mesh;

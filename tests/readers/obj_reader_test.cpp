@@ -49,24 +49,31 @@ TEST(ObjReader, MaterialsColourFacesAsTheImporterDoes) {
   const std::string body = kSquare +
                            "f 1 2 3\nusemtl red paint\nf 1 2 3\nusemtl plain\nf 1 2 3\n"
                            "usemtl nowhere\nf 1 2 3\nusemtl half\nf 1 2 3 4\n";
-  const std::vector<uint32_t> colours = {DefaultTriangleMeshColor, 0xFF0000, 0x999999, 0x999999,
-                                         0x808080, 0x808080};
-  EXPECT_EQ(ReadOk("mtllib colours.mtl\n" + body, TMeshFormat::Obj, 1, {}, folder.File("shapes.obj")).FaceColors,
-            colours);
+  const std::vector<uint32_t> colours = {
+      DefaultTriangleMeshColor, 0xFF0000, 0x999999, 0x999999, 0x808080, 0x808080};
+  EXPECT_EQ(
+      ReadOk("mtllib colours.mtl\n" + body, TMeshFormat::Obj, 1, {}, folder.File("shapes.obj"))
+          .FaceColors,
+      colours);
   // The library named after its use works the same; a missing one leaves
   // every material grey.
-  EXPECT_EQ(ReadOk(body + "mtllib colours.mtl\n", TMeshFormat::Obj, 1, {}, folder.File("shapes.obj")).FaceColors,
-            colours);
-  const std::vector<uint32_t> grey = {DefaultTriangleMeshColor, 0x999999, 0x999999, 0x999999,
-                                      0x999999, 0x999999};
-  EXPECT_EQ(ReadOk("mtllib missing.mtl\n" + body, TMeshFormat::Obj, 1, {}, folder.File("shapes.obj")).FaceColors,
-            grey);
+  EXPECT_EQ(
+      ReadOk(body + "mtllib colours.mtl\n", TMeshFormat::Obj, 1, {}, folder.File("shapes.obj"))
+          .FaceColors,
+      colours);
+  const std::vector<uint32_t> grey = {
+      DefaultTriangleMeshColor, 0x999999, 0x999999, 0x999999, 0x999999, 0x999999};
+  EXPECT_EQ(
+      ReadOk("mtllib missing.mtl\n" + body, TMeshFormat::Obj, 1, {}, folder.File("shapes.obj"))
+          .FaceColors,
+      grey);
   // The OBJ file's own name ending in "mtl" stands in for a library that
   // is not there, as in the importer.
   std::ofstream(folder.File("shapes.mtl")) << "newmtl red paint\nKd 0 0 1\n";
-  EXPECT_EQ(ReadOk("mtllib missing.mtl\n" + body, TMeshFormat::Obj, 1, {}, folder.File("shapes.obj"))
-                .FaceColors[1],
-            0x0000FFu);
+  EXPECT_EQ(
+      ReadOk("mtllib missing.mtl\n" + body, TMeshFormat::Obj, 1, {}, folder.File("shapes.obj"))
+          .FaceColors[1],
+      0x0000FFu);
   // Without usemtl (or with a nameless one), no face colours.
   EXPECT_TRUE(ReadOk(kSquare + "usemtl\nf 1 2 3\n", TMeshFormat::Obj).FaceColors.empty());
   EXPECT_TRUE(ReadOk(kSquare + "f 1 2 3\n", TMeshFormat::Obj).FaceColors.empty());
@@ -88,18 +95,26 @@ TEST(ObjReader, MalformedFilesAreRefusedNamingTheLine) {
     std::string file;
     std::string reason;
   } cases[] = {
-      {"vertex 0", kSquare + "f 0 1 2\n", "line 7: a face names vertex 0 (OBJ numbers vertices from 1)"},
-      {"past the end", kSquare + "f 1 2 5\n", "line 7: a face names vertex 5, but the file has 4 vertices"},
+      {"vertex 0", kSquare + "f 0 1 2\n",
+       "line 7: a face names vertex 0 (OBJ numbers vertices from 1)"},
+      {"past the end", kSquare + "f 1 2 5\n",
+       "line 7: a face names vertex 5, but the file has 4 vertices"},
       {"negative too far", kSquare + "f -1 -2 -5\n",
        "line 7: a face names vertex -5, but the file has 4 vertices (4 before this line)"},
       {"bad corner", kSquare + "f 1 2 x\n", "line 7: 'x' is not a face corner"},
       {"bad corner tail", kSquare + "f 1 2 3q\n", "line 7: '3q' is not a face corner"},
       {"short vertex", "v 1 2\nf 1 1 1\n", "line 1: a vertex needs three numbers"},
       {"bad number", "v 1 2 3.1+e2\nf 1 1 1\n", "line 1: '3.1+e2' is not a number"},
-      {"NaN", "v 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n", "line 2: a vertex coordinate is not finite"},
-      {"infinite", "v 0 0 0\nv 1 0 1e39\nv 0 1 0\nf 1 2 3\n", "line 2: a vertex coordinate is not finite"},
+      {"NaN", "v 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n",
+       "line 2: a vertex coordinate is not finite"},
+      {"infinite", "v 0 0 0\nv 1 0 1e39\nv 0 1 0\nf 1 2 3\n",
+       "line 2: a vertex coordinate is not finite"},
       {"no faces", kSquare, "the file holds no faces"},
-      {"binary", "v 0 0 0\n\x01\x02\x03\xff garbage\n", "line 2: '?" "?" "?" "?' is not an OBJ statement (is this a text file?)"},
+      {"binary", "v 0 0 0\n\x01\x02\x03\xff garbage\n",
+       "line 2: '?"
+       "?"
+       "?"
+       "?' is not an OBJ statement (is this a text file?)"},
       {"megabyte line", longLine, "line 4: a face names vertex 4, but the file has 3 vertices"},
   };
   for (const auto& c : cases) {

@@ -21,8 +21,8 @@ enum class TBody { Text, Little, Big };
 struct TPlyVariant {
   const char* name;
   TBody body;
-  bool doubles;       // x, y, z as double
-  bool floatColors;   // red, green, blue as float 0..1
+  bool doubles;      // x, y, z as double
+  bool floatColors;  // red, green, blue as float 0..1
   const char* countType;
   const char* listName;
 };
@@ -31,10 +31,10 @@ struct TPlyVariant {
 // triangle (face 1), with a colour per vertex; an unknown element with a
 // list before the faces, an unknown scalar and an unknown list in each.
 std::string PlyFile(const TPlyVariant& v) {
-  const float places[][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                             {2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {3, 1.5f, 0}, {2, 2, 0}};
-  const uint8_t colors[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255},
-                               {0, 0, 0},   {51, 102, 153}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  const float places[][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0},    {0, 1, 0}, {2, 0, 0},
+                             {4, 0, 0}, {4, 2, 0}, {3, 1.5f, 0}, {2, 2, 0}};
+  const uint8_t colors[][3] = {{255, 0, 0},    {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0},
+                               {51, 102, 153}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   const std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {1, 4, 2}, {4, 5, 6, 7, 8}};
   const std::string coordinate = v.doubles ? "double" : "float";
   const std::string channel = v.floatColors ? "float" : "uchar";
@@ -138,7 +138,8 @@ TEST(PlyReader, MalformedFilesAreRefusedWithTheirReason) {
   std::string littleTruncated =
       PlyFile({"", TBody::Little, false, false, "uchar", "vertex_indices"});
   littleTruncated.resize(littleTruncated.size() - 3);
-  std::string negativeList = "ply\nformat binary_little_endian 1.0\n" + kTriangleHeader.substr(0, kTriangleHeader.find("property list")) +
+  std::string negativeList = "ply\nformat binary_little_endian 1.0\n" +
+                             kTriangleHeader.substr(0, kTriangleHeader.find("property list")) +
                              "property list char int vertex_indices\nend_header\n";
   for (int i = 0; i < 9; ++i) Put(negativeList, 0.0f);
   Put<int8_t>(negativeList, -3);
@@ -150,15 +151,22 @@ TEST(PlyReader, MalformedFilesAreRefusedWithTheirReason) {
       {"not ply", "plx\n", "it does not start with the line 'ply'"},
       {"unknown format", "ply\nformat binary_middle_endian 1.0\nend_header\n",
        "PLY header line 2: unknown format 'binary_middle_endian'"},
-      {"no end", "ply\nformat ascii 1.0\nelement vertex 3\n", "the file ends inside its PLY header"},
+      {"no end", "ply\nformat ascii 1.0\nelement vertex 3\n",
+       "the file ends inside its PLY header"},
       {"bad type", "ply\nformat ascii 1.0\nelement vertex 1\nproperty quad x\nend_header\n",
        "PLY header line 4: unknown property type 'quad'"},
       {"no vertices", TextPly("element face 0\n", ""), "its PLY header declares no vertex element"},
       {"no z", TextPly("element vertex 1\nproperty float x\nproperty float y\n", "0 0\n"),
        "its vertex element lacks a scalar x, y or z"},
-      {"no faces", TextPly(kTriangleHeader.substr(0, kTriangleHeader.find("element face")), "0 0 0\n"), "the file holds no faces"},
-      {"count past the file", TextPly("element vertex 4000000000\nproperty float x\nproperty float y\nproperty float z\nelement face 1\nproperty list uchar int vertex_indices\n", "0 0 0\n"),
-       "its header declares 4000000000 vertex elements, more than the 6 bytes after its header can hold"},
+      {"no faces",
+       TextPly(kTriangleHeader.substr(0, kTriangleHeader.find("element face")), "0 0 0\n"),
+       "the file holds no faces"},
+      {"count past the file",
+       TextPly("element vertex 4000000000\nproperty float x\nproperty float y\nproperty float "
+               "z\nelement face 1\nproperty list uchar int vertex_indices\n",
+               "0 0 0\n"),
+       "its header declares 4000000000 vertex elements, more than the 6 bytes after its header can "
+       "hold"},
       {"text truncated", TextPly(kTriangleHeader, "0 0 0\n1 0 0\n0 1 0\n"),
        "the file ends after 3 of the 4 records its header declares"},
       {"text index out of range", TextPly(kTriangleHeader, "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n"),

@@ -129,7 +129,7 @@ inline std::vector<TPlacedTriangle> PlacedTriangles(const TTriangleMeshData& AMe
       triangle.Corners[std::size_t(k)] = std::get<0>(corners[std::size_t(k)]);
       triangle.CornerColors[std::size_t(k)] = std::get<1>(corners[std::size_t(k)]);
     }
-    triangle.FaceColor = !AMesh.FaceColors.empty() ? int64_t(AMesh.FaceColors[t])
+    triangle.FaceColor = !AMesh.FaceColors.empty()    ? int64_t(AMesh.FaceColors[t])
                          : AMesh.VertexColors.empty() ? int64_t(AMesh.Color)
                                                       : -1;
     triangles.push_back(triangle);

@@ -1,12 +1,13 @@
 // The STL reader: binary and text files give the same welded mesh, turned
 // from Z up to Y up; a binary file whose header starts with "solid" is
 // still binary; and every malformed file is refused with its reason.
+#include "readers/stl_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "readers/stl_reader.h"
 #include "reader_files.h"
 
 namespace world3d {
@@ -55,8 +56,8 @@ TEST(StlReader, WeldingOnThePoolMatchesTheOneTableForm) {
     corners.push_back(float((state >> 16) % 7));
     corners.push_back((state >> 4) % 5 == 0 ? -0.0f : 0.0f);
   }
-  const TCornerSource source{reinterpret_cast<const char*>(corners.data()), 12, 0, 1, false,
-                             TUpAxis::Z};
+  const TCornerSource source{
+      reinterpret_cast<const char*>(corners.data()), 12, 0, 1, false, TUpAxis::Z};
   std::vector<TPoint3f> plainPositions;
   std::vector<uint32_t> plainIndices;
   WeldCornersPlain(source, corners.size() / 3, plainPositions, plainIndices);
@@ -106,7 +107,8 @@ TEST(StlReader, MalformedFilesAreRefusedWithTheirReason) {
       {"text partial triangle", "solid x\nvertex 0 0 0\nvertex 1 0 0\nendsolid\n",
        "its 2 vertex lines do not make whole triangles"},
       {"text empty", "solid x\nendsolid x\n", "the file holds no triangles"},
-      {"binary after a text header", garbage, "line 2: '????????????????????????????????????????...' is not an STL keyword"},
+      {"binary after a text header", garbage,
+       "line 2: '????????????????????????????????????????...' is not an STL keyword"},
   };
   for (const auto& c : cases) {
     for (const int32_t threads : {1, 3}) {

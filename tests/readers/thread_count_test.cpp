@@ -43,7 +43,8 @@ TEST(ReaderThreads, EveryReaderGivesTheSameMeshOnAnyThreadCount) {
       std::string reason;
       TMeshReadChoices choices;
       choices.Threads = threads;
-      ASSERT_TRUE(reused.ReadBytes(f.file, f.format, folder.File("grid.obj"), choices, Roomy, again, reason))
+      ASSERT_TRUE(reused.ReadBytes(f.file, f.format, folder.File("grid.obj"), choices, Roomy, again,
+                                   reason))
           << reason;
       ExpectSameMesh(again, reference);
     }
@@ -60,7 +61,8 @@ TEST(ReaderThreads, TheFirstFaultIsReportedOnAnyThreadCount) {
   obj.insert(early + 2, " x");
   const std::string reference = Refusal(obj, TMeshFormat::Obj, 1);
   EXPECT_NE(reference.find("is not a face corner"), std::string::npos) << reference;
-  for (const int32_t threads : {2, 8}) EXPECT_EQ(Refusal(obj, TMeshFormat::Obj, threads), reference);
+  for (const int32_t threads : {2, 8})
+    EXPECT_EQ(Refusal(obj, TMeshFormat::Obj, threads), reference);
 }
 
 }  // namespace
