@@ -6,7 +6,8 @@
 //   micro/...               the inner loops on their own
 //   memory/ss<k>            peak resident memory of the demo at key k
 //   model_...               loaded models: load per format, full-HD frames
-//                           against llvmpipe (model_cases.cpp)
+//                           against llvmpipe (model_cases.cpp); the fast
+//                           readers (reader_cases.cpp)
 //   mesh_frame...           the mesh renderer on those spheres (mesh_cases.cpp)
 #pragma once
 
@@ -24,6 +25,9 @@ void RegisterMemoryCases();
 void RegisterModelCases();
 // mesh_frame*: the mesh renderer on the same spheres (mesh_cases.cpp).
 void RegisterMeshCases();
+// The fast mesh readers and the OBJ library they were measured against
+// (reader_cases.cpp).
+void RegisterReaderCases();
 
 // Catches the renderer's messages instead of printing them, so a case whose
 // frames fail can say so: a benchmark of failing frames measures nothing.

@@ -1,6 +1,7 @@
-// The benchmark's sphere and its two binary files.
+// The benchmark's sphere and its files.
 #include "sphere_files.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -97,6 +98,29 @@ void WriteBinaryPly(const TImportedMesh& mesh, const std::string& path) {
   for (size_t t = 0; t < mesh.FaceSizes.size(); ++t) {
     Put<uint8_t>(out, 3);
     for (int corner = 0; corner < 3; ++corner) Put<int32_t>(out, int32_t(mesh.Corners[3 * t + corner]));
+  }
+  Close(out, path);
+}
+
+void WriteObj(const TImportedMesh& mesh, const std::string& path) {
+  std::ofstream out = OpenFor(path);
+  std::string line;
+  char number[32];
+  const auto put = [&](float value) {
+    const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+    line += ' ';
+    line.append(number, end);
+  };
+  for (const TVector& p : mesh.Positions) {
+    line = "v";
+    put(float(p.X));
+    put(float(p.Y));
+    put(float(p.Z));
+    out << line << '\n';
+  }
+  for (size_t t = 0; t < mesh.FaceSizes.size(); ++t) {
+    out << "f " << mesh.Corners[3 * t] + 1 << ' ' << mesh.Corners[3 * t + 1] + 1 << ' '
+        << mesh.Corners[3 * t + 2] + 1 << '\n';
   }
   Close(out, path);
 }

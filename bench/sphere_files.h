@@ -1,6 +1,6 @@
 // The model files the benchmark loads, made by the benchmark itself: a
 // latitude-longitude sphere of any number of triangles, written as binary
-// STL and binary PLY.
+// STL, binary PLY and OBJ.
 //
 //            pole (vertex 0)
 //          /  |  \            ring 1 .. stacks-1: `segments` vertices each
@@ -26,8 +26,10 @@ namespace world3d::bench {
 // A unit sphere, wound outward in the file's own right-handed frame.
 TImportedMesh SphereMesh(int32_t segments, int32_t stacks);
 
-// Both throw std::runtime_error when the file cannot be written.
+// Each throws std::runtime_error when the file cannot be written.
 void WriteBinaryStl(const TImportedMesh& mesh, const std::string& path);
 void WriteBinaryPly(const TImportedMesh& mesh, const std::string& path);
+// Coordinates as the shortest text that reads back as the same float.
+void WriteObj(const TImportedMesh& mesh, const std::string& path);
 
 }  // namespace world3d::bench

@@ -52,11 +52,12 @@ install_packages() {
 # What the library, the demo programs and the test suite build with.
 BUILD_PACKAGES=(g++ cmake pkg-config googletest libgtest-dev
                 libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
-                libpng-dev libwebp-dev libassimp-dev)
+                libpng-dev libwebp-dev libassimp-dev libfast-float-dev)
 # What the benchmark, the fuzzers, the Python module, the real-window and the
 # thumbnailer's tests (a sandbox, its file lookups, the MIME database, GNOME's
 # thumbnail factory) need on top.
-TEST_PACKAGES=(libbenchmark-dev libosmesa6-dev clang libclang-rt-14-dev
+TEST_PACKAGES=(libbenchmark-dev libosmesa6-dev clang libclang-rt-14-dev assimp-testmodels
+               libtinyobjloader-dev
                xvfb xdotool x11-utils imagemagick bubblewrap strace shared-mime-info
                pybind11-dev python3-dev python3-numpy python3-pytest python3-pil
                gir1.2-gnomedesktop-3.0 python3-gi)

@@ -169,12 +169,6 @@ void CopyMesh(const aiScene& scene, const aiMesh& mesh, const TAffine& transform
 
 }  // namespace
 
-uint8_t ChannelByte(float AValue) {
-  if (!(AValue > 0.0f)) return 0;
-  if (AValue >= 1.0f) return 255;
-  return uint8_t(std::nearbyint(static_cast<long double>(AValue) * 255.0L));
-}
-
 bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& ABudget,
                         TImportedMeshes& AMeshes, std::string& AError, int32_t ADefaultColor) {
   AMeshes.clear();

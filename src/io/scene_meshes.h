@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "io/channel_byte.h"
 #include "io/imported_mesh.h"
 #include "io/load_budget.h"
 
@@ -31,9 +32,5 @@ inline constexpr int32_t DefaultMeshColor = 0xDDDDFC;
 bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& ABudget,
                         TImportedMeshes& AMeshes, std::string& AError,
                         int32_t ADefaultColor = DefaultMeshColor);
-
-// A colour channel of 0..1 as a byte: below 0 (or NaN) is 0, above 1 is
-// 255, in between rounded to nearest, halves to even.
-uint8_t ChannelByte(float AValue);
 
 }  // namespace world3d

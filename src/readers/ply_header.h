@@ -1,0 +1,63 @@
+// The header of a PLY file: its format and its elements, each with a count
+// and properties, in file order.
+//
+//   ply
+//   format ascii 1.0 | binary_little_endian 1.0 | binary_big_endian 1.0
+//   comment ... / obj_info ...            (ignored, as is any other line of
+//                                          printable words)
+//   element NAME COUNT
+//   property TYPE NAME                    (a scalar)
+//   property list COUNT_TYPE ITEM_TYPE NAME
+//   ...
+//   end_header                            (then the body, from the next byte)
+//
+// Types: char/int8, uchar/uint8, short/int16, ushort/uint16, int/int32,
+// uint/uint32, float/float32, double/float64. The header must end within
+// its first megabyte.
+//
+// Not here: the body (ply_reader.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace world3d {
+
+enum class TPlyType : uint8_t { Int8, Uint8, Int16, Uint16, Int32, Uint32, Float32, Float64 };
+
+// Bytes a value of the type takes in a binary body.
+std::size_t PlyTypeBytes(TPlyType AType);
+
+struct TPlyProperty {
+  std::string Name;
+  TPlyType Type = TPlyType::Float32;  // of a scalar, or of a list's items
+  bool IsList = false;
+  TPlyType CountType = TPlyType::Uint8;  // of a list's count
+};
+
+struct TPlyElement {
+  std::string Name;
+  uint64_t Count = 0;
+  std::vector<TPlyProperty> Properties;
+
+  // The bytes of one binary record, or 0 when a list makes them vary.
+  std::size_t FixedBytes() const;
+  // The property's number, or -1.
+  int32_t Find(std::string_view AName) const;
+};
+
+enum class TPlyFormat { Ascii, BinaryLittleEndian, BinaryBigEndian };
+
+struct TPlyHeader {
+  TPlyFormat Format = TPlyFormat::Ascii;
+  std::vector<TPlyElement> Elements;
+  std::size_t BodyOffset = 0;  // the first byte after "end_header" and its line end
+};
+
+// Returns false with what is wrong (and on which line) in AReason.
+bool ParsePlyHeader(std::span<const char> ABytes, TPlyHeader& AHeader, std::string& AReason);
+
+}  // namespace world3d
