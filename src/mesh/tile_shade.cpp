@@ -168,10 +168,17 @@ void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scrat
   const uint32_t samples = uint32_t(n * n);
   const uint32_t shift = uint32_t(std::countr_zero(samples));  // samples is 4^k
   const uint32_t binBegin = frame.scratch->binStart[tile];
-  Shader shader;
-  shader.frame = &frame;
-  uint32_t current = kNoEntry;
-  bool ready = false;
+  // The last few triangles made ready, by bin position (direct-mapped):
+  // neighbouring pixels take turns among a few small triangles.
+  constexpr uint32_t kWays = 16;
+  Shader shaders[kWays];
+  uint32_t keys[kWays];
+  bool ready[kWays];
+  for (uint32_t k = 0; k < kWays; ++k) {
+    shaders[k].frame = &frame;
+    keys[k] = kNoEntry;
+    ready[k] = false;
+  }
   const Rgb bg = Unpack(s.background);
   for (int32_t py = py0; py < py1; ++py) {
     for (int32_t px = px0; px < px1; ++px) {
@@ -197,11 +204,12 @@ void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scrat
             nearestEntry = e;
           }
           if (!out.Color) continue;
-          if (e != current) {
-            current = e;
-            ready = shader.Prepare(scratch, binBegin, e);
+          const uint32_t way = e % kWays;
+          if (keys[way] != e) {
+            keys[way] = e;
+            ready[way] = shaders[way].Prepare(scratch, binBegin, e);
           }
-          const uint32_t c = ready ? shader.Shade(sx, sy) : s.background;
+          const uint32_t c = ready[way] ? shaders[way].Shade(sx, sy) : s.background;
           sumR += (c >> 16) & 0xFF;
           sumG += (c >> 8) & 0xFF;
           sumB += c & 0xFF;
