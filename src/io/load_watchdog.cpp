@@ -39,6 +39,16 @@ bool LoadModelWatched(const std::string& AProgram, const std::string& APath, dou
   return LoadModelFile(APath, ARadius, budget, AModels, AError, AChoices);
 }
 
+bool ReadTriangleMeshWatched(const std::string& AProgram, const std::string& APath,
+                             const TMeshReadChoices& AChoices, TTriangleMeshData& AMesh,
+                             std::string& AError, TMeshReader* AReader) {
+  const TLoadBudget budget = MachineLoadBudget();
+  std::error_code error;
+  const uint64_t size = std::filesystem::file_size(APath, error);  // the reader reports errors
+  const TLoadWatchdog watch(AProgram, APath, LoadTimeLimit(error ? 0 : size), budget.Bytes);
+  return ReadTriangleMeshFile(APath, AChoices, budget, AMesh, AError, AReader);
+}
+
 std::chrono::milliseconds LoadTimeLimit(uint64_t AFileBytes) {
   return std::chrono::milliseconds(10000 + AFileBytes / 10000);  // 1 ms per 10 kB
 }

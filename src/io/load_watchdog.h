@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "io/mesh_models.h"
+#include "io/mesh_file_reading.h"
 #include "io/model_file.h"
 
 namespace world3d {
@@ -29,6 +30,14 @@ namespace world3d {
 bool LoadModelWatched(const std::string& AProgram, const std::string& APath, double ARadius,
                       TModelList& AModels, std::string& AError,
                       const TImportChoices& AChoices = {});
+
+// ReadTriangleMeshFile (mesh_file_reading.h) with the machine's budget under
+// the same watch: a mesh file read straight into a mesh's arrays, by the
+// fast readers or the importer. AReader (optional) keeps its buffers for
+// the next file.
+bool ReadTriangleMeshWatched(const std::string& AProgram, const std::string& APath,
+                             const TMeshReadChoices& AChoices, TTriangleMeshData& AMesh,
+                             std::string& AError, TMeshReader* AReader = nullptr);
 
 // The time a load of a file of AFileBytes may take: 10 s, and 1 s more for
 // every 10 MB (a binary STL of a million triangles is 50 MB).

@@ -3,12 +3,15 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "io/load_watchdog.h"
 #include "output/png_writer.h"
 #include "io/load_budget.h"
+#include "readers/mesh_reader.h"
 #include "thumbnail/file_uri.h"
 
 namespace world3d {
@@ -33,17 +36,30 @@ bool MakeThumbnail(const std::string& AProgram, const std::string& AInput,
              " (--max-file-size)";
     return false;
   }
-  TImportChoices choices;
+  // Straight into a mesh's arrays (the fast readers for STL, PLY and OBJ,
+  // the importer for the rest), by one reader kept for the life of the
+  // process: a batch's worker reads file after file into the same buffers.
+  static TMeshReader reader;
+  TMeshReadChoices choices;
   choices.Up = ASettings.Up;
-  choices.DefaultColor = ThumbnailModelColor;
-  choices.Edges = false;  // a thumbnail is never a wireframe
   choices.Threads = ASettings.Look.Threads;
-  TModelList models;
-  if (!LoadModelWatched(AProgram, path, ModelSceneRadius, models, AError, choices)) return false;
+  TTriangleMeshData data;
+  if (!ReadTriangleMeshWatched(AProgram, path, choices, data, AError, &reader)) return false;
+  data.Color = ThumbnailModelColor;  // where the file gives no colour
+  std::shared_ptr<const TTriangleMesh> mesh;
+  try {
+    mesh = TTriangleMesh::Make(std::move(data), ASettings.Look.Threads);
+  } catch (const std::invalid_argument& fault) {
+    AError = "cannot load '" + path + "': " + fault.what();
+    return false;
+  } catch (const std::bad_alloc&) {
+    AError = "cannot load '" + path + "': not enough memory";
+    return false;
+  }
 
   TBitmap picture;
   try {
-    if (!DrawThumbnail(std::move(models), ASettings.Look, picture, reason)) {
+    if (!DrawMeshThumbnail(mesh, ASettings.Look, picture, reason)) {
       AError = "cannot draw '" + path + "': " + reason;
       return false;
     }

@@ -124,7 +124,9 @@ refused 1 "^world3d-thumbnail: cannot load 'file://server${files}/a/box.stl': no
   "file://server${files}/a/box.stl" "${out}/x.png"
 refused 1 "^world3d-thumbnail: cannot load 'file:///x%zz.stl': malformed URI" "file:///x%zz.stl" "${out}/x.png"
 refused 1 "^world3d-thumbnail: ${cannot}/garbage.xyz': unknown format" "${files}/garbage.xyz" "${out}/x.png"
-refused 1 "^world3d-thumbnail: ${cannot}/broken.ply': malformed file: " "${files}/broken.ply" "${out}/x.png"
+# PLY is read by the fast reader, which names what is wrong in its own words.
+refused 1 "^world3d-thumbnail: ${cannot}/broken.ply': its vertex element lacks a scalar x, y or z$" \
+  "${files}/broken.ply" "${out}/x.png"
 refused 1 "^world3d-thumbnail: ${cannot}/folder.stl': it is a folder, not a file$" "${files}/folder.stl" "${out}/x.png"
 refused 1 "^world3d-thumbnail: ${cannot}/huge.stl': the file is 2.1 GB, more than the limit of 256.0 MB \\(--max-file-size\\)$" \
   "${files}/huge.stl" "${out}/x.png"
