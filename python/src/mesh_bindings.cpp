@@ -20,6 +20,7 @@
 #include "mesh.h"
 #include "mesh/model_to_mesh.h"
 #include "mesh_views.h"
+#include "output_buffers.h"
 #include "parallel/thread_count.h"
 #include "world3d/triangle_mesh.h"
 
@@ -266,9 +267,22 @@ SharedMesh LoadOneMesh(const std::string& path, double radius) {
 
 // ---- the renderer ----
 
+// The most output memory a renderer keeps for its next renders once the
+// caller has dropped the arrays: a stack of 64 views at 640 x 480 with
+// every output (393 MB) fits.
+constexpr std::size_t MaxKeptOutputBytes = std::size_t(512) << 20;
+
 struct PyMeshRenderer {
   PyMeshRenderer(int32_t w, int32_t h, int32_t threads) : Views(w, h, threads) {}
   MeshViews Views;
+  std::shared_ptr<OutputBuffers> Buffers = std::make_shared<OutputBuffers>(MaxKeptOutputBytes);
+};
+
+// A buffer lent to numpy; the capsule's destructor gives it back.
+struct LentBuffer {
+  std::shared_ptr<OutputBuffers> Pool;
+  std::unique_ptr<std::byte[]> Memory;
+  std::size_t Bytes;
 };
 
 template <class Call>
@@ -473,14 +487,25 @@ Wanted WantedOf(const py::object& outputs) {
   return w;
 }
 
+// An output array in a buffer of the renderer's pool (no fresh memory when
+// an earlier result of the same size was dropped).
 template <class T>
-py::array_t<T> FrameArray(bool stacked, std::size_t views, const MeshViews& mv, int channels) {
+py::array_t<T> FrameArray(PyMeshRenderer& r, bool stacked, std::size_t views, int channels) {
   std::vector<py::ssize_t> shape;
   if (stacked) shape.push_back(py::ssize_t(views));
-  shape.push_back(mv.Height());
-  shape.push_back(mv.Width());
+  shape.push_back(r.Views.Height());
+  shape.push_back(r.Views.Width());
   if (channels > 1) shape.push_back(channels);
-  return py::array_t<T>(shape);
+  std::size_t bytes = sizeof(T);
+  for (py::ssize_t side : shape) bytes *= std::size_t(side);
+  auto lent = std::make_unique<LentBuffer>(LentBuffer{r.Buffers, r.Buffers->Take(bytes), bytes});
+  T* data = reinterpret_cast<T*>(lent->Memory.get());
+  py::capsule owner(lent.get(), [](void* p) {
+    std::unique_ptr<LentBuffer> back(static_cast<LentBuffer*>(p));
+    back->Pool->Give(std::move(back->Memory), back->Bytes);
+  });
+  lent.release();
+  return py::array_t<T>(shape, data, owner);
 }
 
 py::dict Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
@@ -496,7 +521,7 @@ py::dict Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
   auto add = [&](bool want, const char* name, auto sample, int channels, auto member) {
     if (!want) return;
     using T = decltype(sample);
-    auto array = FrameArray<T>(cameras.Stacked, views, mv, channels);
+    auto array = FrameArray<T>(r, cameras.Stacked, views, channels);
     T* data = array.mutable_data();
     for (std::size_t v = 0; v < views; ++v) arrays[v].*member = data + v * pixels * std::size_t(channels);
     result[name] = array;

@@ -91,3 +91,18 @@ def test_default_light_comes_from_behind_the_viewer():
                                                                    50 * 40 // 255)
     r.light_direction = None
     assert r.light is None and r.light_direction is None
+
+
+def test_arrays_kept_by_the_caller_survive_later_renders():
+    # The renderer reuses the memory of dropped results, never of held ones.
+    r = scene(2, ball(1))
+    poses = circle_poses(4)
+    held = r.render(poses, outputs=ALL)
+    copies = {name: array.copy() for name, array in held.items()}
+    for _ in range(3):
+        dropped = r.render(poses[::-1], outputs=ALL)
+        del dropped
+    single = r.render(poses[0], outputs=ALL)
+    for name in ALL:
+        assert np.array_equal(held[name], copies[name])
+        assert np.array_equal(single[name], copies[name][0])
