@@ -368,13 +368,13 @@ Matrices MatricesOf(const py::object& value, const std::string& name,
     }
   }
   if (!ok) {
-    std::string text = "(";
+    std::string sides;
     for (std::size_t d = 0; d < shape.size(); ++d) {
-      text += (d ? ", " : "") + std::to_string(shape[d]);
+      sides += (d ? ", " : "") + std::to_string(shape[d]);
     }
-    text += shape.size() == 1 ? ",)" : ")";
-    throw py::value_error(name + " must have the shape " + text + " or (V, " +
-                          text.substr(1) + ", not " + ShapeText(m.Array));
+    throw py::value_error(name + " must have the shape (" + sides +
+                          (shape.size() == 1 ? ",)" : ")") + " or (V, " + sides + "), not " +
+                          ShapeText(m.Array));
   }
   m.Stacked = m.Array.ndim() == single + 1;
   m.Count = m.Stacked ? std::size_t(m.Array.shape(0)) : 1;
@@ -640,6 +640,9 @@ void AddMeshPath(py::module_& module) {
         if (!py::isinstance<SharedMesh>(mesh)) {
           throw py::type_error("add takes a TriangleMesh (TriangleMesh.from_mesh turns a Mesh)");
         }
+        if (meshId && *meshId < 0) {
+          throw py::value_error("mesh_id must be 0 or more (-1 marks empty pixels)");
+        }
         const TMeshTransform m = TransformOf(transform);
         return Locked(r, [&](MeshViews& v) {
           const int32_t id = meshId ? *meshId : int32_t(v.MeshCount());
@@ -753,7 +756,7 @@ void AddMeshPath(py::module_& module) {
                "pose: a (4, 4) camera-to-world matrix in OpenGL's convention (looks down -Z, "
                "+Y up, +X right), or a stack (V, 4, 4); None: at the origin looking down -Z. "
                "Intrinsics from fov (vertical degrees; fx = fy = (H/2)/tan(fov/2), principal "
-               "point at the frame's centre) or from K (3, 3) or (V, 3, 3), its principal "
+               "point at the frame's centre) or from K (3, 3) or (V, 3, 3) (fov is then not used), its principal "
                "point in pixel coordinates where pixel i covers [i, i+1). Or OpenCV's "
                "world-to-camera R (3, 3)/(V, 3, 3) and t (3,)/(V, 3) with K required, x_cam = "
                "R X + t, looking down +Z, Y down, pixel centres at integers.\n"
