@@ -9,7 +9,9 @@ colour, the array copies included.
 
 world3d is timed in every solid mode, in its default depth order, with the
 transparent background (the alpha from the coverage of one draw) and over
-an opaque background. The peers run in child processes: VTK's off-screen
+an opaque background. Its MeshRenderer is timed with colour, depth, mesh
+ids and face ids: one view per call, and a stack of 64 views per call (one
+view per thread), per view. The peers run in child processes: VTK's off-screen
 rendering (python3-vtk9) under Xvfb (xvfb-run), and Open3D's
 OffscreenRenderer (python3-open3d), each reported as it ran or as it
 failed. Run it on a quiet machine; it prints one line per case,
@@ -82,6 +84,52 @@ def run_world3d(frames):
         print(f"world3d {mode} transparent: {timed(r.render, frames):.2f} ms")
         print(f"world3d {mode} opaque: "
               f"{timed(lambda: r.render(background=(0, 0, 0)), frames):.2f} ms")
+
+
+def look_at_pose(eye, target, up):
+    """An OpenGL camera-to-world pose at eye looking at target."""
+    eye, target, up = (np.asarray(v, dtype=np.float64) for v in (eye, target, up))
+    back = (eye - target) / np.linalg.norm(eye - target)
+    right = np.cross(up, back)
+    right /= np.linalg.norm(right)
+    pose = np.eye(4)
+    pose[:3, 0], pose[:3, 1], pose[:3, 2], pose[:3, 3] = right, np.cross(back, right), back, eye
+    return pose
+
+
+STACK = 64
+
+
+def run_world3d_mesh(frames):
+    import world3d
+    vertices, triangles = torus()
+    mesh = world3d.TriangleMesh(vertices, triangles, color=(240, 128, 48))
+    r = world3d.MeshRenderer(WIDTH, HEIGHT)
+    r.add(mesh)
+    distance = np.linalg.norm(EYE)
+    poses = np.stack([look_at_pose((distance * np.sin(a), EYE[1], distance * np.cos(a)),
+                                   TARGET, UP)
+                      for a in np.linspace(0, 2 * np.pi, STACK, endpoint=False)])
+    outputs = ("color", "depth", "mesh_id", "face_id")
+    print(f"world3d MeshRenderer: {mesh.triangle_count} triangles, {WIDTH} x {HEIGHT}, "
+          f"{r.threads} threads, outputs {', '.join(outputs)}")
+    single = timed(lambda: r.render(poses[0], fov=FOV, outputs=outputs)["color"], frames)
+    print(f"world3d mesh single view: {single:.2f} ms")
+
+    def singles():
+        for pose in poses:
+            image = r.render(pose, fov=FOV, outputs=outputs)["color"]
+        return image
+
+    def stack():
+        return r.render(poses, fov=FOV, outputs=outputs)["color"][-1]
+
+    rounds = max(3, frames // 8)
+    per_single = timed(singles, rounds) / STACK
+    per_stacked = timed(stack, rounds) / STACK
+    print(f"world3d mesh {STACK} single calls: {per_single:.2f} ms a view")
+    print(f"world3d mesh stack of {STACK}: {per_stacked:.2f} ms a view "
+          f"({per_single / per_stacked:.2f}x the single calls)")
 
 
 def run_vtk(frames):
@@ -169,13 +217,15 @@ def child(peer, frames, under_xvfb):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--frames", type=int, default=20)
-    parser.add_argument("--only", choices=["world3d", "vtk", "open3d"])
+    parser.add_argument("--only", choices=["world3d", "world3d_mesh", "vtk", "open3d"])
     args = parser.parse_args()
-    runs = {"world3d": run_world3d, "vtk": run_vtk, "open3d": run_open3d}
+    runs = {"world3d": run_world3d, "world3d_mesh": run_world3d_mesh, "vtk": run_vtk,
+            "open3d": run_open3d}
     if args.only:
         runs[args.only](args.frames)
         return
     run_world3d(args.frames)
+    run_world3d_mesh(args.frames)
     child("vtk", args.frames, under_xvfb=True)
     child("open3d", args.frames, under_xvfb=False)
 

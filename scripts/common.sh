@@ -60,7 +60,8 @@ TEST_PACKAGES=(libbenchmark-dev libosmesa6-dev clang libclang-rt-14-dev assimp-t
                libtinyobjloader-dev
                xvfb xdotool x11-utils imagemagick bubblewrap strace shared-mime-info
                pybind11-dev python3-dev python3-numpy python3-pytest python3-pil
-               gir1.2-gnomedesktop-3.0 python3-gi)
+               gir1.2-gnomedesktop-3.0 python3-gi
+               mypy python3-dask python3-distributed python3-tqdm)
 # The peers of the benchmarks that no test needs (bench/python_peer.py,
 # bench/thumbnail_peer.py): install_packages "${PEER_PACKAGES[@]}" before them.
 PEER_PACKAGES=(python3-vtk9 python3-open3d f3d xvfb)

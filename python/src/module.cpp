@@ -16,6 +16,7 @@
 
 #include "io/scene_meshes.h"
 #include "mesh.h"
+#include "mesh_bindings.h"
 #include "message_capture.h"
 #include "renderer.h"
 #include "world3d/version.h"
@@ -607,4 +608,6 @@ PYBIND11_MODULE(world3d, module) {
       "messages", [](Renderer& r) { return Locked(r, [](Renderer& l) { return l.Messages(); }); },
       "The library's guard messages from the last render (for example \"Exception in World "
       "Render Method\"), in the order shown; empty when all went well.");
+
+  AddMeshPath(module);
 }

@@ -1,0 +1,61 @@
+// Cameras of the Python module's MeshRenderer from the conventions datasets
+// use: an OpenGL camera-to-world pose with a field of view or a K matrix, or
+// OpenCV's world-to-camera R, t with K. Each is checked and mapped exactly
+// onto TMeshCamera (mesh_renderer.h), whose own convention is GL's.
+//
+//   GL pose (camera-to-world)          OpenCV (x_cam = R X + t)
+//        +Y                                 +Z (looks along)
+//         |                                /
+//         |___ +X      looks down -Z      /___ +X
+//        /                                |
+//      +Z (toward the viewer)             +Y (down)
+//
+// Mapping, with D = diag(1, -1, -1) (a half turn about X: OpenCV's camera
+// axes are GL's with Y and Z flipped):
+//   pose [Rc | tc]:  Rotation = Rc^T,  Position = tc
+//   R, t:            Rotation = D R,   Position = -R^T t
+//   K (GL window convention, pixel i covers [i, i+1)):
+//                    Fx = K[0][0], Fy = K[1][1], Cx = K[0][2], Cy = K[1][2]
+//   K (OpenCV, pixel centres at integers): Cx = K[0][2] + 0.5, Cy = K[1][2] + 0.5
+//   fov (vertical, degrees): Fx = Fy = (H / 2) / tan(fov / 2), Cx = W / 2, Cy = H / 2
+//
+// Plain C++ on plain row-major doubles; it knows nothing of numpy. Every
+// refusal throws std::invalid_argument naming the fault (and, in a stack,
+// the view). It does not draw.
+#pragma once
+
+#include <cstdint>
+
+#include "world3d/mesh_renderer.h"
+
+namespace world3d::python {
+
+// Focal lengths and principal point in the renderer's pixel terms.
+struct PixelIntrinsics {
+  double Fx = 0, Fy = 0, Cx = 0, Cy = 0;
+};
+
+// How far a pose's rotation may be from orthonormal (each entry of
+// R^T R - I) and its determinant from +1: poses written as text with a few
+// digits still pass, a scaled or sheared one does not.
+inline constexpr double RotationTolerance = 1e-6;
+
+// From a vertical field of view in degrees, 0 < fov < 180.
+PixelIntrinsics IntrinsicsFromFov(double AFovDegrees, int32_t AWidth, int32_t AHeight);
+
+// From a 3 x 3 K, row-major: positive finite focal lengths, zero skew, last
+// row [0, 0, 1], a finite principal point. AOpenCv: the principal point is
+// in OpenCV's pixel-centre terms and moves by half a pixel.
+PixelIntrinsics IntrinsicsFromK(const double* AK, bool AOpenCv);
+
+// From a 4 x 4 camera-to-world pose in GL's convention, row-major: finite,
+// its rotation orthonormal with determinant +1, last row [0, 0, 0, 1].
+TMeshCamera CameraFromGlPose(const double* APose, const PixelIntrinsics& AIntrinsics,
+                             double ANear);
+
+// From OpenCV's world-to-camera R (3 x 3, row-major, a rotation as above)
+// and t (3), finite.
+TMeshCamera CameraFromOpenCv(const double* AR, const double* At,
+                             const PixelIntrinsics& AIntrinsics, double ANear);
+
+}  // namespace world3d::python

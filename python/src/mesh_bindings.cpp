@@ -1,0 +1,771 @@
+// The binding of the mesh path: numpy arrays to TTriangleMeshData and back
+// (pickling included), the checks of shapes and types, cameras from poses
+// or K, R, t (camera_pose.h) and the views drawn by MeshViews with the GIL
+// released. Nothing is drawn or converted here beyond the arrays: the plain
+// C++ is in camera_pose.* and mesh_views.*.
+#include "mesh_bindings.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "camera_pose.h"
+#include "mesh.h"
+#include "mesh/model_to_mesh.h"
+#include "mesh_views.h"
+#include "output_buffers.h"
+#include "parallel/thread_count.h"
+#include "world3d/triangle_mesh.h"
+
+namespace py = pybind11;
+
+namespace world3d::python {
+
+namespace {
+
+// A TriangleMesh: read-only, shared by every renderer it is added to.
+struct SharedMesh {
+  std::shared_ptr<const TTriangleMesh> Mesh;
+};
+
+template <class T>
+using Dense = py::array_t<T, py::array::c_style | py::array::forcecast>;
+
+std::string ShapeText(const py::array& a) {
+  std::string text = "(";
+  for (py::ssize_t d = 0; d < a.ndim(); ++d) {
+    text += (d ? ", " : "") + std::to_string(a.shape(d));
+  }
+  return text + (a.ndim() == 1 ? ",)" : ")");
+}
+
+// An array of numbers (AReal: integers or floats; else integers only),
+// converted to T without a check of its shape.
+template <class T>
+Dense<T> Numbers(const py::handle& value, const std::string& name, bool AReal) {
+  const py::array array = py::array::ensure(value);
+  if (!array) throw py::type_error(name + " must be an array of numbers");
+  const char kind = array.dtype().kind();
+  if (!(kind == 'i' || kind == 'u' || (AReal && kind == 'f'))) {
+    throw py::type_error(name + " must hold " + (AReal ? "real numbers" : "integers") +
+                         ", not " + std::string(py::str(array.dtype())));
+  }
+  return Dense<T>::ensure(array);
+}
+
+// A (K, columns) table of numbers.
+template <class T>
+Dense<T> Table(const py::handle& value, const std::string& name, py::ssize_t columns,
+               bool AReal, py::ssize_t altColumns = -1) {
+  Dense<T> array = Numbers<T>(value, name, AReal);
+  if (array.ndim() != 2 || (array.shape(1) != columns && array.shape(1) != altColumns)) {
+    throw py::value_error(name + " must have the shape (K, " + std::to_string(columns) +
+                          "), not " + ShapeText(array));
+  }
+  return array;
+}
+
+std::vector<uint32_t> ColorColumn(const py::handle& value, const std::string& name,
+                                  std::size_t rows) {
+  const auto table = Table<int64_t>(value, name, 3, false, 4);
+  if (std::size_t(table.shape(0)) != rows) {
+    throw py::value_error(name + " must have " + std::to_string(rows) + " rows, not " +
+                          std::to_string(table.shape(0)));
+  }
+  const auto view = table.unchecked<2>();
+  std::vector<uint32_t> colors(rows);
+  for (py::ssize_t r = 0; r < view.shape(0); ++r) {
+    uint32_t rgb = 0;
+    for (py::ssize_t c = 0; c < 3; ++c) {
+      if (view(r, c) < 0 || view(r, c) > 255) throw py::value_error(name + " must be 0 to 255");
+      rgb = rgb << 8 | uint32_t(view(r, c));
+    }
+    colors[std::size_t(r)] = rgb;
+  }
+  return colors;
+}
+
+uint32_t ColorValue(const std::array<int64_t, 3>& c) {
+  uint32_t rgb = 0;
+  for (int64_t channel : c) {
+    if (channel < 0 || channel > 255) throw py::value_error("colour channels must be 0 to 255");
+    rgb = rgb << 8 | uint32_t(channel);
+  }
+  return rgb;
+}
+
+std::array<int64_t, 3> ColorTriple(uint32_t rgb) {
+  return {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF};
+}
+
+SharedMesh Made(TTriangleMeshData data) {
+  py::gil_scoped_release release;
+  return SharedMesh{TTriangleMesh::Make(std::move(data))};
+}
+
+SharedMesh MeshOfArrays(py::object vertices, py::object faces, const py::object& faceColors,
+                        const py::object& vertexColors, const std::array<int64_t, 3>& color) {
+  if (faces.is_none()) {
+    if (!py::hasattr(vertices, "vertices") || !py::hasattr(vertices, "faces")) {
+      throw py::type_error("give vertices and faces, or an object with .vertices and .faces");
+    }
+    faces = vertices.attr("faces");
+    vertices = vertices.attr("vertices");
+  }
+  if (!faceColors.is_none() && !vertexColors.is_none()) {
+    throw py::value_error("give face_colors or vertex_colors, not both");
+  }
+  const auto points = Table<double>(vertices, "vertices", 3, true);
+  const auto corners = Table<int64_t>(faces, "faces", 3, false);
+  TTriangleMeshData data;
+  data.Color = ColorValue(color);
+  const std::size_t vertexCount = std::size_t(points.shape(0));
+  data.Positions.resize(vertexCount);
+  const double* p = points.data();
+  for (std::size_t i = 0; i < vertexCount; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const double value = p[3 * i + std::size_t(c)];
+      // Beyond float's range a coordinate would become infinite.
+      if (!(std::fabs(value) <= 3.0e38)) {
+        throw py::value_error("vertex " + std::to_string(i) +
+                              " has a coordinate that is not finite or beyond float's range");
+      }
+    }
+    data.Positions[i] = {float(p[3 * i]), float(p[3 * i + 1]), float(p[3 * i + 2])};
+  }
+  const std::size_t cornerCount = std::size_t(corners.size());
+  data.Indices.resize(cornerCount);
+  const int64_t* f = corners.data();
+  for (std::size_t i = 0; i < cornerCount; ++i) {
+    if (f[i] < 0 || uint64_t(f[i]) >= vertexCount) {
+      throw py::value_error("face " + std::to_string(i / 3) + " names vertex " +
+                            std::to_string(f[i]) + " but there are " +
+                            std::to_string(vertexCount) + " vertices");
+    }
+    data.Indices[i] = uint32_t(f[i]);
+  }
+  if (!faceColors.is_none()) {
+    data.FaceColors = ColorColumn(faceColors, "face_colors", cornerCount / 3);
+  }
+  if (!vertexColors.is_none()) {
+    data.VertexColors = ColorColumn(vertexColors, "vertex_colors", vertexCount);
+  }
+  return Made(std::move(data));
+}
+
+// The mesh of a world3d.Mesh, face ids those given to that Mesh.
+SharedMesh MeshOfModel(const Mesh& AMesh) {
+  TTriangleMeshData data = ModelToMeshData(AMesh.Model);
+  for (uint32_t& face : data.FaceNumbers) face = AMesh.SourceFaces.at(face);
+  return Made(std::move(data));
+}
+
+template <class T, class Source>
+py::array_t<T> Copy(const std::vector<Source>& values, std::vector<py::ssize_t> shape) {
+  py::array_t<T> out(shape);
+  T* data = out.mutable_data();
+  for (std::size_t i = 0; i < values.size(); ++i) data[i] = T(values[i]);
+  return out;
+}
+
+py::array_t<float> PositionsArray(const TTriangleMesh& m) {
+  py::array_t<float> out({py::ssize_t(m.VertexCount()), py::ssize_t(3)});
+  float* data = out.mutable_data();
+  for (std::size_t i = 0; i < m.VertexCount(); ++i) {
+    data[3 * i] = m.Positions()[i].X;
+    data[3 * i + 1] = m.Positions()[i].Y;
+    data[3 * i + 2] = m.Positions()[i].Z;
+  }
+  return out;
+}
+
+py::object ColorsArray(const std::vector<uint32_t>& colors) {
+  if (colors.empty()) return py::none();
+  py::array_t<uint8_t> out({py::ssize_t(colors.size()), py::ssize_t(3)});
+  uint8_t* data = out.mutable_data();
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    data[3 * i] = uint8_t(colors[i] >> 16);
+    data[3 * i + 1] = uint8_t(colors[i] >> 8);
+    data[3 * i + 2] = uint8_t(colors[i]);
+  }
+  return out;
+}
+
+// Pickled state: (vertices float32 (N, 3), faces uint32 (M, 3), face
+// colours or None, vertex colours or None, face numbers uint32 (M,) or None,
+// colour (r, g, b)). Floats and face numbers travel exactly.
+py::tuple StateOf(const SharedMesh& s) {
+  const TTriangleMesh& m = *s.Mesh;
+  return py::make_tuple(
+      PositionsArray(m),
+      Copy<uint32_t>(m.Indices(), {py::ssize_t(m.TriangleCount()), py::ssize_t(3)}),
+      ColorsArray(m.FaceColors()), ColorsArray(m.VertexColors()),
+      m.FaceNumbers().empty()
+          ? py::object(py::none())
+          : py::object(Copy<uint32_t>(m.FaceNumbers(), {py::ssize_t(m.TriangleCount())})),
+      ColorTriple(m.Color()));
+}
+
+SharedMesh MeshOfState(const py::tuple& state) {
+  if (state.size() != 6) throw py::value_error("a TriangleMesh state is a tuple of 6");
+  TTriangleMeshData data;
+  const auto points = Table<float>(state[0], "vertices", 3, true);
+  data.Positions.resize(std::size_t(points.shape(0)));
+  const float* p = points.data();
+  for (std::size_t i = 0; i < data.Positions.size(); ++i) {
+    data.Positions[i] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+  }
+  const auto corners = Table<uint32_t>(state[1], "faces", 3, false);
+  data.Indices.assign(corners.data(), corners.data() + corners.size());
+  if (!state[2].is_none()) {
+    data.FaceColors = ColorColumn(state[2], "face_colors", data.Indices.size() / 3);
+  }
+  if (!state[3].is_none()) {
+    data.VertexColors = ColorColumn(state[3], "vertex_colors", data.Positions.size());
+  }
+  if (!state[4].is_none()) {
+    const auto numbers = Numbers<uint32_t>(state[4], "face numbers", false);
+    data.FaceNumbers.assign(numbers.data(), numbers.data() + numbers.size());
+  }
+  data.Color = ColorValue(state[5].cast<std::array<int64_t, 3>>());
+  return Made(std::move(data));
+}
+
+// The meshes of a file through the loader, as one mesh; face ids count the
+// file's faces across its meshes in order.
+SharedMesh LoadOneMesh(const std::string& path, double radius) {
+  std::vector<Mesh> meshes;
+  {
+    py::gil_scoped_release release;
+    meshes = LoadMeshes(path, radius);
+  }
+  TTriangleMeshData all;
+  uint32_t faceBase = 0;
+  for (const Mesh& mesh : meshes) {
+    TTriangleMeshData part = ModelToMeshData(mesh.Model);
+    const uint32_t vertexBase = uint32_t(all.Positions.size());
+    all.Positions.insert(all.Positions.end(), part.Positions.begin(), part.Positions.end());
+    for (uint32_t index : part.Indices) all.Indices.push_back(vertexBase + index);
+    for (uint32_t face : part.FaceNumbers) {
+      all.FaceNumbers.push_back(faceBase + mesh.SourceFaces.at(face));
+    }
+    all.FaceColors.insert(all.FaceColors.end(), part.FaceColors.begin(), part.FaceColors.end());
+    uint32_t largest = 0;
+    for (uint32_t face : mesh.SourceFaces) largest = std::max(largest, face + 1);
+    faceBase += largest;
+  }
+  if (all.FaceColors.size() != all.Indices.size() / 3) all.FaceColors.clear();
+  return Made(std::move(all));
+}
+
+// ---- the renderer ----
+
+// The most output memory a renderer keeps for its next renders once the
+// caller has dropped the arrays: a stack of 64 views at 640 x 480 with
+// every output (393 MB) fits.
+constexpr std::size_t MaxKeptOutputBytes = std::size_t(512) << 20;
+
+struct PyMeshRenderer {
+  PyMeshRenderer(int32_t w, int32_t h, int32_t threads) : Views(w, h, threads) {}
+  MeshViews Views;
+  std::shared_ptr<OutputBuffers> Buffers = std::make_shared<OutputBuffers>(MaxKeptOutputBytes);
+};
+
+// A buffer lent to numpy; the capsule's destructor gives it back.
+struct LentBuffer {
+  std::shared_ptr<OutputBuffers> Pool;
+  std::unique_ptr<std::byte[]> Memory;
+  std::size_t Bytes;
+};
+
+template <class Call>
+auto Locked(PyMeshRenderer& r, Call&& call) {
+  const std::lock_guard<std::mutex> lock(r.Views.Lock());
+  return call(r.Views);
+}
+
+const char* ShadingName(TMeshShading s) {
+  return s == TMeshShading::Flat ? "flat" : s == TMeshShading::Phong ? "phong" : "gouraud";
+}
+
+TMeshShading ShadingOf(const std::string& name) {
+  if (name == "flat") return TMeshShading::Flat;
+  if (name == "gouraud") return TMeshShading::Gouraud;
+  if (name == "phong") return TMeshShading::Phong;
+  throw py::value_error("shading must be 'flat', 'gouraud' or 'phong', not '" + name + "'");
+}
+
+int32_t SupersampleOf(int32_t n) {
+  if (n != 1 && n != 2 && n != 4 && n != 8 && n != 16) {
+    throw py::value_error("supersample must be 1, 2, 4, 8 or 16, not " + std::to_string(n));
+  }
+  return n;
+}
+
+int32_t ThreadsOf(const std::optional<int32_t>& threads) {
+  if (!threads) return 0;
+  if (*threads < 1 || *threads > MaxThreads) {
+    throw py::value_error("threads must be 1 to " + std::to_string(MaxThreads) + " or None");
+  }
+  return *threads;
+}
+
+uint8_t LevelOf(int32_t value, const char* name) {
+  if (value < 0 || value > 255) throw py::value_error(std::string(name) + " must be 0 to 255");
+  return uint8_t(value);
+}
+
+double NearOf(double near) {
+  if (!(near > 0.0) || !std::isfinite(near)) {
+    throw py::value_error("near must be finite and positive");
+  }
+  return near;
+}
+
+TMeshTransform TransformOf(const py::object& value) {
+  TMeshTransform transform;
+  if (value.is_none()) return transform;
+  const auto m = Numbers<double>(value, "transform", true);
+  const bool full = m.ndim() == 2 && m.shape(0) == 4 && m.shape(1) == 4;
+  if (!(full || (m.ndim() == 2 && m.shape(0) == 3 && m.shape(1) == 4))) {
+    throw py::value_error("transform must have the shape (4, 4) or (3, 4), not " + ShapeText(m));
+  }
+  const double* d = m.data();
+  if (full && (d[12] != 0.0 || d[13] != 0.0 || d[14] != 0.0 || d[15] != 1.0)) {
+    throw py::value_error("transform's last row must be [0, 0, 0, 1]");
+  }
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 4; ++c) transform.M[r][c] = d[r * 4 + c];
+  }
+  return transform;
+}
+
+// A single matrix (rows, cols) or a stack (V, rows, cols): the matrices,
+// row-major, and whether it was a stack.
+struct Matrices {
+  Dense<double> Array;
+  std::size_t Count = 0;
+  bool Stacked = false;
+};
+
+Matrices MatricesOf(const py::object& value, const std::string& name,
+                    std::vector<py::ssize_t> shape) {
+  Matrices m{Numbers<double>(value, name, true)};
+  const py::ssize_t single = py::ssize_t(shape.size());
+  bool ok = false;
+  if (m.Array.ndim() == single || m.Array.ndim() == single + 1) {
+    ok = true;
+    const py::ssize_t offset = m.Array.ndim() - single;
+    for (py::ssize_t d = 0; d < single; ++d) {
+      ok = ok && m.Array.shape(offset + d) == shape[std::size_t(d)];
+    }
+  }
+  if (!ok) {
+    std::string sides;
+    for (std::size_t d = 0; d < shape.size(); ++d) {
+      sides += (d ? ", " : "") + std::to_string(shape[d]);
+    }
+    throw py::value_error(name + " must have the shape (" + sides +
+                          (shape.size() == 1 ? ",)" : ")") + " or (V, " + sides + "), not " +
+                          ShapeText(m.Array));
+  }
+  m.Stacked = m.Array.ndim() == single + 1;
+  m.Count = m.Stacked ? std::size_t(m.Array.shape(0)) : 1;
+  if (m.Count == 0) throw py::value_error(name + " is a stack of no views");
+  return m;
+}
+
+// Matrix v of a stack (the one matrix when not stacked).
+const double* Matrix(const Matrices& m, std::size_t v) {
+  const std::size_t each = std::size_t(m.Array.size()) / m.Count;
+  return m.Array.data() + (m.Stacked ? v * each : 0);
+}
+
+// Runs a camera check, naming the view in a stack.
+template <class Make>
+TMeshCamera Checked(bool stacked, std::size_t v, Make&& make) {
+  try {
+    return make();
+  } catch (const std::invalid_argument& error) {
+    if (!stacked) throw;
+    throw std::invalid_argument("view " + std::to_string(v) + ": " + error.what());
+  }
+}
+
+struct Cameras {
+  std::vector<TMeshCamera> List;
+  bool Stacked = false;
+};
+
+Cameras CamerasOf(const MeshViews& views, double near, const py::object& pose, const py::object& K,
+                  const py::object& R, const py::object& t, double fov) {
+  Cameras out;
+  std::optional<Matrices> ks;
+  if (!K.is_none()) ks = MatricesOf(K, "K", {3, 3});
+  auto intrinsics = [&](std::size_t v, bool openCv) {
+    if (!ks) return IntrinsicsFromFov(fov, views.Width(), views.Height());
+    return IntrinsicsFromK(Matrix(*ks, v), openCv);
+  };
+  auto matchK = [&](std::size_t count, bool stacked) {
+    if (ks && ks->Stacked && (!stacked || ks->Count != count)) {
+      throw py::value_error("K is a stack of " + std::to_string(ks->Count) +
+                            " but there are " + std::to_string(count) + " views" +
+                            (stacked ? "" : " (not a stack)"));
+    }
+  };
+  if (!R.is_none() || !t.is_none()) {
+    if (!pose.is_none()) throw py::value_error("give pose, or R and t, not both");
+    if (R.is_none() || t.is_none()) throw py::value_error("R and t go together");
+    if (!ks) throw py::value_error("R and t need K");
+    const Matrices rs = MatricesOf(R, "R", {3, 3});
+    const Matrices ts = MatricesOf(t, "t", {3});
+    if (rs.Stacked != ts.Stacked || rs.Count != ts.Count) {
+      throw py::value_error("R and t must give the same number of views: R " +
+                            ShapeText(rs.Array) + ", t " + ShapeText(ts.Array));
+    }
+    matchK(rs.Count, rs.Stacked);
+    out.Stacked = rs.Stacked;
+    for (std::size_t v = 0; v < rs.Count; ++v) {
+      out.List.push_back(Checked(out.Stacked, v, [&] {
+        return CameraFromOpenCv(Matrix(rs, v), Matrix(ts, v), intrinsics(v, true), near);
+      }));
+    }
+    return out;
+  }
+  static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::optional<Matrices> poses;
+  if (!pose.is_none()) poses = MatricesOf(pose, "pose", {4, 4});
+  const std::size_t count = poses ? poses->Count : 1;
+  out.Stacked = poses && poses->Stacked;
+  matchK(count, out.Stacked);
+  for (std::size_t v = 0; v < count; ++v) {
+    out.List.push_back(Checked(out.Stacked, v, [&] {
+      return CameraFromGlPose(poses ? Matrix(*poses, v) : identity, intrinsics(v, false), near);
+    }));
+  }
+  return out;
+}
+
+struct Wanted {
+  bool Color = false, Depth = false, MeshId = false, FaceId = false;
+};
+
+Wanted WantedOf(const py::object& outputs) {
+  std::vector<std::string> names;
+  if (py::isinstance<py::str>(outputs)) {
+    names.push_back(outputs.cast<std::string>());
+  } else {
+    try {
+      names = outputs.cast<std::vector<std::string>>();
+    } catch (const py::cast_error&) {
+      throw py::type_error("outputs must be a sequence of names");
+    }
+  }
+  if (names.empty()) throw py::value_error("outputs names none of 'color', 'depth', 'mesh_id', 'face_id'");
+  Wanted w;
+  for (const std::string& name : names) {
+    if (name == "color") {
+      w.Color = true;
+    } else if (name == "depth") {
+      w.Depth = true;
+    } else if (name == "mesh_id") {
+      w.MeshId = true;
+    } else if (name == "face_id") {
+      w.FaceId = true;
+    } else {
+      throw py::value_error("outputs: '" + name +
+                            "' is not one of 'color', 'depth', 'mesh_id', 'face_id'");
+    }
+  }
+  return w;
+}
+
+// An output array in a buffer of the renderer's pool (no fresh memory when
+// an earlier result of the same size was dropped).
+template <class T>
+py::array_t<T> FrameArray(PyMeshRenderer& r, bool stacked, std::size_t views, int channels) {
+  std::vector<py::ssize_t> shape;
+  if (stacked) shape.push_back(py::ssize_t(views));
+  shape.push_back(r.Views.Height());
+  shape.push_back(r.Views.Width());
+  if (channels > 1) shape.push_back(channels);
+  std::size_t bytes = sizeof(T);
+  for (py::ssize_t side : shape) bytes *= std::size_t(side);
+  auto lent = std::make_unique<LentBuffer>(LentBuffer{r.Buffers, r.Buffers->Take(bytes), bytes});
+  T* data = reinterpret_cast<T*>(lent->Memory.get());
+  py::capsule owner(lent.get(), [](void* p) {
+    std::unique_ptr<LentBuffer> back(static_cast<LentBuffer*>(p));
+    back->Pool->Give(std::move(back->Memory), back->Bytes);
+  });
+  lent.release();
+  return py::array_t<T>(shape, data, owner);
+}
+
+py::dict Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
+                const py::object& R, const py::object& t, double fov, const py::object& outputs) {
+  const Wanted wanted = WantedOf(outputs);
+  MeshViews& mv = r.Views;
+  const double near = Locked(r, [](MeshViews& v) { return v.Settings.Near; });
+  const Cameras cameras = CamerasOf(mv, near, pose, K, R, t, fov);
+  const std::size_t views = cameras.List.size();
+  const std::size_t pixels = std::size_t(mv.Width()) * std::size_t(mv.Height());
+  py::dict result;
+  std::vector<ViewArrays> arrays(views);
+  auto add = [&](bool want, const char* name, auto sample, int channels, auto member) {
+    if (!want) return;
+    using T = decltype(sample);
+    auto array = FrameArray<T>(r, cameras.Stacked, views, channels);
+    T* data = array.mutable_data();
+    for (std::size_t v = 0; v < views; ++v) arrays[v].*member = data + v * pixels * std::size_t(channels);
+    result[name] = array;
+  };
+  add(wanted.Color, "color", uint8_t{}, 4, &ViewArrays::Color);
+  add(wanted.Depth, "depth", float{}, 1, &ViewArrays::Depth);
+  add(wanted.MeshId, "mesh_id", int32_t{}, 1, &ViewArrays::MeshId);
+  add(wanted.FaceId, "face_id", int64_t{}, 1, &ViewArrays::FaceId);
+  {
+    py::gil_scoped_release release;
+    Locked(r, [&](MeshViews& locked) { locked.Render(cameras.List, arrays); });
+  }
+  return result;
+}
+
+std::optional<std::array<double, 3>> TripleOrNone(const py::object& value, const char* name) {
+  if (value.is_none()) return std::nullopt;
+  std::array<double, 3> triple;
+  try {
+    triple = value.cast<std::array<double, 3>>();
+  } catch (const py::cast_error&) {
+    throw py::type_error(std::string(name) + " must be (x, y, z) or None");
+  }
+  for (double c : triple) {
+    if (!std::isfinite(c)) throw py::value_error(std::string(name) + " must be finite");
+  }
+  return triple;
+}
+
+}  // namespace
+
+void AddMeshPath(py::module_& module) {
+  py::class_<SharedMesh>(
+      module, "TriangleMesh",
+      "A read-only triangle mesh for MeshRenderer, Y up, fronts counter-clockwise. Adding it "
+      "to any number of renderers (on any threads) never copies it; it pickles with its "
+      "arrays, so it travels to worker processes.")
+      .def(py::init(&MeshOfArrays), py::arg("vertices"), py::arg("faces") = py::none(),
+           py::kw_only(), py::arg("face_colors") = py::none(),
+           py::arg("vertex_colors") = py::none(),
+           py::arg("color") = ColorTriple(DefaultTriangleMeshColor),
+           "TriangleMesh(vertices, faces, *, face_colors=None, vertex_colors=None, "
+           "color=(180, 160, 230))\n\n"
+           "vertices: (N, 3) real numbers (stored as float32); faces: (M, 3) integers, "
+           "counter-clockwise seen from the front. Instead of both, any object with "
+           ".vertices and .faces (a trimesh.Trimesh, say). face_colors (M, 3) or "
+           "vertex_colors (N, 3) bytes (a fourth column is ignored), else one color. Face ids "
+           "are the rows of faces. Raises TypeError or ValueError for bad arrays.")
+      .def_static("from_mesh", &MeshOfModel, py::arg("mesh"),
+                  "from_mesh(mesh: Mesh) -> TriangleMesh\n\n"
+                  "The triangles of a world3d.Mesh, turned from the Mesh's frame (+Y down, +Z "
+                  "away) to Y up: (x, y, z) becomes (x, -y, -z). Face ids are the faces given "
+                  "to that Mesh (Mesh.source_faces); one colour per face.")
+      .def_property_readonly("vertex_count", [](const SharedMesh& s) { return s.Mesh->VertexCount(); },
+                             "Vertices of the mesh.")
+      .def_property_readonly("triangle_count",
+                             [](const SharedMesh& s) { return s.Mesh->TriangleCount(); },
+                             "Triangles of the mesh.")
+      .def_property_readonly("vertices", [](const SharedMesh& s) { return PositionsArray(*s.Mesh); },
+                             "(N, 3) float32 positions (a copy).")
+      .def_property_readonly(
+          "faces",
+          [](const SharedMesh& s) {
+            return Copy<int64_t>(s.Mesh->Indices(),
+                                 {py::ssize_t(s.Mesh->TriangleCount()), py::ssize_t(3)});
+          },
+          "(M, 3) int64 vertex numbers (a copy).")
+      .def_property_readonly(
+          "bounds",
+          [](const SharedMesh& s) {
+            const TPoint3f &lo = s.Mesh->BoundsMin(), &hi = s.Mesh->BoundsMax();
+            return py::make_tuple(py::make_tuple(lo.X, lo.Y, lo.Z),
+                                  py::make_tuple(hi.X, hi.Y, hi.Z));
+          },
+          "((xmin, ymin, zmin), (xmax, ymax, zmax)) of the vertices.")
+      .def(py::pickle(&StateOf, &MeshOfState))
+      .def("__repr__", [](const SharedMesh& s) {
+        return "<world3d.TriangleMesh " + std::to_string(s.Mesh->VertexCount()) +
+               " vertices, " + std::to_string(s.Mesh->TriangleCount()) + " triangles>";
+      });
+
+  module.def("load_mesh", &LoadOneMesh, py::arg("path"), py::arg("radius") = 1.0,
+             "load_mesh(path, radius=1.0) -> TriangleMesh\n\n"
+             "A mesh file (every format load reads) as one TriangleMesh: centred on the origin, "
+             "scaled so its farthest vertex lies `radius` from it, the file's up axis turned "
+             "to +Y. Face ids count the file's faces across its meshes. Raises "
+             "world3d.LoadError (an OSError).");
+
+  py::class_<PyMeshRenderer> renderer(
+      module, "MeshRenderer",
+      "Draws TriangleMeshes with a depth test, GL's conventions, from camera poses (OpenGL "
+      "camera-to-world 4x4, or OpenCV K, R, t), one view or a stack of views on all cores "
+      "with the GIL released. The same bits for any thread count.");
+  renderer.def(
+      py::init([](int32_t width, int32_t height, int32_t supersample,
+                  std::optional<int32_t> threads, const std::string& shading,
+                  const std::array<int64_t, 3>& background, double near) {
+        auto r = std::make_unique<PyMeshRenderer>(width, height, ThreadsOf(threads));
+        r->Views.Settings.Supersampling = SupersampleOf(supersample);
+        r->Views.Settings.Shading = ShadingOf(shading);
+        r->Views.Settings.Background = ColorValue(background);
+        r->Views.Settings.Near = NearOf(near);
+        return r;
+      }),
+      py::arg("width"), py::arg("height"), py::kw_only(), py::arg("supersample") = 1,
+      py::arg("threads") = py::none(), py::arg("shading") = "gouraud",
+      py::arg("background") = std::array<int64_t, 3>{0, 0, 0}, py::arg("near") = 0.01,
+      "MeshRenderer(width, height, *, supersample=1, threads=None, shading='gouraud', "
+      "background=(0, 0, 0), near=0.01)\n\n"
+      "width, height: 1 to 65536; supersample: 1, 2, 4, 8 or 16 samples a side; threads: "
+      "None for all; shading 'flat', 'gouraud' or 'phong'; near: the near plane's distance.");
+  renderer.def(
+      "add",
+      [](PyMeshRenderer& r, const py::object& mesh, const py::object& transform,
+         std::optional<int32_t> meshId) {
+        if (!py::isinstance<SharedMesh>(mesh)) {
+          throw py::type_error("add takes a TriangleMesh (TriangleMesh.from_mesh turns a Mesh)");
+        }
+        if (meshId && *meshId < 0) {
+          throw py::value_error("mesh_id must be 0 or more (-1 marks empty pixels)");
+        }
+        const TMeshTransform m = TransformOf(transform);
+        return Locked(r, [&](MeshViews& v) {
+          const int32_t id = meshId ? *meshId : int32_t(v.MeshCount());
+          return v.Add(mesh.cast<const SharedMesh&>().Mesh, m, id);
+        });
+      },
+      py::arg("mesh"), py::arg("transform") = py::none(), py::arg("mesh_id") = py::none(),
+      "add(mesh, transform=None, mesh_id=None) -> int\n\n"
+      "Adds a TriangleMesh (shared, not copied) with its model-to-world transform, (4, 4) or "
+      "(3, 4), and the id its pixels get in mesh_id (default: its slot). Returns its slot.");
+  renderer.def(
+      "clear", [](PyMeshRenderer& r) { Locked(r, [](MeshViews& v) { v.Clear(); }); },
+      "Removes every mesh.");
+  renderer.def_property_readonly(
+      "mesh_count", [](PyMeshRenderer& r) { return Locked(r, [](MeshViews& v) { return v.MeshCount(); }); },
+      "Meshes added.");
+  renderer.def_property_readonly("width", [](PyMeshRenderer& r) { return r.Views.Width(); });
+  renderer.def_property_readonly("height", [](PyMeshRenderer& r) { return r.Views.Height(); });
+  renderer.def_property_readonly("threads", [](PyMeshRenderer& r) { return r.Views.Threads(); },
+                                 "Threads drawing (all of them unless given).");
+  renderer.def_property(
+      "light",
+      [](PyMeshRenderer& r) -> py::object {
+        return Locked(r, [](MeshViews& v) -> py::object {
+          if (v.Settings.LightFollowsCamera || v.Settings.LightAtInfinity) return py::none();
+          return py::cast(v.Settings.Light);
+        });
+      },
+      [](PyMeshRenderer& r, const py::object& value) {
+        const auto point = TripleOrNone(value, "light");
+        Locked(r, [&](MeshViews& v) {
+          v.Settings.LightFollowsCamera = !point;
+          v.Settings.LightAtInfinity = !point;
+          if (point) v.Settings.Light = *point;
+        });
+      },
+      "A point light at (x, y, z) in world coordinates, or None. Setting it replaces "
+      "light_direction. With neither, the light is at infinity behind the viewer.");
+  renderer.def_property(
+      "light_direction",
+      [](PyMeshRenderer& r) -> py::object {
+        return Locked(r, [](MeshViews& v) -> py::object {
+          if (v.Settings.LightFollowsCamera || !v.Settings.LightAtInfinity) return py::none();
+          return py::cast(v.Settings.Light);
+        });
+      },
+      [](PyMeshRenderer& r, const py::object& value) {
+        const auto direction = TripleOrNone(value, "light_direction");
+        if (direction && (*direction)[0] == 0 && (*direction)[1] == 0 && (*direction)[2] == 0) {
+          throw py::value_error("light_direction must not be zero");
+        }
+        Locked(r, [&](MeshViews& v) {
+          v.Settings.LightFollowsCamera = !direction;
+          v.Settings.LightAtInfinity = true;
+          if (direction) v.Settings.Light = *direction;
+        });
+      },
+      "A light at infinity: the direction (x, y, z) toward it, the same at every point; or "
+      "None. Setting it replaces light. With neither (the default), the direction is the "
+      "camera's backward axis: lit from behind the viewer in every view.");
+  renderer.def_property(
+      "ambient", [](PyMeshRenderer& r) { return Locked(r, [](MeshViews& v) { return int32_t(v.Settings.Ambient); }); },
+      [](PyMeshRenderer& r, int32_t value) {
+        const uint8_t level = LevelOf(value, "ambient");
+        Locked(r, [&](MeshViews& v) { v.Settings.Ambient = level; });
+      },
+      "Light level everywhere, 0 to 255 (40).");
+  renderer.def_property(
+      "diffuse", [](PyMeshRenderer& r) { return Locked(r, [](MeshViews& v) { return int32_t(v.Settings.Diffuse); }); },
+      [](PyMeshRenderer& r, int32_t value) {
+        const uint8_t level = LevelOf(value, "diffuse");
+        Locked(r, [&](MeshViews& v) { v.Settings.Diffuse = level; });
+      },
+      "Light level facing the light, added to ambient, 0 to 255 (215).");
+  renderer.def_property(
+      "shading",
+      [](PyMeshRenderer& r) { return Locked(r, [](MeshViews& v) { return std::string(ShadingName(v.Settings.Shading)); }); },
+      [](PyMeshRenderer& r, const std::string& name) {
+        const TMeshShading s = ShadingOf(name);
+        Locked(r, [&](MeshViews& v) { v.Settings.Shading = s; });
+      },
+      "'flat', 'gouraud' or 'phong'.");
+  renderer.def_property(
+      "supersample",
+      [](PyMeshRenderer& r) { return Locked(r, [](MeshViews& v) { return v.Settings.Supersampling; }); },
+      [](PyMeshRenderer& r, int32_t n) {
+        const int32_t s = SupersampleOf(n);
+        Locked(r, [&](MeshViews& v) { v.Settings.Supersampling = s; });
+      },
+      "Samples a pixel side: 1, 2, 4, 8 or 16.");
+  renderer.def_property(
+      "background",
+      [](PyMeshRenderer& r) { return Locked(r, [](MeshViews& v) { return ColorTriple(v.Settings.Background); }); },
+      [](PyMeshRenderer& r, const std::array<int64_t, 3>& c) {
+        const uint32_t rgb = ColorValue(c);
+        Locked(r, [&](MeshViews& v) { v.Settings.Background = rgb; });
+      },
+      "(r, g, b) behind the meshes (alpha stays the coverage).");
+  renderer.def_property(
+      "near", [](PyMeshRenderer& r) { return Locked(r, [](MeshViews& v) { return v.Settings.Near; }); },
+      [](PyMeshRenderer& r, double value) {
+        const double n = NearOf(value);
+        Locked(r, [&](MeshViews& v) { v.Settings.Near = n; });
+      },
+      "The near plane's distance along the view axis; nearer parts are not drawn.");
+  renderer.def("render", &Render, py::arg("pose") = py::none(), py::kw_only(),
+               py::arg("K") = py::none(), py::arg("R") = py::none(), py::arg("t") = py::none(),
+               py::arg("fov") = 60.0, py::arg("outputs") = py::make_tuple("color"),
+               "render(pose=None, *, K=None, R=None, t=None, fov=60.0, outputs=('color',)) -> "
+               "dict\n\n"
+               "pose: a (4, 4) camera-to-world matrix in OpenGL's convention (looks down -Z, "
+               "+Y up, +X right), or a stack (V, 4, 4); None: at the origin looking down -Z. "
+               "Intrinsics from fov (vertical degrees; fx = fy = (H/2)/tan(fov/2), principal "
+               "point at the frame's centre) or from K (3, 3) or (V, 3, 3) (fov is then not used), its principal "
+               "point in pixel coordinates where pixel i covers [i, i+1). Or OpenCV's "
+               "world-to-camera R (3, 3)/(V, 3, 3) and t (3,)/(V, 3) with K required, x_cam = "
+               "R X + t, looking down +Z, Y down, pixel centres at integers.\n"
+               "Returns a dict of the outputs asked for: 'color' (H, W, 4) uint8 RGBA with "
+               "alpha the coverage, 'depth' (H, W) float32 the distance along the view axis "
+               "(inf where empty), 'mesh_id' (H, W) int32 and 'face_id' (H, W) int64 (-1 where "
+               "empty); a stack adds a leading V axis. A stack is drawn one view per thread. "
+               "Raises ValueError or TypeError (nothing drawn) for a pose that is not rigid, a "
+               "bad K, wrong shapes or counts.");
+}
+
+}  // namespace world3d::python

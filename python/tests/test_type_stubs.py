@@ -1,0 +1,43 @@
+"""The type stubs (python/world3d.pyi) against the README's Python examples:
+`mypy --strict` finds no error in them. Skipped where Debian's mypy is not
+installed."""
+import pathlib
+import re
+import subprocess
+import sys
+
+import pytest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+
+def readme_examples():
+    text = (ROOT / "README.md").read_text()
+    return re.findall(r"```python\n(.*?)```", text, flags=re.S)
+
+
+def test_readme_examples_pass_mypy_strict(tmp_path):
+    try:
+        import mypy  # noqa: F401
+    except ImportError:
+        pytest.skip("mypy is not installed (Debian package mypy): the stubs are not checked")
+    examples = readme_examples()
+    assert len(examples) >= 2
+    for i, code in enumerate(examples):
+        (tmp_path / f"readme_example_{i}.py").write_text(code)
+    # Pillow 9 ships no type information: its imports are taken as Any.
+    (tmp_path / "mypy.ini").write_text("[mypy]\n[mypy-PIL.*]\nignore_missing_imports = True\n")
+    result = subprocess.run(
+        [sys.executable, "-m", "mypy", "--strict", "--no-incremental", "--cache-dir", "/dev/null",
+         "--config-file", str(tmp_path / "mypy.ini"), str(tmp_path)],
+        capture_output=True, text=True, env={"MYPYPATH": str(ROOT / "python"),
+                                             "PATH": "/usr/bin:/bin"})
+    assert result.returncode == 0, result.stdout + result.stderr
+
+
+def test_stubs_name_every_public_name_of_the_module():
+    import world3d
+    stub = (ROOT / "python" / "world3d.pyi").read_text()
+    public = {name for name in dir(world3d) if not name.startswith("_")} | {"__version__"}
+    missing = {name for name in public if not re.search(rf"\b{name}\b", stub)}
+    assert not missing
