@@ -19,6 +19,7 @@
 #include "render/face_depth.h"
 #include "render/face_fan.h"
 #include "render/frame_pipeline.h"
+#include "render/frame_settings.h"
 #include "render/near_clip.h"
 #include "render/world_items.h"
 #include "world3d/message.h"
@@ -26,33 +27,32 @@
 
 namespace world3d::fan_face {
 
-// Face `faceIndex` of model `modelIndex` drawn as its fan by `Shading`; the
-// positions are scaled by the supersampling factor in long double and
-// rounded once to float by the shading.
+// Face `faceIndex` of model `modelIndex` drawn as its fan by `Shading` with
+// the frame's settings; the positions are scaled by the supersampling factor
+// in long double and rounded once to float by the shading.
 template <class Shading>
-void Draw(T3DWorld& world, FramePipeline& pipeline, int32_t modelIndex, int32_t faceIndex) {
+void Draw(T3DWorld& world, FramePipeline& pipeline, const FrameSettings& frame,
+          int32_t modelIndex, int32_t faceIndex) {
   using Triangle = typename Shading::Triangle;
   Guarded(Shading::kFaceGuard, [&] {
     T3DModel& model = world_items::ModelAt(world, modelIndex);
     TFace& face = world_items::FaceAt(model, faceIndex);
-    const long double factor = pipeline.Factor();
-    const uint8_t shift = pipeline.Shift();
-    const bool depthTested = pipeline.DepthTested();
+    const long double factor = frame.factor;
     Shading shading(world, pipeline, model, face, factor);
 
     size_t fanTriangle = 0;
     triangle_walk::ForEachFanTriangle<Triangle>(
         face.Vertices.size(), [&](auto& slot, size_t position) { shading.Fill(slot, position); },
         [&](const Triangle& slots) {
-          const int32_t maxX = triangle_walk::LastIndex(world.Viewport.Right, shift);
-          const int32_t maxY = triangle_walk::LastIndex(world.Viewport.Bottom, shift);
+          const int32_t maxX = triangle_walk::LastIndex(frame.viewportWidth, frame.shift);
+          const int32_t maxY = triangle_walk::LastIndex(frame.viewportHeight, frame.shift);
           const size_t j = fanTriangle++;
-          if (!depthTested) {
+          if (!frame.depthTested) {
             shading.Submit(maxX, maxY, slots, nullptr);
             return;
           }
           face_depth::DrawFanTriangle(
-              world, modelIndex, faceIndex, model, face, j, slots,
+              world, frame.factor, modelIndex, faceIndex, model, face, j, slots,
               [&](const TVertex& a, const TVertex& b, const CutCorner& cut) {
                 return shading.CornerAtNear(a, b, cut);
               },

@@ -74,6 +74,7 @@
 #include "render/drawn_blocks.h"
 #include "render/frame_bands.h"
 #include "render/frame_plan.h"
+#include "render/frame_settings.h"
 #include "render/gouraud_spans.h"
 #include "render/phong_spans.h"
 #include "render/wireframe_edges.h"
@@ -166,8 +167,10 @@ class FramePipeline {
 
   // Whether Render is planning its frame (a drawing call joins the plan).
   bool Planning() const { return planning_; }
-  // Whether the faces now being planned are drawn with the depth test.
-  bool DepthTested() const { return planning_ && plan_.DepthTested(); }
+  // The settings of the frame now planned, read once when its planning
+  // started; outside Render, those a drawing routine called now is drawn
+  // with (never the depth test).
+  FrameSettings Settings() const;
   // The surface readout of the last frame (T3DWorld::Surface).
   const TSurface& Surface() const { return surface_; }
 
@@ -204,6 +207,8 @@ class FramePipeline {
   template <class Add>
   void Submit(Add&& add);
   void DrawAtOnce(const FramePlan& plan);
+  // The world's and the pipeline's settings as they are now.
+  FrameSettings ReadSettings(bool depthTested) const;
   // A job for the drawing target with the band height for the threads.
   FrameJob JobFor(const JoinedPlan& plan, int32_t width, int32_t height, int32_t threads);
   int32_t DrawingThreads() const;
@@ -223,6 +228,7 @@ class FramePipeline {
   DrawnBlocks drawnBlocks_;
   bool planning_ = false;
   bool keepSurface_ = false;  // the frame now planned fills surface_
+  FrameSettings settings_;  // the frame now planned (or last planned)
   // The frame's plan in parts, in drawing order: plan_ (the calling
   // thread's items), then each chunk's plan as it is joined, and a tail part
   // for calling-thread items after chunks. All kept from frame to frame for

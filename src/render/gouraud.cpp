@@ -18,6 +18,7 @@
 #include "render/cpu_features.h"
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
+#include "render/face_drawers.h"
 #include "render/fan_face.h"
 #include "render/frame_pipeline.h"
 #include "render/gouraud_spans.h"
@@ -301,8 +302,13 @@ class GouraudFan {
 
 }  // namespace
 
+void DrawGouraudFace(T3DWorld& world, FramePipeline& pipeline, const FrameSettings& frame,
+                     int32_t modelIndex, int32_t faceIndex) {
+  fan_face::Draw<GouraudFan>(world, pipeline, frame, modelIndex, faceIndex);
+}
+
 void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
-  fan_face::Draw<GouraudFan>(*this, *pipeline_, ModelIndex, FaceIndex);
+  DrawGouraudFace(*this, *pipeline_, pipeline_->Settings(), ModelIndex, FaceIndex);
 }
 
 }  // namespace world3d

@@ -11,6 +11,7 @@
 
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
+#include "render/face_drawers.h"
 #include "render/fan_face.h"
 #include "render/frame_pipeline.h"
 #include "render/near_clip.h"
@@ -191,8 +192,13 @@ class PhongFan {
 
 }  // namespace
 
+void DrawPhongFace(T3DWorld& world, FramePipeline& pipeline, const FrameSettings& frame,
+                   int32_t modelIndex, int32_t faceIndex) {
+  fan_face::Draw<PhongFan>(world, pipeline, frame, modelIndex, faceIndex);
+}
+
 void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
-  fan_face::Draw<PhongFan>(*this, *pipeline_, ModelIndex, FaceIndex);
+  DrawPhongFace(*this, *pipeline_, pipeline_->Settings(), ModelIndex, FaceIndex);
 }
 
 }  // namespace world3d
