@@ -8,7 +8,8 @@
 // meet the band is drawn in the plan's order, restricted to the band's
 // rows (with the depth test, against the band's sample depths, kept by the
 // worker beside the band), and the band's blocks are reduced into the output
-// frame (and the depths into the surface readout when asked). Each pixel
+// frame (and the depths into the surface readout when asked); the steps
+// around the items are band_steps.h's. Each pixel
 // lies in exactly one band, and within a band it gets the plan's writes in
 // the plan's order, so the pixels do not depend on the band
 // layout or on which thread draws which band. Bands are handed out in
