@@ -38,27 +38,29 @@ inline std::vector<TVector> FaceCorners(T3DModel& model, const TFace& face) {
   return corners;
 }
 
-// The world's camera on its drawing target.
-inline DepthView ViewOf(const T3DWorld& world) {
+// The world's camera on a drawing target `factor` times the output frame's
+// size along each axis.
+inline DepthView ViewOf(const T3DWorld& world, uint8_t factor) {
   using Extended = long double;
   return {Extended(world.Camera.FocalLength), Extended(world.Camera.CenterX),
-          Extended(world.Camera.CenterY), Extended(world.SuperFactor())};
+          Extended(world.Camera.CenterY), Extended(factor)};
 }
 
 // The depth of face `faceIndex` of model `modelIndex` (or of a triangle of
 // its fan) from those corners.
-inline FaceDepth DepthOfFace(const T3DWorld& world, int32_t modelIndex, int32_t faceIndex,
-                             std::span<const TVector> corners) {
-  return {PlaneThrough(corners, ViewOf(world)), modelIndex, faceIndex};
+inline FaceDepth DepthOfFace(const T3DWorld& world, uint8_t factor, int32_t modelIndex,
+                             int32_t faceIndex, std::span<const TVector> corners) {
+  return {PlaneThrough(corners, ViewOf(world, factor)), modelIndex, faceIndex};
 }
 
 // The same from all of the face's corners, read where they are.
-inline FaceDepth DepthOfFace(const T3DWorld& world, int32_t modelIndex, int32_t faceIndex,
-                             T3DModel& model, const TFace& face) {
+inline FaceDepth DepthOfFace(const T3DWorld& world, uint8_t factor, int32_t modelIndex,
+                             int32_t faceIndex, T3DModel& model, const TFace& face) {
   const auto corner = [&](std::size_t i) {
     return world_items::VertexAt(model, face.Vertices[i]).ViewPos;
   };
-  return {PlaneThrough(face.Vertices.size(), corner, ViewOf(world)), modelIndex, faceIndex};
+  return {PlaneThrough(face.Vertices.size(), corner, ViewOf(world, factor)), modelIndex,
+          faceIndex};
 }
 
 // Whether any of the face's corners lies nearer than `nearDistance`
@@ -78,11 +80,11 @@ inline bool FaceCrossesNear(T3DModel& model, const TFace& face, double nearDista
 // corners cornerOf(upper, lower, cut) makes from the two corners of the
 // face's edge a cut corner lies on (the same corner twice for one kept).
 template <class Triangle, class CornerOf, class Submit>
-void DrawFanTriangle(T3DWorld& world, int32_t modelIndex, int32_t faceIndex, T3DModel& model,
-                     const TFace& face, std::size_t j, const Triangle& slots, CornerOf&& cornerOf,
-                     Submit&& submit) {
+void DrawFanTriangle(T3DWorld& world, uint8_t factor, int32_t modelIndex, int32_t faceIndex,
+                     T3DModel& model, const TFace& face, std::size_t j, const Triangle& slots,
+                     CornerOf&& cornerOf, Submit&& submit) {
   const std::array<TVector, 3> corners = FanCorners(model, face, j);
-  const FaceDepth depth = DepthOfFace(world, modelIndex, faceIndex, corners);
+  const FaceDepth depth = DepthOfFace(world, factor, modelIndex, faceIndex, corners);
   if (!CrossesNear(corners, world.Camera.Near)) {
     submit(slots, &depth);
     return;

@@ -9,7 +9,9 @@
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
 #include "render/face_depth.h"
+#include "render/face_drawers.h"
 #include "render/frame_pipeline.h"
+#include "render/frame_settings.h"
 #include "render/limits.h"
 #include "render/near_clip.h"
 #include "render/round_half_even.h"
@@ -101,10 +103,10 @@ void PolygonPoints(uint8_t factor, std::size_t count, Screen&& screen,
 }
 
 // The face's own corners, each checked as it is reached.
-void PolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face,
+void PolygonPoints(uint8_t factor, T3DModel& model, const TFace& face,
                    std::vector<TPoint>& points) {
   PolygonPoints(
-      world.SuperFactor(), face.Vertices.size(),
+      factor, face.Vertices.size(),
       [&](std::size_t i) {
         const TVertex& vertex = world_items::VertexAt(model, face.Vertices[i]);
         return TScreenPoint{vertex.ScreenX, vertex.ScreenY};
@@ -114,11 +116,11 @@ void PolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face,
 
 // The corners of the face cut at the near plane (near_clip.h): a cut
 // corner is projected from its edge's mixed camera-space position.
-void CutPolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face,
+void CutPolygonPoints(T3DWorld& world, uint8_t factor, T3DModel& model, const TFace& face,
                       std::span<const TVector> view, const std::vector<CutCorner>& cut,
                       std::vector<TPoint>& points) {
   PolygonPoints(
-      world.SuperFactor(), cut.size(),
+      factor, cut.size(),
       [&](std::size_t i) {
         const TVertex& vertex = world_items::VertexAt(model, face.Vertices[cut[i].from]);
         TScreenPoint screen{vertex.ScreenX, vertex.ScreenY};
@@ -132,32 +134,39 @@ void CutPolygonPoints(T3DWorld& world, T3DModel& model, const TFace& face,
 
 }  // namespace
 
-void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
+void DrawFlatFace(T3DWorld& world, FramePipeline& pipeline, const FrameSettings& frame,
+                  int32_t modelIndex, int32_t faceIndex) {
   Guarded("Exception in World FlatFace Method", [&] {
-    T3DModel& model = world_items::ModelAt(*this, ModelIndex);
-    TFace& face = world_items::FaceAt(model, FaceIndex);
+    T3DModel& model = world_items::ModelAt(world, modelIndex);
+    TFace& face = world_items::FaceAt(model, faceIndex);
 
-    const TVector toLight = UnitVector(SubVectors(LightPos, face.Center));
-    face.Lightness = FaceLightness(DotProduct(face.Normal, toLight), Diffuse, Ambient);
+    const TVector toLight = UnitVector(SubVectors(world.LightPos, face.Center));
+    face.Lightness = FaceLightness(DotProduct(face.Normal, toLight), world.Diffuse, world.Ambient);
     const TColor color = RGBToColor(HSLToRGB({face.Hue, face.Lightness, face.Saturation}));
 
     // Kept from face to face on each thread, as the corners above.
     thread_local std::vector<TPoint> points;
-    PolygonPoints(*this, model, face, points);
+    PolygonPoints(frame.factor, model, face, points);
     // With the depth test the whole polygon has the plane of its corners
     // and is cut at Near when it reaches nearer (near_clip.h). A polygon
     // without points (a corner not a finite number) draws nothing either way.
-    if (!pipeline_->DepthTested() || points.empty()) {
-      pipeline_->SubmitPolygon(points, color);
+    if (!frame.depthTested || points.empty()) {
+      pipeline.SubmitPolygon(points, color);
       return;
     }
-    const FaceDepth depth = face_depth::DepthOfFace(*this, ModelIndex, FaceIndex, model, face);
-    if (face_depth::FaceCrossesNear(model, face, Camera.Near)) {
+    const FaceDepth depth =
+        face_depth::DepthOfFace(world, frame.factor, modelIndex, faceIndex, model, face);
+    if (face_depth::FaceCrossesNear(model, face, world.Camera.Near)) {
       const std::vector<TVector> corners = face_depth::FaceCorners(model, face);
-      CutPolygonPoints(*this, model, face, corners, CutAtNear(corners, Camera.Near), points);
+      CutPolygonPoints(world, frame.factor, model, face, corners,
+                       CutAtNear(corners, world.Camera.Near), points);
     }
-    pipeline_->SubmitPolygon(points, color, &depth);
+    pipeline.SubmitPolygon(points, color, &depth);
   });
+}
+
+void T3DWorld::FlatFace(int32_t ModelIndex, int32_t FaceIndex) {
+  DrawFlatFace(*this, *pipeline_, pipeline_->Settings(), ModelIndex, FaceIndex);
 }
 
 }  // namespace world3d

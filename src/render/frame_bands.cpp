@@ -1,13 +1,13 @@
-// The band drawer: binning, the per-band stretch, drawing and reduction, and
-// the hand-out of bands to the workers.
+// The band drawer: binning, the hand-out of bands to the workers, and each
+// band's items drawn in the plan's order (the steps around them are
+// band_steps.h's).
 #include "render/frame_bands.h"
 
 #include <algorithm>
 #include <atomic>
 
+#include "render/band_steps.h"
 #include "render/canvas.h"
-#include "render/supersample_rows.h"
-#include "render/surface_rows.h"
 
 namespace world3d {
 
@@ -132,162 +132,95 @@ WorkerPool* BandDrawer::Pool(int32_t threads) {
   return pool_.get();
 }
 
-// Only the runs of drawn blocks are cleared: no item draws outside them, and
-// the surface readout reads nothing else.
-DepthRows BandDrawer::StartDepth(const FrameJob& job, int64_t first, int64_t end,
-                                 Worker& worker) const {
-  DepthRows depth;
-  depth.base = worker.depth.data();
-  depth.items = job.surface ? worker.depthItems.data() : nullptr;
-  depth.stride = std::size_t(job.targetWidth);
-  depth.first = first;
-  depth.nearLimit = job.nearLimit;
-  const int64_t factor = int64_t(1) << job.shift;
-  for (int64_t j = first >> job.shift; j < end >> job.shift; ++j) {
-    auto clear = [&](int32_t from, int32_t to) {
-      for (int64_t r = j * factor; r < (j + 1) * factor; ++r) {
-        std::fill(depth.Row(r) + from * factor, depth.Row(r) + to * factor, 0.0f);
-      }
-    };
-    if (job.blocks) {
-      job.blocks->ForEachRun(int32_t(j), job.output->Width(), clear);
-    } else {
-      clear(0, job.output->Width());
-    }
-  }
-  return depth;
+// A band's steps in order: its rows made ready (stretched from the output
+// frame while supersampling, its depths emptied with the depth test), its
+// items drawn, its depths read out into the surface, its blocks reduced.
+void BandDrawer::DrawBand(const FrameJob& job, int64_t index, Worker& worker) {
+  const band_steps::Band band = band_steps::BandOf(job, index);
+  const TargetRows rows = band_steps::RowsOf(job, band, worker.scratch);
+  if (job.stretch) band_steps::Stretch(job, band, rows);
+  const bool depthTested = job.plan->DepthTested();
+  const DepthRows depth =
+      depthTested ? band_steps::StartDepth(job, band, worker.depth.data(),
+                                           job.surface ? worker.depthItems.data() : nullptr)
+                  : DepthRows{};
+  DrawItems(job, index, rows, depth, worker);
+  if (job.surface && depthTested) band_steps::ReadOutSurface(job, band, depth);
+  if (job.reduce) band_steps::Reduce(job, band, rows, worker.sources, worker.columnSums);
 }
 
-void BandDrawer::DrawBand(const FrameJob& job, int64_t band, Worker& worker) {
-  const int64_t first = band * job.bandRows;
-  const int64_t end = std::min<int64_t>(first + job.bandRows, job.targetHeight);
-  TargetRows rows;
-  switch (job.mode) {
-    case FrameMode::OutputFrame:
-      rows = TargetRows::Window(*job.output, first, end);
-      break;
-    case FrameMode::KeptEnlarged:
-      rows = TargetRows::Window(*job.enlarged, first, end);
-      break;
-    case FrameMode::ScratchBands:
-      rows.base = worker.scratch.ScanLine(0);
-      rows.stride = worker.scratch.Stride();
-      rows.width = job.targetWidth;
-      rows.height = job.targetHeight;
-      rows.first = first;
-      rows.end = end;
-      break;
-  }
-  const int64_t factor = int64_t(1) << job.shift;
-  const int32_t outputWidth = job.output->Width();
-  auto forEachRun = [&](int64_t j, auto&& visit) {
-    if (job.blocks) {
-      job.blocks->ForEachRun(int32_t(j), outputWidth, visit);
-    } else {
-      visit(int32_t(0), outputWidth);
-    }
-  };
-
-  if (job.stretch && job.mode != FrameMode::OutputFrame) {
-    for (int64_t j = first >> job.shift; j < end >> job.shift; ++j) {
-      const uint8_t* in = job.output->ScanLine(int32_t(j));
-      if (job.mode == FrameMode::KeptEnlarged) {
-        // The kept frame is whole after Render: every block is stretched.
-        for (int64_t r = 0; r < factor; ++r) {
-          StretchRow(rows.Row(j * factor + r), in, int64_t(outputWidth) * factor, factor);
-        }
-      } else {
-        // Scratch: only the blocks that will be reduced need their samples.
-        forEachRun(j, [&](int32_t from, int32_t to) {
-          for (int64_t r = 0; r < factor; ++r) {
-            StretchRow(rows.Row(j * factor + r) + 4 * int64_t(from) * factor, in + 4 * int64_t(from),
-                       int64_t(to - from) * factor, factor);
-          }
-        });
-      }
-    }
-  }
-
+void BandDrawer::DrawItems(const FrameJob& job, int64_t index, const TargetRows& rows,
+                           const DepthRows& depth, Worker& worker) {
   const JoinedPlan& joined = *job.plan;
   const bool depthTested = joined.DepthTested();
-  const DepthRows depth = depthTested ? StartDepth(job, first, end, worker) : DepthRows{};
   // The band's items come in increasing number: the part that holds them
   // only moves forward.
   std::size_t part = 0;
-  for (uint32_t k = binStart_[std::size_t(band)]; k < binStart_[std::size_t(band) + 1]; ++k) {
+  for (uint32_t k = binStart_[std::size_t(index)]; k < binStart_[std::size_t(index) + 1]; ++k) {
     const uint32_t itemIndex = binItems_[k];
     while (itemIndex >= joined.ItemBase(part + 1)) ++part;
     const FramePlan& plan = joined.Part(part);
-    const FramePlan::Item& item = plan.Items()[itemIndex - joined.ItemBase(part)];
-    const TargetRows window = rows.Before(item.stopRow);
-    // A triangle that ends in this band needs no cursor kept for later.
-    const bool endsHere = std::min(item.lastRow, item.stopRow - 1) < end;
+    const uint32_t inPart = itemIndex - joined.ItemBase(part);
+    const FramePlan::Item& item = plan.Items()[inPart];
+    // Edges are drawn over whatever is there, untested.
     DepthTest test;
     if (depthTested && item.kind != FramePlan::Kind::Edge) {
-      test = {&depth, plan.DepthOf(itemIndex - joined.ItemBase(part)).plane, int32_t(itemIndex),
-              worker.pass.data()};
+      test = {&depth, plan.DepthOf(inPart).plane, int32_t(itemIndex), worker.pass.data()};
     }
-    const DepthTest* tested = test.rows ? &test : nullptr;
-    switch (item.kind) {
-      case FramePlan::Kind::Gouraud: {
-        const gouraud_spans::Prepared& triangle = plan.GouraudAt(item.index);
-        const uint32_t slot = joined.GouraudBase(part) + item.index;
-        if (endsHere && !worker.gouraud.Has(slot)) {
-          gouraud_spans::Cursor cursor;
-          gouraud_spans::DrawRows(triangle, cursor, window, tested);
-        } else {
-          gouraud_spans::DrawRows(triangle, worker.gouraud.For(slot), window, tested);
-          if (endsHere) worker.gouraud.Release(slot);
-        }
-        break;
-      }
-      case FramePlan::Kind::Phong: {
-        const FramePlan::PhongTriangle& phong = plan.PhongAt(item.index);
-        const uint32_t slot = joined.PhongBase(part) + item.index;
-        if (endsHere && !worker.phong.Has(slot)) {
-          phong_spans::Cursor cursor;
-          phong_spans::DrawRows(phong.triangle, phong.light, cursor, window, tested);
-        } else {
-          phong_spans::DrawRows(phong.triangle, phong.light, worker.phong.For(slot), window,
-                                tested);
-          if (endsHere) worker.phong.Release(slot);
-        }
-        break;
-      }
-      case FramePlan::Kind::Polygon: {
-        const FramePlan::Polygon& polygon = plan.PolygonAt(item.index);
-        DrawPolygon(window, plan.PointsOf(polygon), polygon.color, tested);
-        break;
-      }
-      case FramePlan::Kind::Edge:
-        wireframe_edges::Draw(window, plan.EdgeAt(item.index));
-        break;
-    }
+    DrawItem(joined, part, item, rows, test.rows ? &test : nullptr, worker);
   }
+}
 
-  if (job.surface && depthTested) {
-    for (int64_t j = first >> job.shift; j < end >> job.shift; ++j) {
-      surface_rows::Clear(*job.surface, j);
-      forEachRun(j, [&](int32_t from, int32_t to) {
-        surface_rows::Reduce(depth, joined, factor, j, from, to, *job.surface);
-      });
-    }
+namespace {
+
+// A triangle's rows in the band through its cursor: the one kept in `slots`
+// when it went on past a band before or goes on past this one, else a fresh
+// one kept nowhere. A triangle that ends here gives its kept cursor back.
+template <class Cursor, class Slots, class DrawRows>
+void DrawTriangleRows(Slots& slots, uint32_t slot, bool endsHere, DrawRows&& drawRows) {
+  if (endsHere && !slots.Has(slot)) {
+    Cursor cursor;
+    drawRows(cursor);
+    return;
   }
+  drawRows(slots.For(slot));
+  if (endsHere) slots.Release(slot);
+}
 
-  if (job.reduce && job.mode != FrameMode::OutputFrame) {
-    const auto level = uint8_t(2 * job.shift);  // the sum of F x F samples shifted by log2(F x F)
-    worker.sources.resize(std::size_t(factor));
-    for (int64_t j = first >> job.shift; j < end >> job.shift; ++j) {
-      forEachRun(j, [&](int32_t from, int32_t to) {
-        const int64_t offset = 4 * int64_t(from) * factor;
-        for (int64_t r = 0; r < factor; ++r) {
-          worker.sources[std::size_t(r)] = rows.Row(j * factor + r) + offset;
-        }
-        supersample_rows::ReduceRow(worker.sources.data(), int32_t(factor), to - from, level,
-                                    job.output->ScanLine(int32_t(j)) + 4 * int64_t(from),
-                                    worker.columnSums);
-      });
+}  // namespace
+
+void BandDrawer::DrawItem(const JoinedPlan& joined, std::size_t part, const FramePlan::Item& item,
+                          const TargetRows& rows, const DepthTest* test, Worker& worker) {
+  const FramePlan& plan = joined.Part(part);
+  const TargetRows window = rows.Before(item.stopRow);
+  const bool endsHere = std::min(item.lastRow, item.stopRow - 1) < rows.end;
+  switch (item.kind) {
+    case FramePlan::Kind::Gouraud: {
+      const gouraud_spans::Prepared& triangle = plan.GouraudAt(item.index);
+      DrawTriangleRows<gouraud_spans::Cursor>(
+          worker.gouraud, joined.GouraudBase(part) + item.index, endsHere,
+          [&](gouraud_spans::Cursor& cursor) {
+            gouraud_spans::DrawRows(triangle, cursor, window, test);
+          });
+      break;
     }
+    case FramePlan::Kind::Phong: {
+      const FramePlan::PhongTriangle& phong = plan.PhongAt(item.index);
+      DrawTriangleRows<phong_spans::Cursor>(
+          worker.phong, joined.PhongBase(part) + item.index, endsHere,
+          [&](phong_spans::Cursor& cursor) {
+            phong_spans::DrawRows(phong.triangle, phong.light, cursor, window, test);
+          });
+      break;
+    }
+    case FramePlan::Kind::Polygon: {
+      const FramePlan::Polygon& polygon = plan.PolygonAt(item.index);
+      DrawPolygon(window, plan.PointsOf(polygon), polygon.color, test);
+      break;
+    }
+    case FramePlan::Kind::Edge:
+      wireframe_edges::Draw(window, plan.EdgeAt(item.index));
+      break;
   }
 }
 

@@ -8,7 +8,8 @@
 // meet the band is drawn in the plan's order, restricted to the band's
 // rows (with the depth test, against the band's sample depths, kept by the
 // worker beside the band), and the band's blocks are reduced into the output
-// frame (and the depths into the surface readout when asked). Each pixel
+// frame (and the depths into the surface readout when asked); the steps
+// around the items are band_steps.h's. Each pixel
 // lies in exactly one band, and within a band it gets the plan's writes in
 // the plan's order, so the pixels do not depend on the band
 // layout or on which thread draws which band. Bands are handed out in
@@ -29,6 +30,7 @@
 #include "render/frame_plan.h"
 #include "render/gouraud_spans.h"
 #include "render/phong_spans.h"
+#include "render/target_rows.h"
 #include "parallel/worker_pool.h"
 #include "world3d/bitmap.h"
 #include "world3d/world.h"
@@ -153,9 +155,15 @@ class BandDrawer {
   };
 
   void Bin(const FrameJob& job, int64_t bands);
-  void DrawBand(const FrameJob& job, int64_t band, Worker& worker);
-  // The band's depth rows, cleared to empty where its items may draw.
-  DepthRows StartDepth(const FrameJob& job, int64_t first, int64_t end, Worker& worker) const;
+  // Band `index` of the job, start to end, on `worker`'s buffers.
+  void DrawBand(const FrameJob& job, int64_t index, Worker& worker);
+  // The band's items into its `rows`, in the plan's order (behind the depth
+  // test against `depth` when the plan has it).
+  void DrawItems(const FrameJob& job, int64_t index, const TargetRows& rows,
+                 const DepthRows& depth, Worker& worker);
+  // One item of part `part` of the plan, restricted to `rows`.
+  static void DrawItem(const JoinedPlan& joined, std::size_t part, const FramePlan::Item& item,
+                       const TargetRows& rows, const DepthTest* test, Worker& worker);
 
   std::unique_ptr<WorkerPool> pool_;
   std::vector<Worker> workers_;

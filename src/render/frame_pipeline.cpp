@@ -120,7 +120,22 @@ void FramePipeline::KeepEnlarged(bool keep) {
   keepEnlarged_ = true;
 }
 
-WorkerPool* FramePipeline::Pool() { return bands_.Pool(DrawingThreads()); }
+FrameSettings FramePipeline::ReadSettings(bool depthTested) const {
+  FrameSettings settings;
+  settings.depthTested = depthTested;
+  settings.shift = shift_;
+  settings.factor = factor_;
+  settings.viewportWidth = world_.Viewport.Right;
+  settings.viewportHeight = world_.Viewport.Bottom;
+  settings.threads = DrawingThreads();
+  return settings;
+}
+
+FrameSettings FramePipeline::Settings() const {
+  return planning_ ? settings_ : ReadSettings(false);
+}
+
+WorkerPool* FramePipeline::Pool() { return bands_.Pool(Settings().threads); }
 
 PlanChunk* FramePipeline::DirectToChunk(PlanChunk* chunk) {
   return std::exchange(chunkOfThisThread, chunk);
@@ -161,6 +176,7 @@ void FramePipeline::StartPlan(bool depthTested, bool keepSurface) {
   tailsUsed_ = 0;
   chunksUsed_ = 0;
   keepSurface_ = depthTested && keepSurface;
+  settings_ = ReadSettings(depthTested);
   if (!keepSurface_) surface_ = TSurface();
   if (level_ > 0) drawnBlocks_.Start(world_.Bitmap.Width(), world_.Bitmap.Height(), shift_);
   planning_ = true;
@@ -192,7 +208,7 @@ FrameJob FramePipeline::JobFor(const JoinedPlan& plan, int32_t width, int32_t he
 // frame whose bands are not drawn shows nothing.
 void FramePipeline::DrawPlanned(bool reachedEnd) {
   try {
-    const int32_t threads = DrawingThreads();
+    const int32_t threads = settings_.threads;
     joined_.Assign(parts_);
     FrameJob job = JobFor(joined_, TargetWidth(), TargetHeight(), threads);
     job.stretch = job.mode != FrameMode::OutputFrame;

@@ -7,42 +7,50 @@
 // One Render call (world_render.cpp), and who does what:
 //
 //   Plan(): the plan is emptied (and told whether the frame is drawn with
-//   the depth test), the drawn-block record started; then, on the calling
-//   thread alone (Threads 1), or in chunks of faces on the band drawer's
-//   workers (the calling one among them) with each chunk's results and
-//   messages joined on the calling thread in the serial order:
+//   the depth test), the frame's settings read once (FrameSettings: depth
+//   test, factor, viewport, threads; Settings()), the drawn-block record
+//   started; then, on the calling thread alone (Threads 1), or in chunks of
+//   faces on the band drawer's workers (the calling one among them) with
+//   each chunk's results and messages joined on the calling thread in the
+//   serial order:
 //       frustum planes                           camera.cpp (src/camera)
 //       wireframe: project, cull, sort edges     wireframe.cpp (calling thread)
 //       solid: cull models and faces             visible_faces.cpp
 //       light and project each vertex once       vertex_pass.cpp
 //       sort                                     world_render.cpp (calling thread)
-//       each face, far to near (near to far      flat_face.cpp, gouraud.cpp,
-//         with the depth test): light, corners   phong.cpp, face_fan.h, triangle_walk.h
-//         or fan of triangles (cut at Near and   near_clip.h, depth_plane.h
-//         given its plane with the depth test),
+//       each face, far to near (near to far      face_drawers.h: flat_face.cpp;
+//         with the depth test), handed the       gouraud.cpp, phong.cpp through
+//         frame's settings: light, corners       fan_face.h (face_fan.h,
+//         or fan of triangles (cut at Near and   face_depth.h, near_clip.h,
+//         given its plane with the depth test),  depth_plane.h), triangle_walk.h
 //         set-up
 //       -> Submit*: one item per triangle,       frame_plan.h, drawn_blocks.h
 //          polygon or edge, with the rows it     (PlanInChunks: into the
 //          may write; its blocks marked drawn    chunk's plan, joined in order)
-//   DrawPlanned(): the band drawer, on Threads  frame_bands.cpp, worker_pool.cpp
-//   threads (the calling one among them); each
-//   band goes to one thread, and each thread
-//   writes only its bands' rows:
-//     stretch the band from Bitmap (its drawn    canvas.cpp (StretchRow)
-//       blocks only, with scratch bands)
-//     draw its items in the plan's order,        gouraud.cpp, phong.cpp (+ phong_pixels),
-//       restricted to its rows (with the depth   canvas_polygon.cpp, canvas_line.cpp,
-//       test, against the band's depths, kept    wireframe.cpp, depth_band.h
-//       by the thread beside its band)
-//     reduce its drawn blocks into Bitmap        supersample_rows.cpp, drawn_blocks.h
-//       (and the depths into the surface         surface_rows.h
-//       readout, when kept)
+//   DrawPlanned(): the band drawer, on the      frame_bands.cpp (DrawBand: the
+//   frame's threads (the calling one among      steps below in order),
+//   them); each band goes to one thread, and    worker_pool.cpp
+//   each thread writes only its bands' rows:
+//     prepare the band: its rows by the         band_steps.cpp (RowsOf, Stretch,
+//       frame's mode, stretched from Bitmap      StartDepth), canvas.cpp (StretchRow)
+//       (its drawn blocks only, with scratch
+//       bands), its depths emptied with the
+//       depth test
+//     draw its items in the plan's order,        frame_bands.cpp (DrawItems, DrawItem):
+//       restricted to its rows (with the depth   gouraud.cpp, phong.cpp (+ phong_pixels),
+//       test, against the band's depths, kept    canvas_polygon.cpp, canvas_line.cpp,
+//       by the thread beside its band)           wireframe.cpp, depth_band.h
+//     read the depths out into the surface      band_steps.cpp (ReadOutSurface),
+//       readout, when kept                       surface_rows.h
+//     reduce its drawn blocks into Bitmap        band_steps.cpp (Reduce),
+//                                                supersample_rows.cpp, drawn_blocks.h
 //   calling thread: the record stopped, Render returns once every band is done.
 //
 // In the per-face chunks a thread writes only its chunk's results (plan,
 // drawn-block boxes, captured messages), the faces of its chunk and the
-// vertices its chunk prepares (vertex_pass.h); the world's settings, camera
-// and models are otherwise read-only until the chunks are joined.
+// vertices its chunk prepares (vertex_pass.h); the frame's settings (one
+// value, read before the chunks start), the world's settings, camera and
+// models are otherwise read-only until the chunks are joined.
 // The plan is read-only while the bands are drawn; a thread's cursors,
 // scratch band and depth band are its own; Bitmap's rows (and the surface
 // readout's) are each written by the one thread that holds their band. The
@@ -52,10 +60,11 @@
 //
 // Two side paths take the same road:
 //   - A drawing call made outside Render (GouraudPoly, PhongPoly, FlatFace,
-//     DrawEdge ... called by a caller or a test) is a one-item plan drawn at
-//     once, band by band, into the whole drawing target: nothing is
-//     stretched or reduced. With scratch bands there is no target to draw
-//     into: the call reports a failure.
+//     DrawEdge ... called by a caller or a test) reads the settings as they
+//     are at the call (never the depth test), and each item is a one-item
+//     plan drawn at once, band by band, into the whole drawing target:
+//     nothing is stretched or reduced. With scratch bands there is no target
+//     to draw into: the call reports a failure.
 //   - SuperSampleBitmap reduces the whole kept enlarged frame into Bitmap: an
 //     empty plan whose bands are only reduced.
 #pragma once
@@ -74,6 +83,7 @@
 #include "render/drawn_blocks.h"
 #include "render/frame_bands.h"
 #include "render/frame_plan.h"
+#include "render/frame_settings.h"
 #include "render/gouraud_spans.h"
 #include "render/phong_spans.h"
 #include "render/wireframe_edges.h"
@@ -166,8 +176,10 @@ class FramePipeline {
 
   // Whether Render is planning its frame (a drawing call joins the plan).
   bool Planning() const { return planning_; }
-  // Whether the faces now being planned are drawn with the depth test.
-  bool DepthTested() const { return planning_ && plan_.DepthTested(); }
+  // The settings of the frame now planned, read once when its planning
+  // started; outside Render, those a drawing routine called now is drawn
+  // with (never the depth test).
+  FrameSettings Settings() const;
   // The surface readout of the last frame (T3DWorld::Surface).
   const TSurface& Surface() const { return surface_; }
 
@@ -204,6 +216,8 @@ class FramePipeline {
   template <class Add>
   void Submit(Add&& add);
   void DrawAtOnce(const FramePlan& plan);
+  // The world's and the pipeline's settings as they are now.
+  FrameSettings ReadSettings(bool depthTested) const;
   // A job for the drawing target with the band height for the threads.
   FrameJob JobFor(const JoinedPlan& plan, int32_t width, int32_t height, int32_t threads);
   int32_t DrawingThreads() const;
@@ -223,6 +237,7 @@ class FramePipeline {
   DrawnBlocks drawnBlocks_;
   bool planning_ = false;
   bool keepSurface_ = false;  // the frame now planned fills surface_
+  FrameSettings settings_;  // the frame now planned (or last planned)
   // The frame's plan in parts, in drawing order: plan_ (the calling
   // thread's items), then each chunk's plan as it is joined, and a tail part
   // for calling-thread items after chunks. All kept from frame to frame for

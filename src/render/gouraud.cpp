@@ -18,8 +18,8 @@
 #include "render/cpu_features.h"
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
-#include "render/face_depth.h"
-#include "render/face_fan.h"
+#include "render/face_drawers.h"
+#include "render/fan_face.h"
 #include "render/frame_pipeline.h"
 #include "render/gouraud_spans.h"
 #include "render/near_clip.h"
@@ -250,56 +250,65 @@ void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle
   SubmitTriangle(*pipeline_, MaxX, MaxY, Triangle, nullptr);
 }
 
+namespace {
+
+// Gouraud shading's part of a face's fan (fan_face.h): each corner coloured
+// from its vertex's light level, the colour interpolated across the triangle.
+class GouraudFan {
+ public:
+  using Triangle = TGouraudTriangle;
+  static constexpr const char* kFaceGuard = "Exception in World GouraudFace Method";
+
+  GouraudFan(T3DWorld& world, FramePipeline& pipeline, T3DModel& model, TFace& face,
+             long double factor)
+      : world_(world), pipeline_(pipeline), model_(model), face_(face), factor_(factor) {}
+
+  // The corner's lightness passes through the face's Lightness byte, which
+  // is thus left at the last vertex's Intensity.
+  void Fill(TGouraudVertex& slot, size_t position) const {
+    const TVertex& vertex = world_items::VertexAt(model_, face_.Vertices[position]);
+    face_.Lightness = vertex.Intensity;
+    slot.Color = HSLToRGB({face_.Hue, face_.Lightness, face_.Saturation});
+    slot.X = static_cast<float>(factor_ * vertex.ScreenX);
+    slot.Y = static_cast<float>(factor_ * vertex.ScreenY);
+  }
+
+  // A cut corner's light level is its edge's mixed and rounded, halves to
+  // even (near_clip.h).
+  TGouraudVertex CornerAtNear(const TVertex& a, const TVertex& b, const CutCorner& cut) const {
+    TScreenPoint screen{a.ScreenX, a.ScreenY};
+    uint8_t level = a.Intensity;
+    if (!cut.Kept()) {
+      world_.PerspectiveProject(Mixed(a.ViewPos, b.ViewPos, cut.t), screen);
+      level = MixedLevel(a.Intensity, b.Intensity, cut.t);
+    }
+    return TGouraudVertex{static_cast<float>(factor_ * screen.X),
+                          static_cast<float>(factor_ * screen.Y),
+                          HSLToRGB({face_.Hue, level, face_.Saturation})};
+  }
+
+  void Submit(int32_t maxX, int32_t maxY, const TGouraudTriangle& triangle,
+              const FaceDepth* depth) const {
+    SubmitTriangle(pipeline_, maxX, maxY, triangle, depth);
+  }
+
+ private:
+  T3DWorld& world_;
+  FramePipeline& pipeline_;
+  T3DModel& model_;
+  TFace& face_;
+  long double factor_;
+};
+
+}  // namespace
+
+void DrawGouraudFace(T3DWorld& world, FramePipeline& pipeline, const FrameSettings& frame,
+                     int32_t modelIndex, int32_t faceIndex) {
+  fan_face::Draw<GouraudFan>(world, pipeline, frame, modelIndex, faceIndex);
+}
+
 void T3DWorld::GouraudFace(int32_t ModelIndex, int32_t FaceIndex) {
-  Guarded("Exception in World GouraudFace Method", [&] {
-    T3DModel& model = world_items::ModelAt(*this, ModelIndex);
-    TFace& face = world_items::FaceAt(model, FaceIndex);
-    const long double factor = pipeline_->Factor();
-    const uint8_t shift = pipeline_->Shift();
-
-    // The corner's lightness passes through the face's Lightness byte, which
-    // is thus left at the last vertex's Intensity.
-    auto fill = [&](TGouraudVertex& slot, size_t position) {
-      const TVertex& vertex = world_items::VertexAt(model, face.Vertices[position]);
-      face.Lightness = vertex.Intensity;
-      slot.Color = HSLToRGB({face.Hue, face.Lightness, face.Saturation});
-      slot.X = static_cast<float>(factor * vertex.ScreenX);
-      slot.Y = static_cast<float>(factor * vertex.ScreenY);
-    };
-
-    // With the depth test, fan triangle j (corners 0, j + 1, j + 2) has the
-    // plane of its own corners, and one reaching nearer than Near is drawn
-    // cut there (near_clip.h): a cut corner's light level is its edge's
-    // mixed and rounded, halves to even.
-    const bool depthTested = pipeline_->DepthTested();
-    size_t fanTriangle = 0;
-    triangle_walk::ForEachFanTriangle<TGouraudTriangle>(
-        face.Vertices.size(), fill, [&](const TGouraudTriangle& slots) {
-          const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, shift);
-          const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, shift);
-          const size_t j = fanTriangle++;
-          if (!depthTested) {
-            SubmitTriangle(*pipeline_, maxX, maxY, slots, nullptr);
-            return;
-          }
-          auto cornerOf = [&](const TVertex& a, const TVertex& b, const CutCorner& cut) {
-            TScreenPoint screen{a.ScreenX, a.ScreenY};
-            uint8_t level = a.Intensity;
-            if (!cut.Kept()) {
-              PerspectiveProject(Mixed(a.ViewPos, b.ViewPos, cut.t), screen);
-              level = MixedLevel(a.Intensity, b.Intensity, cut.t);
-            }
-            return TGouraudVertex{static_cast<float>(factor * screen.X),
-                                  static_cast<float>(factor * screen.Y),
-                                  HSLToRGB({face.Hue, level, face.Saturation})};
-          };
-          face_depth::DrawFanTriangle(
-              *this, ModelIndex, FaceIndex, model, face, j, slots, cornerOf,
-              [&](const TGouraudTriangle& triangle, const FaceDepth* depth) {
-                SubmitTriangle(*pipeline_, maxX, maxY, triangle, depth);
-              });
-        });
-  });
+  DrawGouraudFace(*this, *pipeline_, pipeline_->Settings(), ModelIndex, FaceIndex);
 }
 
 }  // namespace world3d

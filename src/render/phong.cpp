@@ -11,8 +11,8 @@
 
 #include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
-#include "render/face_depth.h"
-#include "render/face_fan.h"
+#include "render/face_drawers.h"
+#include "render/fan_face.h"
 #include "render/frame_pipeline.h"
 #include "render/near_clip.h"
 #include "render/phong_pixels.h"
@@ -134,57 +134,71 @@ void T3DWorld::PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, ui
                  nullptr);
 }
 
+namespace {
+
+// Phong shading's part of a face's fan (fan_face.h): each corner carries its
+// vertex's normal and vertex-to-light vector, and every pixel is lit from
+// them with the face's hue, saturation and the world's light levels.
+class PhongFan {
+ public:
+  using Triangle = TPhongTriangle;
+  static constexpr const char* kFaceGuard = "Exception in World PhongFace Method";
+
+  PhongFan(T3DWorld& world, FramePipeline& pipeline, T3DModel& model, const TFace& face,
+           long double factor)
+      : world_(world),
+        pipeline_(pipeline),
+        model_(model),
+        face_(face),
+        factor_(factor),
+        light_{face.Hue, face.Saturation, world.Diffuse, world.Ambient} {}
+
+  void Fill(TPhongVertex& slot, size_t position) const {
+    const TVertex& vertex = world_items::VertexAt(model_, face_.Vertices[position]);
+    slot.X = static_cast<float>(factor_ * vertex.ScreenX);
+    slot.Y = static_cast<float>(factor_ * vertex.ScreenY);
+    slot.Normal = VectorToSingle(vertex.Normal);
+    slot.Light = VectorToSingle(SubVectors(world_.LightPos, vertex.Position));
+  }
+
+  // A cut corner's normal and position are its edge's mixed (near_clip.h).
+  TPhongVertex CornerAtNear(const TVertex& a, const TVertex& b, const CutCorner& cut) const {
+    TScreenPoint screen{a.ScreenX, a.ScreenY};
+    TVector normal = a.Normal;
+    TVector position = a.Position;
+    if (!cut.Kept()) {
+      world_.PerspectiveProject(Mixed(a.ViewPos, b.ViewPos, cut.t), screen);
+      normal = Mixed(a.Normal, b.Normal, cut.t);
+      position = Mixed(a.Position, b.Position, cut.t);
+    }
+    return TPhongVertex{static_cast<float>(factor_ * screen.X),
+                        static_cast<float>(factor_ * screen.Y), VectorToSingle(normal),
+                        VectorToSingle(SubVectors(world_.LightPos, position))};
+  }
+
+  void Submit(int32_t maxX, int32_t maxY, const TPhongTriangle& triangle,
+              const FaceDepth* depth) const {
+    SubmitTriangle(pipeline_, maxX, maxY, triangle, light_, depth);
+  }
+
+ private:
+  T3DWorld& world_;
+  FramePipeline& pipeline_;
+  T3DModel& model_;
+  const TFace& face_;
+  long double factor_;
+  phong_spans::Light light_;
+};
+
+}  // namespace
+
+void DrawPhongFace(T3DWorld& world, FramePipeline& pipeline, const FrameSettings& frame,
+                   int32_t modelIndex, int32_t faceIndex) {
+  fan_face::Draw<PhongFan>(world, pipeline, frame, modelIndex, faceIndex);
+}
+
 void T3DWorld::PhongFace(int32_t ModelIndex, int32_t FaceIndex) {
-  Guarded("Exception in World PhongFace Method", [&] {
-    T3DModel& model = world_items::ModelAt(*this, ModelIndex);
-    const TFace& face = world_items::FaceAt(model, FaceIndex);
-    const long double factor = pipeline_->Factor();
-    const uint8_t shift = pipeline_->Shift();
-
-    auto fill = [&](TPhongVertex& slot, size_t position) {
-      const TVertex& vertex = world_items::VertexAt(model, face.Vertices[position]);
-      slot.X = static_cast<float>(factor * vertex.ScreenX);
-      slot.Y = static_cast<float>(factor * vertex.ScreenY);
-      slot.Normal = VectorToSingle(vertex.Normal);
-      slot.Light = VectorToSingle(SubVectors(LightPos, vertex.Position));
-    };
-
-    // The same fan as Gouraud shading: (0, 1, 2), (0, 2, 3), ..., each
-    // triangle with its own plane under the depth test, and cut at Near
-    // when it reaches nearer (near_clip.h): a cut corner's normal and
-    // position are its edge's mixed.
-    const bool depthTested = pipeline_->DepthTested();
-    const phong_spans::Light light{face.Hue, face.Saturation, Diffuse, Ambient};
-    size_t fanTriangle = 0;
-    triangle_walk::ForEachFanTriangle<TPhongTriangle>(
-        face.Vertices.size(), fill, [&](const TPhongTriangle& slots) {
-          const int32_t maxX = triangle_walk::LastIndex(Viewport.Right, shift);
-          const int32_t maxY = triangle_walk::LastIndex(Viewport.Bottom, shift);
-          const size_t j = fanTriangle++;
-          if (!depthTested) {
-            SubmitTriangle(*pipeline_, maxX, maxY, slots, light, nullptr);
-            return;
-          }
-          auto cornerOf = [&](const TVertex& a, const TVertex& b, const CutCorner& cut) {
-            TScreenPoint screen{a.ScreenX, a.ScreenY};
-            TVector normal = a.Normal;
-            TVector position = a.Position;
-            if (!cut.Kept()) {
-              PerspectiveProject(Mixed(a.ViewPos, b.ViewPos, cut.t), screen);
-              normal = Mixed(a.Normal, b.Normal, cut.t);
-              position = Mixed(a.Position, b.Position, cut.t);
-            }
-            return TPhongVertex{static_cast<float>(factor * screen.X),
-                                static_cast<float>(factor * screen.Y), VectorToSingle(normal),
-                                VectorToSingle(SubVectors(LightPos, position))};
-          };
-          face_depth::DrawFanTriangle(
-              *this, ModelIndex, FaceIndex, model, face, j, slots, cornerOf,
-              [&](const TPhongTriangle& triangle, const FaceDepth* depth) {
-                SubmitTriangle(*pipeline_, maxX, maxY, triangle, light, depth);
-              });
-        });
-  });
+  DrawPhongFace(*this, *pipeline_, pipeline_->Settings(), ModelIndex, FaceIndex);
 }
 
 }  // namespace world3d

@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "render/face_chunks.h"
+#include "render/face_drawers.h"
 #include "render/frame_pipeline.h"
+#include "render/frame_settings.h"
 #include "render/vertex_pass.h"
 #include "render/visible_faces.h"
 #include "render/visible_sort.h"
@@ -20,14 +22,15 @@ namespace world3d {
 namespace {
 
 // One face's set-up by its kind: lit and cut into the items it submits.
-void SetUpFace(T3DWorld& world, const TVisibleIndex& entry) {
+void SetUpFace(T3DWorld& world, FramePipeline& pipeline, const FrameSettings& frame,
+               const TVisibleIndex& entry) {
   const TFace& face = world.Models[entry.ModelIndex]->Faces[entry.ItemIndex];
   if (!face.Smooth) {
-    world.FlatFace(entry.ModelIndex, entry.ItemIndex);
+    DrawFlatFace(world, pipeline, frame, entry.ModelIndex, entry.ItemIndex);
   } else if (world.Phong) {
-    world.PhongFace(entry.ModelIndex, entry.ItemIndex);
+    DrawPhongFace(world, pipeline, frame, entry.ModelIndex, entry.ItemIndex);
   } else {
-    world.GouraudFace(entry.ModelIndex, entry.ItemIndex);
+    DrawGouraudFace(world, pipeline, frame, entry.ModelIndex, entry.ItemIndex);
   }
 }
 
@@ -39,6 +42,9 @@ void T3DWorld::Render() {
   bool reachedEnd = false;
   const bool depthTested = Order == DepthOrder && !Wireframe;
   pipeline_->Plan(depthTested, KeepSurface, [&] {
+    // Read once for the whole frame, on the calling thread; every face
+    // drawer, on whichever thread, gets the same.
+    const FrameSettings frame = pipeline_->Settings();
     Guarded("Exception in World Render Method", [&] {
       Camera.UpdateFrustum();
       if (Wireframe) {
@@ -68,7 +74,7 @@ void T3DWorld::Render() {
       const std::size_t count = visible.size();
       auto setUp = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-          SetUpFace(*this, visible[depthTested ? i : count - 1 - i]);
+          SetUpFace(*this, *pipeline_, frame, visible[depthTested ? i : count - 1 - i]);
         }
       };
       if (pool) {
