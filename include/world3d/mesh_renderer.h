@@ -24,6 +24,8 @@
 // Flat takes their mean), else its Color.
 //
 // Every output is the same to the bit for any thread count and tile size.
+// Threads: one Render at a time per renderer; any number of renderers, on
+// any threads, may hold and draw the same meshes at once.
 #pragma once
 
 #include <array>

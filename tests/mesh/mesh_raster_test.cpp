@@ -210,6 +210,39 @@ TEST(MeshRaster, SupersampledEdgesHavePartialAlpha) {
   }
 }
 
+TEST(MeshRaster, AlphaRoundsHalvesToEven) {
+  // Fx = Fy = 1 at z = -1: camera X is the pixel column, -Y the row. A
+  // square from column `left` and row `top` to column 30 and row 25.
+  auto square = [](float left, float top) {
+    TTriangleMeshData d;
+    d.Positions = {{left, -25, -1}, {30, -25, -1}, {30, -top, -1}, {left, -top, -1}};
+    d.Indices = {0, 1, 2, 0, 2, 3};
+    return Make(d);
+  };
+  struct Case {
+    float left, top;
+    int32_t n;
+    uint8_t alpha;  // of pixel (10, 15), or (10, 5) when top > 5
+  };
+  // Samples on the left edge are inside (top-left rule). 2 of 4 and 8 of
+  // 16: 127.5 -> 128; 4 of 16: 63.75 -> 64; 12 of 16: 191.25 -> 191;
+  // 1 of 16: 15.94 -> 16.
+  for (const Case& c : {Case{10.5f, 5, 2, 128}, Case{10.75f, 5, 2, 128}, Case{10.5f, 5, 4, 128},
+                        Case{10.8f, 5, 4, 64}, Case{10.3f, 5, 4, 191}, Case{10.8f, 5.8f, 4, 16}}) {
+    TMeshRenderer r;
+    r.AddMesh(square(c.left, c.top));
+    r.Camera.Fx = r.Camera.Fy = 1.0;
+    r.Camera.Cx = r.Camera.Cy = 0.0;
+    r.Camera.Near = 0.5;
+    r.Supersampling = c.n;
+    Frame f = Draw(r, 40, 30);
+    const int32_t row = c.top > 5 ? 5 : 15;
+    EXPECT_EQ(f.alpha[row * 40 + 10], c.alpha) << c.left << " " << c.top << " " << c.n;
+    EXPECT_EQ(f.alpha[15 * 40 + 11], 255);
+    EXPECT_EQ(f.alpha[15 * 40 + 9], 0);
+  }
+}
+
 TEST(MeshRaster, NearerWinsAndTiesKeepTheFirst) {
   TTriangleMeshData d;
   d.Positions = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
