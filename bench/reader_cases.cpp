@@ -13,13 +13,12 @@
 // The files (binary STL, binary PLY, OBJ text) go to a folder of their own
 // under the system's temporary folder, removed at exit.
 #include <benchmark/benchmark.h>
+#include <tiny_obj_loader.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
-
-#include <tiny_obj_loader.h>
 
 #include "cases.h"
 #include "io/load_budget.h"
@@ -37,7 +36,8 @@ constexpr int32_t kSegments = 1000, kStacks = 501;  // 1,000,000 triangles
 class ReaderFiles {
  public:
   ReaderFiles()
-      : folder_(fs::temp_directory_path() / ("world3d-bench-readers-" + std::to_string(::getpid()))) {
+      : folder_(fs::temp_directory_path() /
+                ("world3d-bench-readers-" + std::to_string(::getpid()))) {
     fs::create_directories(folder_);
   }
   ~ReaderFiles() {
@@ -97,8 +97,8 @@ void TinyObjLoad(benchmark::State& state) {
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
     std::string warning, error;
-    if (!tinyobj::LoadObj(&attributes, &shapes, &materials, &warning, &error, path.c_str(),
-                          nullptr, false)) {
+    if (!tinyobj::LoadObj(&attributes, &shapes, &materials, &warning, &error, path.c_str(), nullptr,
+                          false)) {
       state.SkipWithError(error.c_str());
       return;
     }
@@ -114,14 +114,18 @@ void RegisterReaderCases() {
   for (const char* format : {"stl", "ply", "obj"}) {
     const std::string name = "model_load/mesh_" + std::string(format) + "/" + triangles;
     benchmark::RegisterBenchmark(name.c_str(), ReadMesh, format, 0, false)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark((name + "/1_thread").c_str(), ReadMesh, format, 1, false)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark((name + "/fresh").c_str(), ReadMesh, format, 0, true)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   benchmark::RegisterBenchmark(("model_load/tinyobjloader/" + triangles).c_str(), TinyObjLoad)
-      ->Unit(benchmark::kMillisecond)->UseRealTime();
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
 }
 
 }  // namespace world3d::bench

@@ -14,7 +14,10 @@ namespace world3d {
 namespace {
 
 constexpr std::size_t kWeldChunk = std::size_t{1} << 16;
-constexpr unsigned kPartBits = 6;  // 64 parts: enough to keep 8 threads busy
+// 256 parts: a million-triangle file's part (12,000 corners) and its table
+// (32,768 slots of 4 bytes) stay in a core's L2 cache, and 8 threads have
+// parts enough to share evenly.
+constexpr unsigned kPartBits = 8;
 constexpr std::size_t kParts = std::size_t{1} << kPartBits;
 constexpr uint32_t kEmpty = UINT32_MAX;
 
@@ -65,21 +68,22 @@ void WeldCornersPlain(const TCornerSource& ASource, std::size_t ACorners,
                       std::vector<TPoint3f>& APositions, std::vector<uint32_t>& AIndices) {
   APositions.clear();
   AIndices.resize(ACorners);
-  std::vector<TWeldBuffers::TSlot> table(SlotsFor(ACorners), {kEmpty, 0, 0, 0});
+  struct TSlot {
+    uint32_t Vertex;
+    TKey Key;
+  };
+  std::vector<TSlot> table(SlotsFor(ACorners), TSlot{kEmpty, {0, 0, 0}});
   const std::size_t mask = table.size() - 1;
   for (std::size_t i = 0; i < ACorners; ++i) {
     const TPoint3f p = ASource.At(i);
     const TKey key = KeyOf(p);
     std::size_t slot = HashOf(key) & mask;
-    while (table[slot].Corner != kEmpty &&
-           !(TKey{table[slot].X, table[slot].Y, table[slot].Z} == key)) {
-      slot = (slot + 1) & mask;
-    }
-    if (table[slot].Corner == kEmpty) {
-      table[slot] = {uint32_t(APositions.size()), key.X, key.Y, key.Z};
+    while (table[slot].Vertex != kEmpty && !(table[slot].Key == key)) slot = (slot + 1) & mask;
+    if (table[slot].Vertex == kEmpty) {
+      table[slot] = {uint32_t(APositions.size()), key};
       APositions.push_back(p);
     }
-    AIndices[i] = table[slot].Corner;
+    AIndices[i] = table[slot].Vertex;
   }
 }
 
@@ -133,7 +137,9 @@ void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool&
   b.Tables.resize(std::size_t(APool.Threads()));
   std::atomic<std::size_t> nextPart{0};
   APool.Run([&](int32_t worker) {
-    std::vector<TWeldBuffers::TSlot>& table = b.Tables[std::size_t(worker)];
+    // Slots hold places in b.Keyed (kEmpty: none), whose keys the part has
+    // just streamed past, so a probe's comparison reads cached memory.
+    std::vector<uint32_t>& table = b.Tables[std::size_t(worker)];
     if (table.size() < SlotsFor(largest)) table.resize(SlotsFor(largest));
     for (;;) {
       const std::size_t part = nextPart.fetch_add(1, std::memory_order_relaxed);
@@ -141,18 +147,16 @@ void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool&
       const std::size_t first = b.PartStart[part];
       const std::size_t last = b.PartStart[part + 1];
       const std::size_t mask = SlotsFor(last - first) - 1;
-      std::fill(table.begin(), table.begin() + std::ptrdiff_t(mask + 1),
-                TWeldBuffers::TSlot{kEmpty, 0, 0, 0});
+      std::fill(table.begin(), table.begin() + std::ptrdiff_t(mask + 1), kEmpty);
       for (std::size_t k = first; k < last; ++k) {
-        const uint32_t corner = b.Keyed[k].Corner;
-        const TKey key{b.Keyed[k].X, b.Keyed[k].Y, b.Keyed[k].Z};
-        std::size_t slot = HashOf(key) & mask;
-        while (table[slot].Corner != kEmpty &&
-               !(TKey{table[slot].X, table[slot].Y, table[slot].Z} == key)) {
-          slot = (slot + 1) & mask;
+        const TWeldBuffers::TKeyed& entry = b.Keyed[k];
+        std::size_t slot = HashOf({entry.X, entry.Y, entry.Z}) & mask;
+        for (; table[slot] != kEmpty; slot = (slot + 1) & mask) {
+          const TWeldBuffers::TKeyed& other = b.Keyed[table[slot]];
+          if (other.X == entry.X && other.Y == entry.Y && other.Z == entry.Z) break;
         }
-        if (table[slot].Corner == kEmpty) table[slot] = {corner, key.X, key.Y, key.Z};
-        AIndices[corner] = table[slot].Corner;
+        if (table[slot] == kEmpty) table[slot] = uint32_t(k);
+        AIndices[entry.Corner] = b.Keyed[table[slot]].Corner;
       }
     }
   });

@@ -8,7 +8,7 @@
 // of the key: the formats welded here carry none.
 //
 // The pooled form, on every thread, in fixed chunks of corners:
-//   1. hash every corner; count corners per (chunk, part), 64 parts by the
+//   1. hash every corner; count corners per (chunk, part), 256 parts by the
 //      hash's top bits
 //   2. scatter each corner with its key into part order (ascending within
 //      a part)
@@ -17,8 +17,8 @@
 //   4. count first corners per chunk, number them, then look every
 //      corner's vertex up
 // Scratch: 16 bytes a corner for the part order and 4 for the numbers,
-// plus a table of at most twice the largest part per thread; kept in
-// TWeldBuffers from one file to the next. Gathering each part's corners
+// plus a table of 4-byte slots, at most twice the largest part, per
+// thread; kept in TWeldBuffers from one file to the next. Gathering each part's corners
 // from the file instead (4 bytes a corner of scratch) took 403-420 ms of
 // CPU for a million-triangle STL on one thread against 302-321 ms: every
 // gathered corner is a cache miss.
@@ -55,14 +55,14 @@ struct TCornerSource {
 struct TWeldBuffers {
   std::vector<uint32_t> Counts;  // per (chunk, part), then their starts
   std::vector<std::size_t> PartStart;
-  struct TSlot {
+  struct TKeyed {
     uint32_t Corner;
-    uint32_t X, Y, Z;
+    uint32_t X, Y, Z;  // the key: the place's float bits, -0 as +0
   };
-  std::vector<TSlot> Keyed;     // corners and their keys by part
+  std::vector<TKeyed> Keyed;         // corners and their keys by part
   std::vector<uint32_t> Order;  // each first corner's vertex number
   std::vector<std::size_t> ChunkFirst;
-  std::vector<std::vector<TSlot>> Tables;  // one per worker
+  std::vector<std::vector<uint32_t>> Tables;  // one per worker: places in Keyed
 };
 
 // The reference: one table, corner after corner on the calling thread.
