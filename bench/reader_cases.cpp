@@ -21,7 +21,7 @@
 #include <string>
 
 #include "cases.h"
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 #include "readers/mesh_reader.h"
 #include "sphere_files.h"
 

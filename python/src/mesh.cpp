@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "io/imported_mesh.h"
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 #include "io/mesh_models.h"
 #include "io/model_file.h"
 #include "message_capture.h"

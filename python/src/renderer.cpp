@@ -11,7 +11,7 @@
 #include "program_common/frame_size.h"
 #include "program_common/model_scene.h"
 #include "coverage_alpha.h"
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 #include "message_capture.h"
 
 namespace world3d::python {

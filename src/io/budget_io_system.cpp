@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 
 namespace world3d {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 #include "readers/mesh_read_choices.h"
 #include "world3d/triangle_mesh.h"
 

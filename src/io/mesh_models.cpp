@@ -11,7 +11,7 @@
 #include "parallel/chunked_run.h"
 #include "geometry/pooled_derivations.h"
 #include "io/place_key.h"
-#include "io/polygon_split.h"
+#include "load_checks/polygon_split.h"
 #include "io/pooled_joining.h"
 #include "world3d/color.h"
 #include "world3d/message.h"

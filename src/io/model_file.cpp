@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "io/budget_io_system.h"
-#include "io/file_precheck.h"
+#include "load_checks/file_precheck.h"
 #include "parallel/thread_count.h"
 
 namespace world3d {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 #include "io/mesh_models.h"
 #include "io/scene_meshes.h"
 

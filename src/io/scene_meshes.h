@@ -8,17 +8,14 @@
 
 #include <string>
 
-#include "io/channel_byte.h"
+#include "load_checks/channel_byte.h"
 #include "io/imported_mesh.h"
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
+#include "load_checks/up_axis.h"
 
 struct aiScene;
 
 namespace world3d {
-
-// Which of the file's axes points up: Y for most formats, Z for the
-// 3D-printing ones (STL, 3MF, AMF); X only when a caller asks for it.
-enum class TUpAxis { X, Y, Z };
 
 // The colour of a mesh whose material gives none: the demo's lavender.
 inline constexpr int32_t DefaultMeshColor = 0xDDDDFC;

@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "io/scene_meshes.h"
+#include "load_checks/up_axis.h"
 #include "parallel/worker_pool.h"
 #include "world3d/triangle_mesh.h"
 

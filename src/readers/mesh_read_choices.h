@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "io/scene_meshes.h"
+#include "load_checks/up_axis.h"
 
 namespace world3d {
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <system_error>
 
-#include "io/file_precheck.h"
+#include "load_checks/file_precheck.h"
 #include "parallel/thread_count.h"
 
 namespace world3d {

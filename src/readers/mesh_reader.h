@@ -5,7 +5,7 @@
 // Which reader: the extension (.stl, .ply, .obj, any case); a file with
 // another extension that starts with the line "ply" is read as PLY. The
 // file is checked first as the importer's path checks it (size cap, header
-// counts: io/file_precheck.h), then mapped and parsed.
+// counts: load_checks/file_precheck.h), then mapped and parsed.
 //
 // A TMeshReader keeps its pool of threads, its mapping and every reader's
 // buffers from one file to the next: reading many files with one reader
@@ -20,8 +20,8 @@
 #include <span>
 #include <string>
 
-#include "io/load_budget.h"
-#include "readers/file_bytes.h"
+#include "load_checks/load_budget.h"
+#include "readers/mapped_file.h"
 #include "readers/mesh_read_choices.h"
 #include "readers/obj_reader.h"
 #include "readers/ply_reader.h"
@@ -58,7 +58,7 @@ class TMeshReader {
   WorkerPool& PoolFor(int32_t threads);
 
   std::unique_ptr<WorkerPool> pool_;
-  TFileBytes file_;
+  TMappedFile file_;
   TStlReader stl_;
   TPlyReader ply_;
   TObjReader obj_;

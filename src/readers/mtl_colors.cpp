@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "io/channel_byte.h"
+#include "load_checks/channel_byte.h"
 #include "readers/text_numbers.h"
 
 namespace world3d {

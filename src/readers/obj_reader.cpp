@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "io/channel_byte.h"
+#include "load_checks/channel_byte.h"
 #include "readers/line_chunks.h"
 #include "readers/text_numbers.h"
 #include "readers/up_axis_turn.h"

@@ -44,7 +44,7 @@
 #include <string>
 #include <vector>
 
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 #include "readers/chunk_fault.h"
 #include "readers/mesh_read_choices.h"
 #include "readers/mtl_colors.h"

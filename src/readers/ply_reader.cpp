@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "io/channel_byte.h"
+#include "load_checks/channel_byte.h"
 #include "readers/line_chunks.h"
 #include "readers/narrow_float.h"
 #include "readers/text_numbers.h"

@@ -4,7 +4,7 @@
 // What is taken (ply_header.h gives the layout):
 //   element vertex: x, y, z (any numeric type, rounded to float); red,
 //     green, blue when all three are there (uchar as it is, float or double
-//     as a fraction 0..1 (io/channel_byte.h), other integers clamped to
+//     as a fraction 0..1 (load_checks/channel_byte.h), other integers clamped to
 //     0..255) as vertex colours
 //   element face: the list vertex_indices (or vertex_index), any integer
 //     count and item types; a polygon is cut by the polygon rule
@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 #include "readers/chunk_fault.h"
 #include "readers/mesh_read_choices.h"
 #include "readers/ply_header.h"

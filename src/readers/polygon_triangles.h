@@ -1,5 +1,5 @@
 // A polygon of a mesh file as the triangles of the read-only mesh, cut by
-// the project's one polygon rule (io/polygon_split.h): a convex polygon is
+// the project's one polygon rule (load_checks/polygon_split.h): a convex polygon is
 // the fan from the corner the rule starts it at, a concave one the rule's
 // ear-clipped triangles. A triangle is kept as it is and a face of fewer
 // than three corners gives none. Pieces without area are kept: the mesh
@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "io/polygon_split.h"
+#include "load_checks/polygon_split.h"
 #include "world3d/triangle_mesh.h"
 
 namespace world3d {

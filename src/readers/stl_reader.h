@@ -27,14 +27,14 @@
 // allocated, and so is a count past the memory budget or past 2^32 / 3
 // triangles (32-bit vertex numbers). Every coordinate must be finite.
 //
-// Not here: mapping the file (file_bytes.h) or the size cap (the caller).
+// Not here: mapping the file (mapped_file.h) or the size cap (the caller).
 #pragma once
 
 #include <span>
 #include <string>
 #include <vector>
 
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 #include "readers/chunk_fault.h"
 #include "readers/corner_welding.h"
 #include "readers/mesh_read_choices.h"

@@ -12,7 +12,7 @@
 // Not here: which axis a format puts up (the readers say).
 #pragma once
 
-#include "io/scene_meshes.h"
+#include "load_checks/up_axis.h"
 #include "world3d/triangle_mesh.h"
 
 namespace world3d {

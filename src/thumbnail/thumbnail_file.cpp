@@ -10,7 +10,7 @@
 
 #include "io/load_watchdog.h"
 #include "output/png_writer.h"
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 #include "readers/mesh_reader.h"
 #include "thumbnail/file_uri.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 
 namespace world3d::testing {
 

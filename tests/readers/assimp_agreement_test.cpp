@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <map>
 
-#include "io/file_precheck.h"
+#include "load_checks/file_precheck.h"
 #include "io/mesh_file_reading.h"
 #include "reader_files.h"
-#include "readers/file_bytes.h"
+#include "readers/mapped_file.h"
 #include "readers/stl_reader.h"
 
 namespace world3d {
@@ -130,7 +130,7 @@ void ExpectSameTriangles(const TTriangleMeshData& ours, const TTriangleMeshData&
 
 // Whether a file's numbers are binary (STL, PLY) rather than text.
 bool IsBinaryFile(const fs::path& file) {
-  TFileBytes bytes;
+  TMappedFile bytes;
   std::string reason;
   if (!bytes.Map(file.string(), reason)) return false;
   const std::string extension = LowerExtension(file.string());

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 #include "readers/mesh_reader.h"
 #include "world3d/triangle_mesh.h"
 

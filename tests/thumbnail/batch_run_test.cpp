@@ -73,11 +73,12 @@ TEST(BatchRun, ReportsAJobThatThrowsAndReapsEveryChild) {
 
 TEST(BatchRun, WorkersServeManyJobsAndAreReplacedWhenOneDies) {
   // Each job names its process; job 5 ends its worker with an exit status
-  // and job 9 with a signal, in the middle of their jobs.
+  // and job 9 with a signal no sanitizer can catch, in the middle of their
+  // jobs.
   const auto named = [](std::size_t i) -> int {
     std::cerr << getpid() << '\n';
     if (i == 5) _exit(3);
-    if (i == 9) raise(SIGSEGV);
+    if (i == 9) raise(SIGKILL);
     return 0;
   };
   std::ostringstream report;
@@ -95,7 +96,7 @@ TEST(BatchRun, WorkersServeManyJobsAndAreReplacedWhenOneDies) {
   // Two workers, and one more for each that died.
   EXPECT_LE(processes.size(), 4u);
   EXPECT_NE(std::string::npos,
-            report.str().find("job 9: its process ended by signal 11 (Segmentation fault)\n"));
+            report.str().find("job 9: its process ended by signal 9 (Killed)\n"));
   EXPECT_EQ(std::string::npos, report.str().find("job 5:"));  // an exit status adds no line
   EXPECT_EQ(-1, waitpid(-1, nullptr, WNOHANG));
 }

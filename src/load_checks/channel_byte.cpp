@@ -1,5 +1,5 @@
 // A colour channel's byte from a fraction.
-#include "io/channel_byte.h"
+#include "load_checks/channel_byte.h"
 
 #include <cmath>
 

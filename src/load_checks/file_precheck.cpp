@@ -1,6 +1,6 @@
 // Existence, size and header counts of a model file, read from its first
 // kilobytes only.
-#include "io/file_precheck.h"
+#include "load_checks/file_precheck.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // A file mapped read-only with mmap; the kernel is told the whole file is
 // wanted, so it reads ahead in large blocks. A file cut short by another
 // program while it is mapped is outside what this guards against.
-#include "readers/file_bytes.h"
+#include "readers/mapped_file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -13,16 +13,16 @@
 
 namespace world3d {
 
-TFileBytes::~TFileBytes() { Release(); }
+TMappedFile::~TMappedFile() { Release(); }
 
-void TFileBytes::Release() {
+void TMappedFile::Release() {
   if (mapping_ != nullptr) munmap(mapping_, size_);
   mapping_ = nullptr;
   data_ = nullptr;
   size_ = 0;
 }
 
-bool TFileBytes::Map(const std::string& APath, std::string& AReason) {
+bool TMappedFile::Map(const std::string& APath, std::string& AReason) {
   Release();
   const int file = open(APath.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) {

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 
 namespace world3d {
 

@@ -1,5 +1,5 @@
 // The memory budget of a load, taken from the machine's physical memory.
-#include "io/load_budget.h"
+#include "load_checks/load_budget.h"
 
 #include <unistd.h>
 

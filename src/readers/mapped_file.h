@@ -12,12 +12,12 @@
 
 namespace world3d {
 
-class TFileBytes {
+class TMappedFile {
  public:
-  TFileBytes() = default;
-  ~TFileBytes();
-  TFileBytes(const TFileBytes&) = delete;
-  TFileBytes& operator=(const TFileBytes&) = delete;
+  TMappedFile() = default;
+  ~TMappedFile();
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
 
   // Maps APath (the mapping held before is let go). Returns false with the
   // reason in AReason when the file cannot be opened or mapped; an empty

@@ -5,7 +5,7 @@
 // the same faces on every build. All decisions about one polygon are taken
 // on one set of projected points, so they agree with each other even where
 // rounding makes a nearly straight corner turn either way.
-#include "io/polygon_split.h"
+#include "load_checks/polygon_split.h"
 
 #include <algorithm>
 #include <cmath>
