@@ -77,6 +77,18 @@ bool TextValue(const char*& at, const char* end, TPlyType type, double& value) {
   return true;
 }
 
+// How many values a property of a text record holds: 1, or for a list the
+// length read first. False when a list's length is missing or negative.
+bool TextItemCount(const char*& at, const char* end, const TPlyProperty& property,
+                   uint64_t& items) {
+  items = 1;
+  if (!property.IsList) return true;
+  double length = 0;
+  if (!TextValue(at, end, property.CountType, length) || length < 0) return false;
+  items = uint64_t(length);  // an integer type's value, below 2^63
+  return true;
+}
+
 uint32_t ChannelOf(double value, TPlyType type) {
   if (IsFloatType(type)) return ChannelByte(NarrowToFloat(value));
   return uint32_t(std::clamp(value, 0.0, 255.0));
@@ -438,11 +450,8 @@ bool TPlyReader::ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& p
       const TPlyProperty& property = vertex.Properties[p];
       double value = 0;
       uint64_t items = 1;
-      if (property.IsList) {
-        if (!TextValue(at, lineEnd, property.CountType, value) || value < 0) {
-          return fault(chunk, line, "vertex " + std::to_string(r) + ": a list needs its length");
-        }
-        items = uint64_t(value);
+      if (!TextItemCount(at, lineEnd, property, items)) {
+        return fault(chunk, line, "vertex " + std::to_string(r) + ": a list needs its length");
       }
       for (uint64_t k = 0; k < items; ++k) {
         if (!TextValue(at, lineEnd, property.Type, value)) {
@@ -478,11 +487,8 @@ bool TPlyReader::ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& p
           const bool corners = int32_t(p) == layout_.Corners;
           double value = 0;
           uint64_t items = 1;
-          if (property.IsList) {
-            if (!TextValue(at, lineEnd, property.CountType, value) || value < 0) {
-              return fault(chunk, line, "face " + std::to_string(r) + ": a list needs its length");
-            }
-            items = uint64_t(value);
+          if (!TextItemCount(at, lineEnd, property, items)) {
+            return fault(chunk, line, "face " + std::to_string(r) + ": a list needs its length");
           }
           for (uint64_t k = 0; k < items; ++k) {
             if (!TextValue(at, lineEnd, property.Type, value)) {

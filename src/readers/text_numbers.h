@@ -34,9 +34,10 @@ inline std::string_view NextWord(const char*& at, const char* end) {
   return {start, std::size_t(at - start)};
 }
 
-// A float from `at`, which moves past it; false (at unmoved) when no number
-// starts there or the number runs into other characters.
-inline bool ReadFloat(const char*& at, const char* end, float& value) {
+// A float or a double from `at`, which moves past it; false (at unmoved)
+// when no number starts there or the number runs into other characters.
+template <class Real>
+inline bool ReadReal(const char*& at, const char* end, Real& value) {
   SkipBlanks(at, end);
   const char* start = at;
   if (start < end && *start == '+') ++start;
@@ -46,15 +47,11 @@ inline bool ReadFloat(const char*& at, const char* end, float& value) {
   return true;
 }
 
-// The same for a double.
+inline bool ReadFloat(const char*& at, const char* end, float& value) {
+  return ReadReal(at, end, value);
+}
 inline bool ReadDouble(const char*& at, const char* end, double& value) {
-  SkipBlanks(at, end);
-  const char* start = at;
-  if (start < end && *start == '+') ++start;
-  const auto result = fast_float::from_chars(start, end, value);
-  if (result.ec != std::errc() || (result.ptr < end && !IsBlank(*result.ptr))) return false;
-  at = result.ptr;
-  return true;
+  return ReadReal(at, end, value);
 }
 
 inline std::string Quoted(std::string_view word);
