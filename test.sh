@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite three
-# times: an optimised build in build/, a debug build with AddressSanitizer
-# and UndefinedBehaviorSanitizer in build/sanitize/, and a clang build in
-# build/fuzz/ that adds the libFuzzer targets, each run for a bounded time
-# from its seed corpus. After the optimised build, the library is installed
-# into a temporary prefix and the example program is built against it
-# through its CMake package and through pkg-config. Last, the tests that
-# draw frames on several threads run once more under ThreadSanitizer, in
-# build/tsan/. All must pass.
+# Installs what is missing, then builds and runs the whole test suite
+# twice: an optimised gcc build in build/, and a clang build with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build/sanitize/ that
+# adds the libFuzzer targets, each run for a bounded time from its seed
+# corpus (two compilers, and every test under the sanitizers). After the
+# optimised build, the library is installed into a temporary prefix and the
+# example program is built against it through its CMake package and through
+# pkg-config. Last, the tests that draw frames on several threads run once
+# more under ThreadSanitizer, in build/tsan/. All must pass.
 set -uo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -22,18 +22,14 @@ step "install the library and build the example as an outside project" \
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-step "configure build/sanitize (debug, ASan+UBSan)" \
-  cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DWORLD3D_SANITIZE=ON -DWORLD3D_BENCH=OFF
+# clang, so that libFuzzer is at hand. -O1 with line tables: the sanitized
+# tests run about twice as fast as at -O0, and reports still name lines.
+step "configure build/sanitize (clang, ASan+UBSan, libFuzzer)" \
+  env CC=clang CXX=clang++ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug \
+  "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" \
+  -DWORLD3D_SANITIZE=ON -DWORLD3D_FUZZ=ON -DWORLD3D_BENCH=OFF -DWORLD3D_PYTHON=OFF
 step "build build/sanitize" cmake --build build/sanitize -j "${JOBS}"
 step "test build/sanitize" ctest --test-dir build/sanitize --output-on-failure -j "${JOBS}"
-
-# clang, so that libFuzzer is at hand; its regular tests show that the code
-# also builds and passes with a second compiler.
-step "configure build/fuzz (clang, libFuzzer)" \
-  env CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release \
-  -DWORLD3D_FUZZ=ON -DWORLD3D_BENCH=OFF -DWORLD3D_PYTHON=OFF
-step "build build/fuzz" cmake --build build/fuzz -j "${JOBS}"
-step "test build/fuzz" ctest --test-dir build/fuzz --output-on-failure -j "${JOBS}"
 
 # ThreadSanitizer: the tests whose frames are drawn on 1 to 8 threads (the
 # band drawer, the pool, the flights at every key, the failing scenes at

@@ -90,8 +90,10 @@ if command -v strace >/dev/null; then
   named=$(grep -v 'execve(' "${work}/trace" | grep -o '"[^"]*"' | tr -d '"' | sort -u)
   allowed="^(${work}/in/|${work}/out/|${program}$|/etc/ld\\.so\\.(cache|preload)$|/(usr/)?lib(32|64|x32)?/|/sys/devices/system/cpu/(online|possible)$|/proc/self/statm$|$)"
   # A sanitizer's runtime reads the process's own map, command line and
-  # environment at start.
-  if ldd "${program}" | grep -Eq 'lib(a|ub|t)san'; then
+  # environment at start. gcc links that runtime as a shared library, clang
+  # into the program itself.
+  if ldd "${program}" | grep -Eq 'lib(a|ub|t)san' ||
+     nm "${program}" 2>/dev/null | grep -Eq ' (__asan_init|__tsan_init|__ubsan_handle_[a-z_]+)$'; then
     allowed="${allowed}|^/proc/self/(maps|cmdline|environ|exe)$"
   fi
   unexpected=$(grep -Ev "${allowed}" <<<"${named}")
