@@ -193,13 +193,17 @@ float LightLevel(const FrameSetup& s, float nx, float ny, float nz, float px, fl
                  float pz);
 void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t end);
 // triangle_setup.cpp
+// What a set-up is for. Binning: the set-up pass's rejection, where a box
+// of a few samples is also tested sample by sample (the tiles need not
+// repeat it), and the sample box; the depth weights k are left unset, as
+// their divisions are a large part of a small triangle's set-up. Drawing:
+// everything a tile reads.
+enum class SetupFor { Binning, Drawing };
 // Sets up corners already in fixed point; false when the triangle is
 // culled, has no area or covers no sample.
-// `exact`: a box of a few samples is also tested sample by sample (the
-// set-up pass's rejection; the tiles need not repeat it).
 bool SetupCorners(const FrameSetup& setup, const std::array<int32_t, 3>& x,
                   const std::array<int32_t, 3>& y, const std::array<float, 3>& w,
-                  TriangleSetup& out, bool exact = false);
+                  TriangleSetup& out, SetupFor purpose = SetupFor::Drawing);
 bool SetupEntry(const FrameContext& frame, uint32_t entry, TriangleSetup& out);
 void SetupChunk(const FrameContext& frame, std::size_t chunk);
 void BinOffsets(const FrameContext& frame, std::size_t chunks);

@@ -93,6 +93,9 @@ void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch) {
   v.x1 = std::min(v.x0 + s.tile, s.samplesX) - 1;
   v.y1 = std::min(v.y0 + s.tile, s.samplesY) - 1;
   v.stride = s.tile;
+  const FrameScratch& f = *frame.scratch;
+  const uint32_t begin = f.binStart[tile], count = f.binStart[tile + 1] - begin;
+  if (count == 0) return;  // ShadeTile fills an empty tile without its scratch
   const std::size_t size = std::size_t(s.tile) * s.tile;
   std::fill_n(scratch.invW.data(), size, -std::numeric_limits<float>::infinity());
   std::fill_n(scratch.entry.data(), size, kNoEntry);
@@ -100,8 +103,6 @@ void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch) {
   v.entry = scratch.entry.data();
   v.cover = frame.coverCount;
   v.samplesX = s.samplesX;
-  const FrameScratch& f = *frame.scratch;
-  const uint32_t begin = f.binStart[tile], count = f.binStart[tile + 1] - begin;
   const uint32_t cached = uint32_t(std::min<std::size_t>(count, kSetupCache));
   TriangleSetup spare;
   for (uint32_t b = 0; b < count; ++b) {

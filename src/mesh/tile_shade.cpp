@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "mesh/mesh_raster.h"
@@ -155,6 +156,25 @@ uint8_t CoverageAlpha(uint32_t covered, uint32_t samples) {
   return uint8_t(q);
 }
 
+// A tile whose bin is empty: every pixel is the background, uncovered.
+void FillEmptyTile(const FrameSetup& s, int32_t px0, int32_t px1, int32_t py0, int32_t py1,
+                   const TMeshFrameOutputs& out) {
+  const std::size_t count = std::size_t(px1 - px0);
+  for (int32_t py = py0; py < py1; ++py) {
+    const std::size_t at = std::size_t(py) * s.width + px0;
+    if (out.Color) {
+      const uint8_t bgra[4] = {uint8_t(s.background), uint8_t(s.background >> 8),
+                               uint8_t(s.background >> 16), 0};
+      uint8_t* row = out.Color->ScanLine(py) + 4 * std::size_t(px0);
+      for (std::size_t i = 0; i < count; ++i) std::memcpy(row + 4 * i, bgra, 4);
+    }
+    if (out.Alpha) std::fill_n(out.Alpha->data() + at, count, uint8_t(0));
+    if (out.Depth) std::fill_n(out.Depth->data() + at, count, std::numeric_limits<float>::infinity());
+    if (out.MeshId) std::fill_n(out.MeshId->data() + at, count, int32_t(-1));
+    if (out.FaceId) std::fill_n(out.FaceId->data() + at, count, int64_t(-1));
+  }
+}
+
 }  // namespace
 
 void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scratch,
@@ -165,9 +185,14 @@ void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scrat
   const int32_t px0 = tx * s.tile / n, py0 = ty * s.tile / n;
   const int32_t px1 = std::min(px0 + s.tile / n, s.width), py1 = std::min(py0 + s.tile / n, s.height);
   const int32_t ox = tx * s.tile, oy = ty * s.tile;
+  const uint32_t binBegin = frame.scratch->binStart[tile];
+  if (frame.scratch->binStart[tile + 1] == binBegin) {
+    FillEmptyTile(s, px0, px1, py0, py1, out);
+    return;
+  }
   const uint32_t samples = uint32_t(n * n);
   const uint32_t shift = uint32_t(std::countr_zero(samples));  // samples is 4^k
-  const uint32_t binBegin = frame.scratch->binStart[tile];
+  const bool nearestWanted = out.Depth || out.MeshId || out.FaceId;
   // The last few triangles made ready, by bin position (direct-mapped):
   // neighbouring pixels take turns among a few small triangles.
   constexpr uint32_t kWays = 16;
@@ -179,45 +204,50 @@ void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scrat
     keys[k] = kNoEntry;
     ready[k] = false;
   }
-  const Rgb bg = Unpack(s.background);
+  const uint32_t bgR = (s.background >> 16) & 0xFF, bgG = (s.background >> 8) & 0xFF,
+                 bgB = s.background & 0xFF;
   for (int32_t py = py0; py < py1; ++py) {
+    uint8_t* colorRow = out.Color ? out.Color->ScanLine(py) : nullptr;
+    const std::size_t firstRow = std::size_t(py * n - oy) * s.tile;
     for (int32_t px = px0; px < px1; ++px) {
       uint32_t sumR = 0, sumG = 0, sumB = 0, covered = 0;
       float nearest = -std::numeric_limits<float>::infinity();
       uint32_t nearestEntry = kNoEntry;
       for (int32_t j = 0; j < n; ++j) {
         const int32_t sy = py * n + j;
-        const std::size_t row = std::size_t(sy - oy) * s.tile;
+        const std::size_t row = firstRow + std::size_t(j) * s.tile + std::size_t(px * n - ox);
+        const uint32_t* entries = scratch.entry.data() + row;
         for (int32_t i = 0; i < n; ++i) {
-          const int32_t sx = px * n + i;
-          const uint32_t e = scratch.entry[row + (sx - ox)];
+          const uint32_t e = entries[i];
           if (e == kNoEntry) {
-            sumR += uint32_t(bg.r);
-            sumG += uint32_t(bg.g);
-            sumB += uint32_t(bg.b);
+            sumR += bgR;
+            sumG += bgG;
+            sumB += bgB;
             continue;
           }
           ++covered;
-          const float iw = scratch.invW[row + (sx - ox)];
-          if (nearestEntry == kNoEntry || iw > nearest) {
-            nearest = iw;
-            nearestEntry = e;
+          if (nearestWanted) {
+            const float iw = scratch.invW[row + i];
+            if (nearestEntry == kNoEntry || iw > nearest) {
+              nearest = iw;
+              nearestEntry = e;
+            }
           }
-          if (!out.Color) continue;
+          if (!colorRow) continue;
           const uint32_t way = e % kWays;
           if (keys[way] != e) {
             keys[way] = e;
             ready[way] = shaders[way].Prepare(scratch, binBegin, e);
           }
-          const uint32_t c = ready[way] ? shaders[way].Shade(sx, sy) : s.background;
+          const uint32_t c = ready[way] ? shaders[way].Shade(px * n + i, sy) : s.background;
           sumR += (c >> 16) & 0xFF;
           sumG += (c >> 8) & 0xFF;
           sumB += c & 0xFF;
         }
       }
       const std::size_t at = std::size_t(py) * s.width + px;
-      if (out.Color) {
-        uint8_t* p = out.Color->ScanLine(py) + 4 * std::size_t(px);
+      if (colorRow) {
+        uint8_t* p = colorRow + 4 * std::size_t(px);
         p[0] = uint8_t(sumB >> shift);
         p[1] = uint8_t(sumG >> shift);
         p[2] = uint8_t(sumR >> shift);

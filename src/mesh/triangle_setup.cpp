@@ -126,7 +126,7 @@ void ClipTriangle(const FrameContext& frame, uint32_t triangle, const uint32_t g
     }
     piece.triangle = triangle;
     TriangleSetup t;
-    if (!SetupCorners(s, piece.x, piece.y, piece.w, t, true)) continue;
+    if (!SetupCorners(s, piece.x, piece.y, piece.w, t, SetupFor::Binning)) continue;
     AddVisible(s, t, kPieceBit | uint32_t(chunk.pieces.size()), chunk);
     chunk.pieces.push_back(piece);
   }
@@ -142,7 +142,7 @@ const MeshSlot& FrameContext::SlotOfTriangle(uint32_t triangle) const {
 
 bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
                   const std::array<int32_t, 3>& y, const std::array<float, 3>& w,
-                  TriangleSetup& out, bool exact) {
+                  TriangleSetup& out, SetupFor purpose) {
   const int64_t area2 = (int64_t(x[1]) - x[0]) * (int64_t(y[2]) - y[0]) -
                         (int64_t(x[2]) - x[0]) * (int64_t(y[1]) - y[0]);
   // Rows grow downwards: a front face (counter-clockwise as seen) has a
@@ -164,7 +164,9 @@ bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
     // Top-left: a left edge (going up) or a top edge (going right) owns
     // the samples on it.
     out.bias[i] = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
-    out.k[i] = ToFloat((1.0 / double(w[out.corner[i]])) / double(area));
+    if (purpose == SetupFor::Drawing) {
+      out.k[i] = ToFloat((1.0 / double(w[out.corner[i]])) / double(area));
+    }
   }
   const int64_t minX = std::min({out.x[0], out.x[1], out.x[2]});
   const int64_t maxX = std::max({out.x[0], out.x[1], out.x[2]});
@@ -181,7 +183,7 @@ bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
   out.y1 = int32_t(y1);
   // A box of a few samples: tested here, so a sliver between sample
   // centres costs no tile any work.
-  if (exact && (x1 - x0 + 1) * (y1 - y0 + 1) <= 4) {
+  if (purpose == SetupFor::Binning && (x1 - x0 + 1) * (y1 - y0 + 1) <= 4) {
     bool any = false;
     for (int64_t sy = y0; sy <= y1 && !any; ++sy) {
       for (int64_t sx = x0; sx <= x1 && !any; ++sx) any = CoversSample(out, sx, sy);
@@ -242,7 +244,7 @@ void SetupChunk(const FrameContext& frame, std::size_t chunkNumber) {
     std::array<int32_t, 3> y{v.sy[gv[0]], v.sy[gv[1]], v.sy[gv[2]]};
     std::array<float, 3> w{-v.z[gv[0]], -v.z[gv[1]], -v.z[gv[2]]};
     TriangleSetup setup;
-    if (!SetupCorners(s, x, y, w, setup, true)) continue;
+    if (!SetupCorners(s, x, y, w, setup, SetupFor::Binning)) continue;
     AddVisible(s, setup, t, chunk);
   }
 }
