@@ -67,8 +67,9 @@ struct TMeshFrameOutputs {
 
 struct TMeshRendererImpl;
 class TMeshRenderer;
-namespace mesh {  // the project's test hook (src/mesh/raster_hooks.h)
+namespace mesh {  // the project's test hooks (src/mesh/raster_hooks.h)
 void RenderCoverage(TMeshRenderer&, int32_t, int32_t, std::vector<uint16_t>&);
+void RenderPlainShading(TMeshRenderer&, int32_t, int32_t, const TMeshFrameOutputs&);
 }
 
 class TMeshRenderer {
@@ -118,6 +119,7 @@ class TMeshRenderer {
 
  private:
   friend void mesh::RenderCoverage(TMeshRenderer&, int32_t, int32_t, std::vector<uint16_t>&);
+  friend void mesh::RenderPlainShading(TMeshRenderer&, int32_t, int32_t, const TMeshFrameOutputs&);
   std::unique_ptr<TMeshRendererImpl> impl_;
 };
 

@@ -143,6 +143,7 @@ struct TriangleSetup;
 struct TileScratch {
   std::vector<float> invW;
   std::vector<uint32_t> entry;  // bin position, or kNoEntry
+  std::vector<uint32_t> color;  // shaded colour (RGB) of each covered sample
   std::vector<TriangleSetup> setups;
   std::vector<uint8_t> setupOk;
 };
@@ -167,6 +168,7 @@ struct FrameContext {
   uint32_t triangles = 0;  // in all slots
   uint32_t vertices = 0;
   uint16_t* coverCount = nullptr;  // test hook: covered count per sample
+  bool plainShading = false;       // test hook: shade one sample at a time
   const MeshSlot& SlotOfTriangle(uint32_t triangle) const;
 };
 
@@ -211,7 +213,7 @@ void Scatter(const FrameContext& frame, std::size_t chunk);
 // tile_raster.cpp: the depth and entry pass of tile `tile` into `tiles`.
 void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch);
 // tile_shade.cpp: shading, reduction and outputs of the tile.
-void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scratch,
+void ShadeTile(const FrameContext& frame, int32_t tile, TileScratch& scratch,
                const TMeshFrameOutputs& outputs);
 
 // A double as a float, beyond the float range as an infinity (a plain

@@ -20,6 +20,7 @@ struct TMeshRendererImpl {
   mesh::FrameScratch scratch;
   std::unique_ptr<WorkerPool> pool;
   uint16_t* coverCount = nullptr;
+  bool plainShading = false;
 
   // Runs work(index, worker) for index in [0, count), indices taken in turn.
   template <class Work>
@@ -72,7 +73,9 @@ std::size_t mesh::FrameScratch::Bytes() const {
   add(chunks);
   for (const ChunkScratch& c : chunks) add(c.visible), add(c.pieces), add(c.tileCounts);
   add(pieces), add(binStart), add(chunkOffsets), add(bins), add(tiles);
-  for (const TileScratch& t : tiles) add(t.invW), add(t.entry), add(t.setups), add(t.setupOk);
+  for (const TileScratch& t : tiles) {
+    add(t.invW), add(t.entry), add(t.color), add(t.setups), add(t.setupOk);
+  }
   return bytes;
 }
 
@@ -235,6 +238,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   for (TileScratch& t : sc.tiles) {
     t.invW.resize(tileSamples);
     t.entry.resize(tileSamples);
+    if (AOutputs.Color) t.color.resize(tileSamples);
   }
   if (AOutputs.Color && (AOutputs.Color->Width() != AWidth || AOutputs.Color->Height() != AHeight)) {
     AOutputs.Color->SetSize(AWidth, AHeight);
@@ -253,6 +257,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   frame.triangles = uint32_t(triangles);
   frame.vertices = uint32_t(vertices);
   frame.coverCount = im.coverCount;
+  frame.plainShading = im.plainShading;
 
   im.Parallel(ChunksOf(std::size_t(vertices), kVertexChunk), [&](std::size_t c, int32_t) {
     TransformVertices(frame, c * kVertexChunk,
@@ -290,6 +295,18 @@ void mesh::RenderCoverage(TMeshRenderer& renderer, int32_t width, int32_t height
     throw;
   }
   renderer.impl_->coverCount = nullptr;
+}
+
+void mesh::RenderPlainShading(TMeshRenderer& renderer, int32_t width, int32_t height,
+                              const TMeshFrameOutputs& outputs) {
+  renderer.impl_->plainShading = true;
+  try {
+    renderer.Render(width, height, outputs);
+  } catch (...) {
+    renderer.impl_->plainShading = false;
+    throw;
+  }
+  renderer.impl_->plainShading = false;
 }
 
 }  // namespace world3d

@@ -1,5 +1,6 @@
-// Shading and reduction of one tile: every covered sample shaded once (the
-// triangle's set-up kept while consecutive samples share it), each pixel's
+// Shading and reduction of one tile: every covered sample shaded once, row
+// by row in runs of samples of one triangle (its set-up and colours made
+// ready once for the run, its edge functions stepped along it), each pixel's
 // N x N samples reduced by a box filter (each channel the mean, rounded
 // down; empty samples count as the background), and the other outputs
 // from the pixel's nearest sample (the first of equal ones, row by row).
@@ -99,52 +100,97 @@ struct Shader {
     return true;
   }
 
-  // The colour of sample (sx, sy), RGB order.
-  uint32_t Shade(int32_t sx, int32_t sy) const {
-    const FrameSetup& s = *frame->setup;
-    if (s.shading == TMeshShading::Flat) return flatColor;
-    const TriangleSetup& t = *setup;
-    float p[3];
-    for (int i = 0; i < 3; ++i) {
-      p[i] = float(t.c[i] + int64_t(sx) * t.stepX[i] + int64_t(sy) * t.stepY[i]) * t.k[i];
-    }
-    const float sum = (p[0] + p[1]) + p[2];
-    const float inverse = 1.0f / sum;
-    // Barycentric coordinates in the whole triangle's corners.
-    float b[3] = {0.0f, 0.0f, 0.0f};
-    for (int i = 0; i < 3; ++i) {
-      const float bi = p[i] * inverse;
-      if (t.piece) {
-        for (int k = 0; k < 3; ++k) b[k] += bi * t.piece->bary[t.corner[i]][k];
+  // The colour, RGB order, of the sample whose edge functions are e (the
+  // set-up's corners): 1/w of each corner from them, barycentric
+  // coordinates in the whole triangle, then the light.
+  template <TMeshShading kShading, bool kPiece>
+  uint32_t ColorAt(const int64_t e[3]) const {
+    if constexpr (kShading == TMeshShading::Flat) {
+      return flatColor;
+    } else {
+      const TriangleSetup& t = *setup;
+      float p[3];
+      for (int i = 0; i < 3; ++i) p[i] = float(e[i]) * t.k[i];
+      const float sum = (p[0] + p[1]) + p[2];
+      const float inverse = 1.0f / sum;
+      float b[3] = {0.0f, 0.0f, 0.0f};
+      for (int i = 0; i < 3; ++i) {
+        const float bi = p[i] * inverse;
+        if constexpr (kPiece) {
+          for (int k = 0; k < 3; ++k) b[k] += bi * t.piece->bary[t.corner[i]][k];
+        } else {
+          b[t.corner[i]] += bi;
+        }
+      }
+      Rgb c;
+      if constexpr (kShading == TMeshShading::Gouraud) {
+        c.r = (b[0] * lit[0].r + b[1] * lit[1].r) + b[2] * lit[2].r;
+        c.g = (b[0] * lit[0].g + b[1] * lit[1].g) + b[2] * lit[2].g;
+        c.b = (b[0] * lit[0].b + b[1] * lit[1].b) + b[2] * lit[2].b;
+        return (Channel(c.r) << 16) | (Channel(c.g) << 8) | Channel(c.b);
       } else {
-        b[t.corner[i]] += bi;
+        if (perCorner) {
+          c.r = (b[0] * color[0].r + b[1] * color[1].r) + b[2] * color[2].r;
+          c.g = (b[0] * color[0].g + b[1] * color[1].g) + b[2] * color[2].g;
+          c.b = (b[0] * color[0].b + b[1] * color[1].b) + b[2] * color[2].b;
+        } else {
+          c = color[0];
+        }
+        const VertexScratch& v = frame->scratch->vertices;
+        const uint32_t* q = vertex;
+        auto mix = [&](const std::vector<float>& a) {
+          return (b[0] * a[q[0]] + b[1] * a[q[1]]) + b[2] * a[q[2]];
+        };
+        const float level =
+            LightLevel(*frame->setup, mix(v.nx), mix(v.ny), mix(v.nz), mix(v.x), mix(v.y), mix(v.z));
+        return (Channel(c.r * level * kBy255) << 16) | (Channel(c.g * level * kBy255) << 8) |
+               Channel(c.b * level * kBy255);
       }
     }
-    Rgb c;
-    float level;
-    if (s.shading == TMeshShading::Gouraud) {
-      c.r = (b[0] * lit[0].r + b[1] * lit[1].r) + b[2] * lit[2].r;
-      c.g = (b[0] * lit[0].g + b[1] * lit[1].g) + b[2] * lit[2].g;
-      c.b = (b[0] * lit[0].b + b[1] * lit[1].b) + b[2] * lit[2].b;
-      return (Channel(c.r) << 16) | (Channel(c.g) << 8) | Channel(c.b);
+  }
+
+  template <TMeshShading kShading, bool kPiece>
+  void RunOf(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
+    const TriangleSetup& t = *setup;
+    int64_t e[3];
+    for (int i = 0; i < 3; ++i) e[i] = t.c[i] + int64_t(sx0) * t.stepX[i] + int64_t(sy) * t.stepY[i];
+    for (int32_t j = 0; j < count; ++j) {
+      out[j] = ColorAt<kShading, kPiece>(e);
+      for (int i = 0; i < 3; ++i) e[i] += t.stepX[i];
     }
-    if (perCorner) {
-      c.r = (b[0] * color[0].r + b[1] * color[1].r) + b[2] * color[2].r;
-      c.g = (b[0] * color[0].g + b[1] * color[1].g) + b[2] * color[2].g;
-      c.b = (b[0] * color[0].b + b[1] * color[1].b) + b[2] * color[2].b;
-    } else {
-      c = color[0];
+  }
+
+  // Colours of the samples sx0 .. sx0 + count - 1 of row sy into out:
+  // the edge functions stepped along the row (exact integers, so the same
+  // values as Shade's).
+  void ShadeRun(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
+    const bool piece = setup->piece != nullptr;
+    switch (frame->setup->shading) {
+      case TMeshShading::Flat: return RunOf<TMeshShading::Flat, false>(sx0, sy, count, out);
+      case TMeshShading::Gouraud:
+        return piece ? RunOf<TMeshShading::Gouraud, true>(sx0, sy, count, out)
+                     : RunOf<TMeshShading::Gouraud, false>(sx0, sy, count, out);
+      case TMeshShading::Phong:
+        return piece ? RunOf<TMeshShading::Phong, true>(sx0, sy, count, out)
+                     : RunOf<TMeshShading::Phong, false>(sx0, sy, count, out);
     }
-    {
-      const VertexScratch& v = frame->scratch->vertices;
-      const uint32_t* q = vertex;
-      auto mix = [&](const std::vector<float>& a) {
-        return (b[0] * a[q[0]] + b[1] * a[q[1]]) + b[2] * a[q[2]];
-      };
-      level = LightLevel(s, mix(v.nx), mix(v.ny), mix(v.nz), mix(v.x), mix(v.y), mix(v.z));
+  }
+
+  // The plain form, one sample at a time: its edge functions from the
+  // set-up's origin.
+  uint32_t Shade(int32_t sx, int32_t sy) const {
+    const TriangleSetup& t = *setup;
+    int64_t e[3];
+    for (int i = 0; i < 3; ++i) e[i] = t.c[i] + int64_t(sx) * t.stepX[i] + int64_t(sy) * t.stepY[i];
+    const bool piece = t.piece != nullptr;
+    switch (frame->setup->shading) {
+      case TMeshShading::Flat: return flatColor;
+      case TMeshShading::Gouraud:
+        return piece ? ColorAt<TMeshShading::Gouraud, true>(e) : ColorAt<TMeshShading::Gouraud, false>(e);
+      case TMeshShading::Phong:
+        return piece ? ColorAt<TMeshShading::Phong, true>(e) : ColorAt<TMeshShading::Phong, false>(e);
     }
-    return (Channel(c.r * level * kBy255) << 16) | (Channel(c.g * level * kBy255) << 8) |
-           Channel(c.b * level * kBy255);
+    return flatColor;
   }
 };
 
@@ -175,26 +221,15 @@ void FillEmptyTile(const FrameSetup& s, int32_t px0, int32_t px1, int32_t py0, i
   }
 }
 
-}  // namespace
-
-void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scratch,
-               const TMeshFrameOutputs& out) {
-  const FrameSetup& s = *frame.setup;
-  const int32_t n = s.factor;
-  const int32_t tx = tile % s.tilesX, ty = tile / s.tilesX;
-  const int32_t px0 = tx * s.tile / n, py0 = ty * s.tile / n;
-  const int32_t px1 = std::min(px0 + s.tile / n, s.width), py1 = std::min(py0 + s.tile / n, s.height);
-  const int32_t ox = tx * s.tile, oy = ty * s.tile;
-  const uint32_t binBegin = frame.scratch->binStart[tile];
-  if (frame.scratch->binStart[tile + 1] == binBegin) {
-    FillEmptyTile(s, px0, px1, py0, py1, out);
-    return;
-  }
-  const uint32_t samples = uint32_t(n * n);
-  const uint32_t shift = uint32_t(std::countr_zero(samples));  // samples is 4^k
-  const bool nearestWanted = out.Depth || out.MeshId || out.FaceId;
+// The colour of every covered sample of the tile's sample box [sx0, sx1) x
+// [sy0, sy1) into scratch.color, RGB order: along each row, a run of
+// samples of one triangle at a time (one sample at a time in the plain
+// form).
+void ShadeSamples(const FrameContext& frame, TileScratch& scratch, uint32_t binBegin,
+                  int32_t sx0, int32_t sx1, int32_t sy0, int32_t sy1, int32_t ox, int32_t oy) {
+  const int32_t stride = frame.setup->tile;
   // The last few triangles made ready, by bin position (direct-mapped):
-  // neighbouring pixels take turns among a few small triangles.
+  // neighbouring runs take turns among a few small triangles.
   constexpr uint32_t kWays = 16;
   Shader shaders[kWays];
   uint32_t keys[kWays];
@@ -204,6 +239,47 @@ void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scrat
     keys[k] = kNoEntry;
     ready[k] = false;
   }
+  const bool plain = frame.plainShading;
+  for (int32_t sy = sy0; sy < sy1; ++sy) {
+    const std::size_t row = std::size_t(sy - oy) * stride - ox;
+    const uint32_t* entries = scratch.entry.data() + row;
+    uint32_t* colors = scratch.color.data() + row;
+    for (int32_t sx = sx0; sx < sx1;) {
+      const uint32_t e = entries[sx];
+      int32_t end = sx + 1;
+      if (!plain) {
+        while (end < sx1 && entries[end] == e) ++end;
+      }
+      if (e != kNoEntry) {
+        const uint32_t way = e % kWays;
+        if (keys[way] != e) {
+          keys[way] = e;
+          ready[way] = shaders[way].Prepare(scratch, binBegin, e);
+        }
+        if (!ready[way]) {
+          std::fill(colors + sx, colors + end, frame.setup->background);
+        } else if (plain) {
+          colors[sx] = shaders[way].Shade(sx, sy);
+        } else {
+          shaders[way].ShadeRun(sx, sy, end - sx, colors + sx);
+        }
+      }
+      sx = end;
+    }
+  }
+}
+
+// Every pixel of [px0, px1) x [py0, py1) from its N x N samples: the box
+// filter of their colours (empty samples count as the background), the
+// coverage, and the nearest sample's depth and ids.
+void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32_t binBegin,
+                   int32_t px0, int32_t px1, int32_t py0, int32_t py1, int32_t ox, int32_t oy,
+                   const TMeshFrameOutputs& out) {
+  const FrameSetup& s = *frame.setup;
+  const int32_t n = s.factor;
+  const uint32_t samples = uint32_t(n * n);
+  const uint32_t shift = uint32_t(std::countr_zero(samples));  // samples is 4^k
+  const bool nearestWanted = out.Depth || out.MeshId || out.FaceId;
   const uint32_t bgR = (s.background >> 16) & 0xFF, bgG = (s.background >> 8) & 0xFF,
                  bgB = s.background & 0xFF;
   for (int32_t py = py0; py < py1; ++py) {
@@ -214,9 +290,9 @@ void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scrat
       float nearest = -std::numeric_limits<float>::infinity();
       uint32_t nearestEntry = kNoEntry;
       for (int32_t j = 0; j < n; ++j) {
-        const int32_t sy = py * n + j;
         const std::size_t row = firstRow + std::size_t(j) * s.tile + std::size_t(px * n - ox);
         const uint32_t* entries = scratch.entry.data() + row;
+        const uint32_t* colors = colorRow ? scratch.color.data() + row : nullptr;
         for (int32_t i = 0; i < n; ++i) {
           const uint32_t e = entries[i];
           if (e == kNoEntry) {
@@ -234,12 +310,7 @@ void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scrat
             }
           }
           if (!colorRow) continue;
-          const uint32_t way = e % kWays;
-          if (keys[way] != e) {
-            keys[way] = e;
-            ready[way] = shaders[way].Prepare(scratch, binBegin, e);
-          }
-          const uint32_t c = ready[way] ? shaders[way].Shade(px * n + i, sy) : s.background;
+          const uint32_t c = colors[i];
           sumR += (c >> 16) & 0xFF;
           sumG += (c >> 8) & 0xFF;
           sumB += c & 0xFF;
@@ -281,6 +352,25 @@ void ShadeTile(const FrameContext& frame, int32_t tile, const TileScratch& scrat
       }
     }
   }
+}
+
+}  // namespace
+
+void ShadeTile(const FrameContext& frame, int32_t tile, TileScratch& scratch,
+               const TMeshFrameOutputs& out) {
+  const FrameSetup& s = *frame.setup;
+  const int32_t n = s.factor;
+  const int32_t tx = tile % s.tilesX, ty = tile / s.tilesX;
+  const int32_t px0 = tx * s.tile / n, py0 = ty * s.tile / n;
+  const int32_t px1 = std::min(px0 + s.tile / n, s.width), py1 = std::min(py0 + s.tile / n, s.height);
+  const int32_t ox = tx * s.tile, oy = ty * s.tile;
+  const uint32_t binBegin = frame.scratch->binStart[tile];
+  if (frame.scratch->binStart[tile + 1] == binBegin) {
+    FillEmptyTile(s, px0, px1, py0, py1, out);
+    return;
+  }
+  if (out.Color) ShadeSamples(frame, scratch, binBegin, px0 * n, px1 * n, py0 * n, py1 * n, ox, oy);
+  ResolvePixels(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
 }
 
 }  // namespace world3d::mesh

@@ -315,6 +315,23 @@ TEST(MeshRaster, SameFramesForAnyThreadsAndTiles) {
   }
 }
 
+// The shading in runs along rows (the fast form) against one sample at a
+// time (the plain form): every output, every shading, with vertex
+// colours, clipped pieces and supersampling.
+TEST(MeshRaster, RunsShadeAsSingleSamplesDo) {
+  for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
+    for (int32_t n : {1, 2, 4}) {
+      TMeshRenderer r;
+      AddMixedScene(r);
+      r.Shading = shading;
+      r.Supersampling = n;
+      Frame plain;
+      mesh::RenderPlainShading(r, 200, 150, plain.Outputs());
+      ASSERT_TRUE(Draw(r, 200, 150) == plain) << int(shading) << " ss " << n;
+    }
+  }
+}
+
 TEST(MeshRaster, ScratchIsReusedFrameToFrame) {
   TMeshRenderer r;
   AddMixedScene(r);
