@@ -69,7 +69,7 @@ struct TMeshRendererImpl;
 class TMeshRenderer;
 namespace mesh {  // the project's test hooks (src/mesh/raster_hooks.h)
 void RenderCoverage(TMeshRenderer&, int32_t, int32_t, std::vector<uint16_t>&);
-void RenderPlainShading(TMeshRenderer&, int32_t, int32_t, const TMeshFrameOutputs&);
+void RenderPlainForms(TMeshRenderer&, int32_t, int32_t, const TMeshFrameOutputs&);
 }
 
 class TMeshRenderer {
@@ -119,7 +119,7 @@ class TMeshRenderer {
 
  private:
   friend void mesh::RenderCoverage(TMeshRenderer&, int32_t, int32_t, std::vector<uint16_t>&);
-  friend void mesh::RenderPlainShading(TMeshRenderer&, int32_t, int32_t, const TMeshFrameOutputs&);
+  friend void mesh::RenderPlainForms(TMeshRenderer&, int32_t, int32_t, const TMeshFrameOutputs&);
   std::unique_ptr<TMeshRendererImpl> impl_;
 };
 

@@ -168,7 +168,7 @@ struct FrameContext {
   uint32_t triangles = 0;  // in all slots
   uint32_t vertices = 0;
   uint16_t* coverCount = nullptr;  // test hook: covered count per sample
-  bool plainShading = false;       // test hook: shade one sample at a time
+  bool plain = false;              // test hook: the plain forms (depth_rows.h, tile_shade.cpp)
   const MeshSlot& SlotOfTriangle(uint32_t triangle) const;
 };
 

@@ -20,7 +20,7 @@ struct TMeshRendererImpl {
   mesh::FrameScratch scratch;
   std::unique_ptr<WorkerPool> pool;
   uint16_t* coverCount = nullptr;
-  bool plainShading = false;
+  bool plain = false;
 
   // Runs work(index, worker) for index in [0, count), indices taken in turn.
   template <class Work>
@@ -257,7 +257,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   frame.triangles = uint32_t(triangles);
   frame.vertices = uint32_t(vertices);
   frame.coverCount = im.coverCount;
-  frame.plainShading = im.plainShading;
+  frame.plain = im.plain;
 
   im.Parallel(ChunksOf(std::size_t(vertices), kVertexChunk), [&](std::size_t c, int32_t) {
     TransformVertices(frame, c * kVertexChunk,
@@ -297,16 +297,16 @@ void mesh::RenderCoverage(TMeshRenderer& renderer, int32_t width, int32_t height
   renderer.impl_->coverCount = nullptr;
 }
 
-void mesh::RenderPlainShading(TMeshRenderer& renderer, int32_t width, int32_t height,
+void mesh::RenderPlainForms(TMeshRenderer& renderer, int32_t width, int32_t height,
                               const TMeshFrameOutputs& outputs) {
-  renderer.impl_->plainShading = true;
+  renderer.impl_->plain = true;
   try {
     renderer.Render(width, height, outputs);
   } catch (...) {
-    renderer.impl_->plainShading = false;
+    renderer.impl_->plain = false;
     throw;
   }
-  renderer.impl_->plainShading = false;
+  renderer.impl_->plain = false;
 }
 
 }  // namespace world3d

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "mesh/depth_rows.h"
 #include "mesh/mesh_raster.h"
 
 namespace world3d::mesh {
@@ -19,33 +20,47 @@ struct TileView {
   uint32_t* entry;
   uint16_t* cover;  // frame-wide, or null
   int32_t samplesX;
+  bool plain;       // the plain form of the depth boxes
 };
 
-// Samples [sx0, sx1] x [sy0, sy1]; `test`: the edges are checked.
-template <bool kTest>
-void Samples(const TriangleSetup& s, const TileView& v, int32_t sx0, int32_t sx1, int32_t sy0,
-             int32_t sy1) {
+// Test hook: every sample of [sx0, sx1] x [sy0, sy1] inside the triangle
+// counted, before the depth test.
+void CountCover(const TriangleSetup& s, const TileView& v, int32_t sx0, int32_t sx1, int32_t sy0,
+                int32_t sy1) {
   for (int32_t sy = sy0; sy <= sy1; ++sy) {
-    int64_t e0 = s.c[0] + int64_t(sx0) * s.stepX[0] + int64_t(sy) * s.stepY[0];
-    int64_t e1 = s.c[1] + int64_t(sx0) * s.stepX[1] + int64_t(sy) * s.stepY[1];
-    int64_t e2 = s.c[2] + int64_t(sx0) * s.stepX[2] + int64_t(sy) * s.stepY[2];
-    float* depth = v.invW + std::size_t(sy - v.y0) * v.stride - v.x0;
-    uint32_t* entry = v.entry + std::size_t(sy - v.y0) * v.stride - v.x0;
     for (int32_t sx = sx0; sx <= sx1; ++sx) {
-      const bool inside =
-          !kTest || ((e0 - s.bias[0]) >= 0 && (e1 - s.bias[1]) >= 0 && (e2 - s.bias[2]) >= 0);
-      if (inside) {
-        const float iw = (float(e0) * s.k[0] + float(e1) * s.k[1]) + float(e2) * s.k[2];
-        if (v.cover) ++v.cover[std::size_t(sy) * v.samplesX + sx];
-        if (iw > depth[sx]) {
-          depth[sx] = iw;
-          entry[sx] = s.entry;
-        }
+      bool inside = true;
+      for (int i = 0; i < 3; ++i) {
+        inside = inside && s.c[i] + int64_t(sx) * s.stepX[i] + int64_t(sy) * s.stepY[i] - s.bias[i] >= 0;
       }
-      e0 += s.stepX[0];
-      e1 += s.stepX[1];
-      e2 += s.stepX[2];
+      if (inside) ++v.cover[std::size_t(sy) * v.samplesX + sx];
     }
+  }
+}
+
+// Samples [sx0, sx1] x [sy0, sy1]; `test`: the edges are checked. The
+// SIMD form where its numbers allow and its rows hold a vector or more,
+// unless the plain one is asked for.
+constexpr int32_t kSimdWidth = 4;
+void Samples(const TriangleSetup& s, const TileView& v, bool test, int32_t sx0, int32_t sx1,
+             int32_t sy0, int32_t sy1) {
+  if (v.cover) CountCover(s, v, sx0, sx1, sy0, sy1);
+  DepthBox box;
+  for (int i = 0; i < 3; ++i) {
+    box.e[i] = s.c[i] + int64_t(sx0) * s.stepX[i] + int64_t(sy0) * s.stepY[i];
+    box.stepX[i] = s.stepX[i];
+    box.stepY[i] = s.stepY[i];
+    box.bias[i] = s.bias[i];
+    box.k[i] = s.k[i];
+  }
+  box.entry = s.entry;
+  box.width = sx1 - sx0 + 1;
+  box.rows = sy1 - sy0 + 1;
+  const std::size_t at = std::size_t(sy0 - v.y0) * v.stride + std::size_t(sx0 - v.x0);
+  if (!v.plain && box.width >= kSimdWidth && DepthFitsSimd(box)) {
+    DepthBoxSimd(box, test, v.invW + at, v.entry + at, std::size_t(v.stride));
+  } else {
+    DepthBoxPlain(box, test, v.invW + at, v.entry + at, std::size_t(v.stride));
   }
 }
 
@@ -55,7 +70,7 @@ void DrawTriangle(const TriangleSetup& s, const TileView& v) {
   if (bx0 > bx1 || by0 > by1) return;
   if (bx1 - bx0 < kBlock && by1 - by0 < kBlock) {
     // The fast form: a box no bigger than a block, tested sample by sample.
-    Samples<true>(s, v, bx0, bx1, by0, by1);
+    Samples(s, v, true, bx0, bx1, by0, by1);
     return;
   }
   for (int32_t by = by0 - (by0 - v.y0) % kBlock; by <= by1; by += kBlock) {
@@ -73,11 +88,7 @@ void DrawTriangle(const TriangleSetup& s, const TileView& v) {
         if (lo < 0) accept = false;
       }
       if (reject) continue;
-      if (accept) {
-        Samples<false>(s, v, x0, x1, y0, y1);
-      } else {
-        Samples<true>(s, v, x0, x1, y0, y1);
-      }
+      Samples(s, v, !accept, x0, x1, y0, y1);
     }
   }
 }
@@ -103,6 +114,7 @@ void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch) {
   v.entry = scratch.entry.data();
   v.cover = frame.coverCount;
   v.samplesX = s.samplesX;
+  v.plain = frame.plain;
   const uint32_t cached = uint32_t(std::min<std::size_t>(count, kSetupCache));
   TriangleSetup spare;
   for (uint32_t b = 0; b < count; ++b) {

@@ -239,7 +239,7 @@ void ShadeSamples(const FrameContext& frame, TileScratch& scratch, uint32_t binB
     keys[k] = kNoEntry;
     ready[k] = false;
   }
-  const bool plain = frame.plainShading;
+  const bool plain = frame.plain;
   for (int32_t sy = sy0; sy < sy1; ++sy) {
     const std::size_t row = std::size_t(sy - oy) * stride - ox;
     const uint32_t* entries = scratch.entry.data() + row;

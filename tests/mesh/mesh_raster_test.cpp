@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "mesh/depth_rows.h"
 #include "mesh/model_to_mesh.h"
 #include "mesh/raster_hooks.h"
 #include "mesh_shapes.h"
@@ -315,10 +316,13 @@ TEST(MeshRaster, SameFramesForAnyThreadsAndTiles) {
   }
 }
 
-// The shading in runs along rows (the fast form) against one sample at a
-// time (the plain form): every output, every shading, with vertex
-// colours, clipped pieces and supersampling.
-TEST(MeshRaster, RunsShadeAsSingleSamplesDo) {
+// The fast forms (the depth boxes on every SIMD target this processor
+// runs, the shading in runs along rows) against the plain ones (sample by
+// sample): every output, every shading, with vertex colours, clipped
+// pieces and supersampling.
+TEST(MeshRaster, FastFormsDrawAsThePlainOnes) {
+  const std::vector<int64_t> targets = mesh::SimdTargets();
+  ASSERT_FALSE(targets.empty());
   for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
     for (int32_t n : {1, 2, 4}) {
       TMeshRenderer r;
@@ -326,8 +330,13 @@ TEST(MeshRaster, RunsShadeAsSingleSamplesDo) {
       r.Shading = shading;
       r.Supersampling = n;
       Frame plain;
-      mesh::RenderPlainShading(r, 200, 150, plain.Outputs());
-      ASSERT_TRUE(Draw(r, 200, 150) == plain) << int(shading) << " ss " << n;
+      mesh::RenderPlainForms(r, 200, 150, plain.Outputs());
+      for (int64_t target : targets) {
+        mesh::UseOnlySimdTarget(target);
+        const bool same = Draw(r, 200, 150) == plain;
+        mesh::UseOnlySimdTarget(0);
+        ASSERT_TRUE(same) << int(shading) << " ss " << n << " on " << mesh::SimdTargetName(target);
+      }
     }
   }
 }
