@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "mesh/mesh_raster.h"
+#include "mesh/shade_rows.h"
 
 namespace world3d::mesh {
 
@@ -34,6 +35,9 @@ uint32_t Channel(float v) {
   return uint32_t(v);
 }
 
+// Runs shorter than a vector are shaded in the plain form.
+constexpr int32_t kSimdRun = 4;
+
 // What a triangle's samples share, made once per run of samples.
 struct Shader {
   const FrameContext* frame;
@@ -47,6 +51,7 @@ struct Shader {
   float flatLevel = 0.0f;
   uint32_t flatColor = 0;
   Rgb lit[3];               // Gouraud: colour times level / 255 per corner
+  SimdRun vectors;          // what the SIMD runs of a whole triangle read
 
   bool Prepare(const TileScratch& tile, uint32_t binBegin, uint32_t position) {
     if (position < kSetupCache) {
@@ -97,7 +102,40 @@ struct Shader {
         lit[i] = {color[i].r * l * kBy255, color[i].g * l * kBy255, color[i].b * l * kBy255};
       }
     }
+    if (s.shading != TMeshShading::Flat && !setup->piece) PrepareVectors();
     return true;
+  }
+
+  void PrepareVectors() {
+    const FrameSetup& s = *frame->setup;
+    const VertexScratch& v = frame->scratch->vertices;
+    vectors.stepX = setup->stepX;
+    vectors.k = setup->k;
+    for (int i = 0; i < 3; ++i) vectors.setupCorner[setup->corner[i]] = i;
+    for (int c = 0; c < 3; ++c) {
+      vectors.litR[c] = lit[c].r;
+      vectors.litG[c] = lit[c].g;
+      vectors.litB[c] = lit[c].b;
+      vectors.colorR[c] = color[c].r;
+      vectors.colorG[c] = color[c].g;
+      vectors.colorB[c] = color[c].b;
+    }
+    vectors.perCorner = perCorner;
+    if (s.shading == TMeshShading::Phong) {
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t q = vertex[c];
+        vectors.nx[c] = v.nx[q];
+        vectors.ny[c] = v.ny[q];
+        vectors.nz[c] = v.nz[q];
+        vectors.px[c] = v.x[q];
+        vectors.py[c] = v.y[q];
+        vectors.pz[c] = v.z[q];
+      }
+      for (int i = 0; i < 3; ++i) vectors.light[i] = s.light[i];
+      vectors.lightAtInfinity = s.lightAtInfinity;
+      vectors.ambient = s.ambient;
+      vectors.diffuse = s.diffuse;
+    }
   }
 
   // The colour, RGB order, of the sample whose edge functions are e (the
@@ -162,7 +200,27 @@ struct Shader {
 
   // Colours of the samples sx0 .. sx0 + count - 1 of row sy into out:
   // the edge functions stepped along the row (exact integers, so the same
-  // values as Shade's).
+  // values as Shade's). Whole triangles' Gouraud and Phong runs in SIMD
+  // where their numbers allow, whole vectors of them.
+  void ShadeSamples(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) {
+    const TMeshShading shading = frame->setup->shading;
+    if (shading != TMeshShading::Flat && !setup->piece && count >= kSimdRun) {
+      const TriangleSetup& t = *setup;
+      for (int i = 0; i < 3; ++i) {
+        vectors.e[i] = t.c[i] + int64_t(sx0) * t.stepX[i] + int64_t(sy) * t.stepY[i];
+      }
+      vectors.count = count;
+      if (ShadeFitsSimd(vectors)) {
+        const int32_t done = shading == TMeshShading::Gouraud ? ShadeGouraudSimd(vectors, out)
+                                                              : ShadePhongSimd(vectors, out);
+        sx0 += done;
+        count -= done;
+        out += done;
+      }
+    }
+    if (count > 0) ShadeRun(sx0, sy, count, out);
+  }
+
   void ShadeRun(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
     const bool piece = setup->piece != nullptr;
     switch (frame->setup->shading) {
@@ -261,7 +319,7 @@ void ShadeSamples(const FrameContext& frame, TileScratch& scratch, uint32_t binB
         } else if (plain) {
           colors[sx] = shaders[way].Shade(sx, sy);
         } else {
-          shaders[way].ShadeRun(sx, sy, end - sx, colors + sx);
+          shaders[way].ShadeSamples(sx, sy, end - sx, colors + sx);
         }
       }
       sx = end;
