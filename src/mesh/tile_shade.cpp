@@ -299,14 +299,15 @@ void ShadeSamples(const FrameContext& frame, TileScratch& scratch, uint32_t binB
   }
   const bool plain = frame.plain;
   for (int32_t sy = sy0; sy < sy1; ++sy) {
-    const std::size_t row = std::size_t(sy - oy) * stride - ox;
+    // The row's samples from the tile's left edge: sample sx is at sx - ox.
+    const std::size_t row = std::size_t(sy - oy) * stride;
     const uint32_t* entries = scratch.entry.data() + row;
     uint32_t* colors = scratch.color.data() + row;
     for (int32_t sx = sx0; sx < sx1;) {
-      const uint32_t e = entries[sx];
+      const uint32_t e = entries[sx - ox];
       int32_t end = sx + 1;
       if (!plain) {
-        while (end < sx1 && entries[end] == e) ++end;
+        while (end < sx1 && entries[end - ox] == e) ++end;
       }
       if (e != kNoEntry) {
         const uint32_t way = e % kWays;
@@ -315,11 +316,11 @@ void ShadeSamples(const FrameContext& frame, TileScratch& scratch, uint32_t binB
           ready[way] = shaders[way].Prepare(scratch, binBegin, e);
         }
         if (!ready[way]) {
-          std::fill(colors + sx, colors + end, frame.setup->background);
+          std::fill(colors + (sx - ox), colors + (end - ox), frame.setup->background);
         } else if (plain) {
-          colors[sx] = shaders[way].Shade(sx, sy);
+          colors[sx - ox] = shaders[way].Shade(sx, sy);
         } else {
-          shaders[way].ShadeSamples(sx, sy, end - sx, colors + sx);
+          shaders[way].ShadeSamples(sx, sy, end - sx, colors + (sx - ox));
         }
       }
       sx = end;
