@@ -31,15 +31,34 @@ step "configure build/sanitize (clang, ASan+UBSan, libFuzzer)" \
 step "build build/sanitize" cmake --build build/sanitize -j "${JOBS}"
 step "test build/sanitize" ctest --test-dir build/sanitize --output-on-failure -j "${JOBS}"
 
+# Runs a GoogleTest program's tests in JOBS shards side by side, each
+# shard's output printed when it ends; fails when any shard fails.
+run_in_shards() {
+  local program=$1 status=0 shard
+  local pids=() logs=()
+  for ((shard = 0; shard < JOBS; shard++)); do
+    logs+=("$(mktemp)")
+    GTEST_TOTAL_SHARDS=${JOBS} GTEST_SHARD_INDEX=${shard} "${program}" >"${logs[shard]}" 2>&1 &
+    pids+=($!)
+  done
+  for shard in "${!pids[@]}"; do
+    wait "${pids[shard]}" || status=1
+    cat "${logs[shard]}"
+    rm -f "${logs[shard]}"
+  done
+  return "${status}"
+}
+
 # ThreadSanitizer: the tests whose frames are drawn on 1 to 8 threads (the
 # band drawer, the pool, the flights at every key, the failing scenes at
 # every level, kept and scratch) and the model build on a pool (derivations,
 # edge list, loaded meshes and files), run whole, on frames a quarter the side
-# that keep the step to a minute or two. Only their program is built.
+# that keep the step to a minute or two, one shard per core side by side. Only
+# their program is built.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 step "configure build/tsan (ThreadSanitizer)" \
   cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORLD3D_TSAN=ON \
   -DWORLD3D_APPS=OFF -DWORLD3D_BENCH=OFF -DWORLD3D_THREADED_TEST_SHRINK=4
 step "build build/tsan" cmake --build build/tsan -j "${JOBS}" --target world3d_threaded_tests
-step "test build/tsan (threaded frames)" build/tsan/bin/world3d_threaded_tests
+step "test build/tsan (threaded frames)" run_in_shards build/tsan/bin/world3d_threaded_tests
 step_summary
