@@ -1,13 +1,14 @@
 // The depth box in its two forms. The SIMD form is compiled once per
 // Highway target (foreach_target re-includes this file) and dispatched at
 // run time; a vector holds as many samples of a row as int64 lanes (up to
-// four), their floats in a vector of the same lane count.
+// four, simd_edges-inl.h), their floats in a vector of the same lane count.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "mesh/depth_rows.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
 #include "mesh/depth_rows.h"
+#include "mesh/simd_edges-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace world3d::mesh::HWY_NAMESPACE {
@@ -15,27 +16,15 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 void DepthBoxVectors(const DepthBox& box, bool test, float* depth, uint32_t* entry,
                      std::size_t stride) {
-  // At most four samples a vector: most boxes are a block (8 samples) wide
-  // or less.
-  const hn::CappedTag<int64_t, 4> di;
-  const hn::Rebind<double, decltype(di)> dd;
+  const EdgeTag di;
   const hn::Rebind<float, decltype(di)> df;
   const hn::Rebind<uint32_t, decltype(di)> du;
   const int32_t lanes = int32_t(hn::Lanes(di));
   const int32_t whole = box.width / lanes * lanes;
   if (whole == 0) return DepthBoxPlain(box, test, depth, entry, stride);
-  // Lane j of the first row starts at sample j: E + j stepX, made without
-  // 64-bit products (not every target has them).
-  auto r0 = hn::Set(di, box.e[0]), r1 = hn::Set(di, box.e[1]), r2 = hn::Set(di, box.e[2]);
-  const auto iota = hn::Iota(di, 0);
-  const auto s0 = hn::Set(di, box.stepX[0]), s1 = hn::Set(di, box.stepX[1]),
-             s2 = hn::Set(di, box.stepX[2]);
-  for (int32_t j = 1; j < lanes; ++j) {
-    const auto further = hn::Gt(iota, hn::Set(di, int64_t(j - 1)));
-    r0 = hn::IfThenElse(further, hn::Add(r0, s0), r0);
-    r1 = hn::IfThenElse(further, hn::Add(r1, s1), r1);
-    r2 = hn::IfThenElse(further, hn::Add(r2, s2), r2);
-  }
+  // Lane j of the first row starts at sample j.
+  auto r0 = LaneSteps(box.e[0], box.stepX[0]), r1 = LaneSteps(box.e[1], box.stepX[1]),
+       r2 = LaneSteps(box.e[2], box.stepX[2]);
   const auto across0 = hn::Set(di, box.stepX[0] * lanes),
              across1 = hn::Set(di, box.stepX[1] * lanes),
              across2 = hn::Set(di, box.stepX[2] * lanes);
@@ -51,9 +40,7 @@ void DepthBoxVectors(const DepthBox& box, bool test, float* depth, uint32_t* ent
     uint32_t* entryRow = entry + std::size_t(y) * stride;
     auto e0 = r0, e1 = r1, e2 = r2;
     for (int32_t x = 0; x < whole; x += lanes) {
-      const auto f0 = hn::DemoteTo(df, hn::ConvertTo(dd, e0));
-      const auto f1 = hn::DemoteTo(df, hn::ConvertTo(dd, e1));
-      const auto f2 = hn::DemoteTo(df, hn::ConvertTo(dd, e2));
+      const auto f0 = EdgeFloats(e0), f1 = EdgeFloats(e1), f2 = EdgeFloats(e2);
       const auto iw = hn::Add(hn::Add(hn::Mul(f0, k0), hn::Mul(f1, k1)), hn::Mul(f2, k2));
       const auto old = hn::LoadU(df, depthRow + x);
       auto nearer = hn::Gt(iw, old);
@@ -133,7 +120,7 @@ void DepthBoxSimd(const DepthBox& box, bool test, float* depth, uint32_t* entry,
 }
 
 bool DepthFitsSimd(const DepthBox& box) {
-  constexpr int64_t kLimit = int64_t(1) << 52;
+  constexpr int64_t kLimit = kSimdEdgeLimit;
   for (int i = 0; i < 3; ++i) {
     const int64_t dx = int64_t(box.width - 1) * box.stepX[i];
     const int64_t dy = int64_t(box.rows - 1) * box.stepY[i];

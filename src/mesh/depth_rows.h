@@ -36,8 +36,11 @@ void DepthBoxPlain(const DepthBox& box, bool test, float* depth, uint32_t* entry
 void DepthBoxSimd(const DepthBox& box, bool test, float* depth, uint32_t* entry,
                   std::size_t stride);
 
-// Whether every edge value of the box stays below 2^52 in magnitude (E is
-// linear: its extremes are at the box's corners).
+// The SIMD forms' bound on edge values, with a margin below 2^53.
+inline constexpr int64_t kSimdEdgeLimit = int64_t(1) << 52;
+
+// Whether every edge value of the box stays below kSimdEdgeLimit in
+// magnitude (E is linear: its extremes are at the box's corners).
 bool DepthFitsSimd(const DepthBox& box);
 
 // For the tests: the SIMD targets built in that this processor runs, their

@@ -1,36 +1,31 @@
 // The SIMD shading of runs, compiled once per Highway target (foreach_target
 // re-includes this file) and dispatched at run time; up to four samples a
-// vector, as the depth boxes.
+// vector (simd_edges-inl.h), as the depth boxes.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "mesh/shade_rows.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "mesh/depth_rows.h"
 #include "mesh/shade_rows.h"
+#include "mesh/simd_edges-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace world3d::mesh::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-using DI = hn::CappedTag<int64_t, 4>;
-using DD = hn::Rebind<double, DI>;
+using DI = EdgeTag;
 using DF = hn::Rebind<float, DI>;
 using DI32 = hn::Rebind<int32_t, DI>;
 using VF = hn::Vec<DF>;
 using VI = hn::Vec<DI>;
 
-// The run's edge functions, lane j at sample j (no 64-bit products: not
-// every target has them).
+// The run's edge functions, lane j at sample j, and their step a vector on.
 void FirstEdges(const SimdRun& run, VI e[3], VI step[3]) {
   const DI di;
-  const int32_t lanes = int32_t(hn::Lanes(di));
-  const auto iota = hn::Iota(di, 0);
+  const int64_t lanes = int64_t(hn::Lanes(di));
   for (int i = 0; i < 3; ++i) {
-    e[i] = hn::Set(di, run.e[i]);
-    const auto s = hn::Set(di, run.stepX[i]);
-    for (int32_t j = 1; j < lanes; ++j) {
-      e[i] = hn::IfThenElse(hn::Gt(iota, hn::Set(di, int64_t(j - 1))), hn::Add(e[i], s), e[i]);
-    }
+    e[i] = LaneSteps(run.e[i], run.stepX[i]);
     step[i] = hn::Set(di, run.stepX[i] * lanes);
   }
 }
@@ -39,12 +34,9 @@ void FirstEdges(const SimdRun& run, VI e[3], VI step[3]) {
 // k_i, each divided by their sum, b of corner c = 0 + p of its set-up
 // corner times the inverse.
 void Barycentric(const SimdRun& run, const VI e[3], VF b[3]) {
-  const DD dd;
   const DF df;
   VF p[3];
-  for (int i = 0; i < 3; ++i) {
-    p[i] = hn::Mul(hn::DemoteTo(df, hn::ConvertTo(dd, e[i])), hn::Set(df, run.k[i]));
-  }
+  for (int i = 0; i < 3; ++i) p[i] = hn::Mul(EdgeFloats(e[i]), hn::Set(df, run.k[i]));
   const auto inverse = hn::Div(hn::Set(df, 1.0f), hn::Add(hn::Add(p[0], p[1]), p[2]));
   for (int c = 0; c < 3; ++c) {
     b[c] = hn::Add(hn::Zero(df), hn::Mul(p[run.setupCorner[c]], inverse));
@@ -155,7 +147,7 @@ int32_t ShadePhongSimd(const SimdRun& run, uint32_t* out) {
 }
 
 bool ShadeFitsSimd(const SimdRun& run) {
-  constexpr int64_t kLimit = int64_t(1) << 52;
+  constexpr int64_t kLimit = kSimdEdgeLimit;
   for (int i = 0; i < 3; ++i) {
     const int64_t last = run.e[i] + int64_t(run.count - 1) * run.stepX[i];
     if (run.e[i] <= -kLimit || run.e[i] >= kLimit || last <= -kLimit || last >= kLimit) return false;

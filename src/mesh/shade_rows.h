@@ -40,7 +40,8 @@ struct SimdRun {
 int32_t ShadeGouraudSimd(const SimdRun& run, uint32_t* out);
 int32_t ShadePhongSimd(const SimdRun& run, uint32_t* out);
 
-// Whether the run's edge values stay below 2^52 in magnitude (at its ends).
+// Whether the run's edge values stay below kSimdEdgeLimit (depth_rows.h) in
+// magnitude (at its ends).
 bool ShadeFitsSimd(const SimdRun& run);
 
 }  // namespace world3d::mesh
