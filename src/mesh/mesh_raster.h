@@ -186,6 +186,13 @@ struct TriangleSetup {
   int32_t x0, y0, x1, y1;        // sample box, inclusive, within the frame
   const Piece* piece;            // or null
   uint32_t triangle;             // global
+
+  // E_i at sample (sx, sy), and whether the sample is inside (every
+  // E_i - bias_i >= 0).
+  int64_t Edge(int i, int64_t sx, int64_t sy) const { return c[i] + sx * stepX[i] + sy * stepY[i]; }
+  bool Covers(int64_t sx, int64_t sy) const {
+    return Edge(0, sx, sy) >= bias[0] && Edge(1, sx, sy) >= bias[1] && Edge(2, sx, sy) >= bias[2];
+  }
 };
 
 // vertex_stage.cpp

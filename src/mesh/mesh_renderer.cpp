@@ -44,6 +44,20 @@ namespace {
 
 void Fail(const std::string& what) { throw std::invalid_argument("TMeshRenderer: " + what); }
 
+// A test hook's setting for one Render, put back however it ends.
+template <class T>
+class HookFor {
+ public:
+  HookFor(T& setting, T value) : setting_(setting), before_(setting) { setting_ = value; }
+  ~HookFor() { setting_ = before_; }
+  HookFor(const HookFor&) = delete;
+  HookFor& operator=(const HookFor&) = delete;
+
+ private:
+  T& setting_;
+  T before_;
+};
+
 bool Finite(const TMeshTransform& t) {
   for (const auto& row : t.M) {
     for (double v : row) {
@@ -287,26 +301,14 @@ void mesh::RenderCoverage(TMeshRenderer& renderer, int32_t width, int32_t height
   const std::size_t samples = std::size_t(width) * renderer.Supersampling * height *
                               renderer.Supersampling;
   counts.assign(samples, 0);
-  renderer.impl_->coverCount = counts.data();
-  try {
-    renderer.Render(width, height, {});
-  } catch (...) {
-    renderer.impl_->coverCount = nullptr;
-    throw;
-  }
-  renderer.impl_->coverCount = nullptr;
+  const HookFor<uint16_t*> hook(renderer.impl_->coverCount, counts.data());
+  renderer.Render(width, height, {});
 }
 
 void mesh::RenderPlainForms(TMeshRenderer& renderer, int32_t width, int32_t height,
-                              const TMeshFrameOutputs& outputs) {
-  renderer.impl_->plain = true;
-  try {
-    renderer.Render(width, height, outputs);
-  } catch (...) {
-    renderer.impl_->plain = false;
-    throw;
-  }
-  renderer.impl_->plain = false;
+                            const TMeshFrameOutputs& outputs) {
+  const HookFor<bool> hook(renderer.impl_->plain, true);
+  renderer.Render(width, height, outputs);
 }
 
 }  // namespace world3d

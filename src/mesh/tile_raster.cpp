@@ -29,11 +29,7 @@ void CountCover(const TriangleSetup& s, const TileView& v, int32_t sx0, int32_t 
                 int32_t sy1) {
   for (int32_t sy = sy0; sy <= sy1; ++sy) {
     for (int32_t sx = sx0; sx <= sx1; ++sx) {
-      bool inside = true;
-      for (int i = 0; i < 3; ++i) {
-        inside = inside && s.c[i] + int64_t(sx) * s.stepX[i] + int64_t(sy) * s.stepY[i] - s.bias[i] >= 0;
-      }
-      if (inside) ++v.cover[std::size_t(sy) * v.samplesX + sx];
+      if (s.Covers(sx, sy)) ++v.cover[std::size_t(sy) * v.samplesX + sx];
     }
   }
 }
@@ -47,7 +43,7 @@ void Samples(const TriangleSetup& s, const TileView& v, bool test, int32_t sx0, 
   if (v.cover) CountCover(s, v, sx0, sx1, sy0, sy1);
   DepthBox box;
   for (int i = 0; i < 3; ++i) {
-    box.e[i] = s.c[i] + int64_t(sx0) * s.stepX[i] + int64_t(sy0) * s.stepY[i];
+    box.e[i] = s.Edge(i, sx0, sy0);
     box.stepX[i] = s.stepX[i];
     box.stepY[i] = s.stepY[i];
     box.bias[i] = s.bias[i];
@@ -79,7 +75,7 @@ void DrawTriangle(const TriangleSetup& s, const TileView& v) {
       const int32_t x0 = std::max(bx, bx0), x1 = std::min(bx + kBlock - 1, bx1);
       bool reject = false, accept = true;
       for (int i = 0; i < 3 && !reject; ++i) {
-        const int64_t a = s.c[i] + int64_t(x0) * s.stepX[i] + int64_t(y0) * s.stepY[i] - s.bias[i];
+        const int64_t a = s.Edge(i, x0, y0) - s.bias[i];
         const int64_t dx = int64_t(x1 - x0) * s.stepX[i];
         const int64_t dy = int64_t(y1 - y0) * s.stepY[i];
         const int64_t lo = a + std::min<int64_t>(dx, 0) + std::min<int64_t>(dy, 0);

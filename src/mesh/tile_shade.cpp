@@ -50,8 +50,9 @@ struct Shader {
   bool perCorner = false;
   float flatLevel = 0.0f;
   uint32_t flatColor = 0;
-  Rgb lit[3];               // Gouraud: colour times level / 255 per corner
-  SimdRun vectors;          // what the SIMD runs of a whole triangle read
+  // What the SIMD runs of a whole triangle read; its lit colours (colour
+  // times level / 255 per corner) are Gouraud's in either form.
+  SimdRun vectors;
 
   bool Prepare(const TileScratch& tile, uint32_t binBegin, uint32_t position) {
     if (position < kSetupCache) {
@@ -99,7 +100,9 @@ struct Shader {
     } else if (s.shading == TMeshShading::Gouraud) {
       for (int i = 0; i < 3; ++i) {
         const float l = v.level[vertex[i]];
-        lit[i] = {color[i].r * l * kBy255, color[i].g * l * kBy255, color[i].b * l * kBy255};
+        vectors.litR[i] = color[i].r * l * kBy255;
+        vectors.litG[i] = color[i].g * l * kBy255;
+        vectors.litB[i] = color[i].b * l * kBy255;
       }
     }
     if (s.shading != TMeshShading::Flat && !setup->piece) PrepareVectors();
@@ -113,9 +116,6 @@ struct Shader {
     vectors.k = setup->k;
     for (int i = 0; i < 3; ++i) vectors.setupCorner[setup->corner[i]] = i;
     for (int c = 0; c < 3; ++c) {
-      vectors.litR[c] = lit[c].r;
-      vectors.litG[c] = lit[c].g;
-      vectors.litB[c] = lit[c].b;
       vectors.colorR[c] = color[c].r;
       vectors.colorG[c] = color[c].g;
       vectors.colorB[c] = color[c].b;
@@ -162,9 +162,12 @@ struct Shader {
       }
       Rgb c;
       if constexpr (kShading == TMeshShading::Gouraud) {
-        c.r = (b[0] * lit[0].r + b[1] * lit[1].r) + b[2] * lit[2].r;
-        c.g = (b[0] * lit[0].g + b[1] * lit[1].g) + b[2] * lit[2].g;
-        c.b = (b[0] * lit[0].b + b[1] * lit[1].b) + b[2] * lit[2].b;
+        const float* r = vectors.litR;
+        const float* g = vectors.litG;
+        const float* bl = vectors.litB;
+        c.r = (b[0] * r[0] + b[1] * r[1]) + b[2] * r[2];
+        c.g = (b[0] * g[0] + b[1] * g[1]) + b[2] * g[2];
+        c.b = (b[0] * bl[0] + b[1] * bl[1]) + b[2] * bl[2];
         return (Channel(c.r) << 16) | (Channel(c.g) << 8) | Channel(c.b);
       } else {
         if (perCorner) {
@@ -187,28 +190,38 @@ struct Shader {
     }
   }
 
+  // The plain form: samples sx0 .. sx0 + count - 1 of row sy into out,
+  // one after another, the edge functions stepped along the row.
   template <TMeshShading kShading, bool kPiece>
-  void RunOf(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
+  void PlainRunOf(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
     const TriangleSetup& t = *setup;
     int64_t e[3];
-    for (int i = 0; i < 3; ++i) e[i] = t.c[i] + int64_t(sx0) * t.stepX[i] + int64_t(sy) * t.stepY[i];
+    for (int i = 0; i < 3; ++i) e[i] = t.Edge(i, sx0, sy);
     for (int32_t j = 0; j < count; ++j) {
       out[j] = ColorAt<kShading, kPiece>(e);
       for (int i = 0; i < 3; ++i) e[i] += t.stepX[i];
     }
   }
 
-  // Colours of the samples sx0 .. sx0 + count - 1 of row sy into out:
-  // the edge functions stepped along the row (exact integers, so the same
-  // values as Shade's). Whole triangles' Gouraud and Phong runs in SIMD
-  // where their numbers allow, whole vectors of them.
-  void ShadeSamples(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) {
+  void PlainRun(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
+    const bool piece = setup->piece != nullptr;
+    switch (frame->setup->shading) {
+      case TMeshShading::Flat: return PlainRunOf<TMeshShading::Flat, false>(sx0, sy, count, out);
+      case TMeshShading::Gouraud:
+        return piece ? PlainRunOf<TMeshShading::Gouraud, true>(sx0, sy, count, out)
+                     : PlainRunOf<TMeshShading::Gouraud, false>(sx0, sy, count, out);
+      case TMeshShading::Phong:
+        return piece ? PlainRunOf<TMeshShading::Phong, true>(sx0, sy, count, out)
+                     : PlainRunOf<TMeshShading::Phong, false>(sx0, sy, count, out);
+    }
+  }
+
+  // The same run, whole triangles' Gouraud and Phong samples in SIMD where
+  // their numbers allow, as many as fill whole vectors; the rest plain.
+  void Run(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) {
     const TMeshShading shading = frame->setup->shading;
     if (shading != TMeshShading::Flat && !setup->piece && count >= kSimdRun) {
-      const TriangleSetup& t = *setup;
-      for (int i = 0; i < 3; ++i) {
-        vectors.e[i] = t.c[i] + int64_t(sx0) * t.stepX[i] + int64_t(sy) * t.stepY[i];
-      }
+      for (int i = 0; i < 3; ++i) vectors.e[i] = setup->Edge(i, sx0, sy);
       vectors.count = count;
       if (ShadeFitsSimd(vectors)) {
         const int32_t done = shading == TMeshShading::Gouraud ? ShadeGouraudSimd(vectors, out)
@@ -218,37 +231,7 @@ struct Shader {
         out += done;
       }
     }
-    if (count > 0) ShadeRun(sx0, sy, count, out);
-  }
-
-  void ShadeRun(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
-    const bool piece = setup->piece != nullptr;
-    switch (frame->setup->shading) {
-      case TMeshShading::Flat: return RunOf<TMeshShading::Flat, false>(sx0, sy, count, out);
-      case TMeshShading::Gouraud:
-        return piece ? RunOf<TMeshShading::Gouraud, true>(sx0, sy, count, out)
-                     : RunOf<TMeshShading::Gouraud, false>(sx0, sy, count, out);
-      case TMeshShading::Phong:
-        return piece ? RunOf<TMeshShading::Phong, true>(sx0, sy, count, out)
-                     : RunOf<TMeshShading::Phong, false>(sx0, sy, count, out);
-    }
-  }
-
-  // The plain form, one sample at a time: its edge functions from the
-  // set-up's origin.
-  uint32_t Shade(int32_t sx, int32_t sy) const {
-    const TriangleSetup& t = *setup;
-    int64_t e[3];
-    for (int i = 0; i < 3; ++i) e[i] = t.c[i] + int64_t(sx) * t.stepX[i] + int64_t(sy) * t.stepY[i];
-    const bool piece = t.piece != nullptr;
-    switch (frame->setup->shading) {
-      case TMeshShading::Flat: return flatColor;
-      case TMeshShading::Gouraud:
-        return piece ? ColorAt<TMeshShading::Gouraud, true>(e) : ColorAt<TMeshShading::Gouraud, false>(e);
-      case TMeshShading::Phong:
-        return piece ? ColorAt<TMeshShading::Phong, true>(e) : ColorAt<TMeshShading::Phong, false>(e);
-    }
-    return flatColor;
+    if (count > 0) PlainRun(sx0, sy, count, out);
   }
 };
 
@@ -318,9 +301,9 @@ void ShadeSamples(const FrameContext& frame, TileScratch& scratch, uint32_t binB
         if (!ready[way]) {
           std::fill(colors + (sx - ox), colors + (end - ox), frame.setup->background);
         } else if (plain) {
-          colors[sx - ox] = shaders[way].Shade(sx, sy);
+          shaders[way].PlainRun(sx, sy, 1, colors + (sx - ox));
         } else {
-          shaders[way].ShadeSamples(sx, sy, end - sx, colors + (sx - ox));
+          shaders[way].Run(sx, sy, end - sx, colors + (sx - ox));
         }
       }
       sx = end;

@@ -11,17 +11,6 @@ namespace world3d::mesh {
 
 namespace {
 
-int64_t EdgeAt(const TriangleSetup& s, int i, int64_t sx, int64_t sy) {
-  return s.c[i] + sx * s.stepX[i] + sy * s.stepY[i];
-}
-
-bool CoversSample(const TriangleSetup& s, int64_t sx, int64_t sy) {
-  for (int i = 0; i < 3; ++i) {
-    if (EdgeAt(s, i, sx, sy) - s.bias[i] < 0) return false;
-  }
-  return true;
-}
-
 // A corner of a polygon being clipped: homogeneous sample position, w,
 // barycentric coordinates in the whole triangle, its own corner number or -1.
 struct ClipVertex {
@@ -186,7 +175,7 @@ bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
   if (purpose == SetupFor::Binning && (x1 - x0 + 1) * (y1 - y0 + 1) <= 4) {
     bool any = false;
     for (int64_t sy = y0; sy <= y1 && !any; ++sy) {
-      for (int64_t sx = x0; sx <= x1 && !any; ++sx) any = CoversSample(out, sx, sy);
+      for (int64_t sx = x0; sx <= x1 && !any; ++sx) any = out.Covers(sx, sy);
     }
     if (!any) return false;
   }

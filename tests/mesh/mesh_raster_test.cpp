@@ -289,21 +289,23 @@ void AddMixedScene(TMeshRenderer& r) {
   r.LightPosition = {3, 4, 5};
 }
 
+void AddMixedScene(TMeshRenderer& r, TMeshShading shading, int32_t supersampling) {
+  AddMixedScene(r);
+  r.Shading = shading;
+  r.Supersampling = supersampling;
+}
+
 TEST(MeshRaster, SameFramesForAnyThreadsAndTiles) {
   for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
     for (int32_t n : {1, 2, 4}) {
       TMeshRenderer reference;
-      AddMixedScene(reference);
-      reference.Shading = shading;
-      reference.Supersampling = n;
+      AddMixedScene(reference, shading, n);
       reference.Threads = 1;
       const Frame expected = Draw(reference, 200, 150);
       for (int32_t threads : {2, 3, 8}) {
         for (int32_t tile : {16, 48, 64, 256}) {
           TMeshRenderer r;
-          AddMixedScene(r);
-          r.Shading = shading;
-          r.Supersampling = n;
+          AddMixedScene(r, shading, n);
           r.Threads = threads;
           r.TileSize = tile;
           ASSERT_TRUE(Draw(r, 200, 150) == expected)
@@ -326,9 +328,7 @@ TEST(MeshRaster, FastFormsDrawAsThePlainOnes) {
   for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
     for (int32_t n : {1, 2, 4}) {
       TMeshRenderer r;
-      AddMixedScene(r);
-      r.Shading = shading;
-      r.Supersampling = n;
+      AddMixedScene(r, shading, n);
       Frame plain;
       mesh::RenderPlainForms(r, 200, 150, plain.Outputs());
       for (int64_t target : targets) {
