@@ -9,14 +9,19 @@
 // (row 0 at the top, the pixel (i, j) covering [i, i+1) x [j, j+1), its
 // sample centres at + 0.5 in the supersampled frame). Only the part in
 // front of the near plane (-C.Z >= Near) is drawn. Triangles whose corners
-// run counter-clockwise as seen (their front) are drawn, the others culled.
+// run counter-clockwise as seen (their front) are drawn, the others culled
+// unless CullBackFaces is off (then lit by their own normal, which faces
+// away from the viewer).
 //
 // Light: a point light at LightPosition (world). A surface point's light
 // level is, in float, min(255, Ambient + Diffuse * max(0, N . L)) with N the
 // unit normal and L the unit vector to the light: the demo's model
 // (src/render/flat_face.cpp: Trunc(Diffuse * d) + Ambient, limited to 255)
 // without the truncation. A colour channel c (0..255) is drawn as
-// floor(c * level / 255). Flat: the face normal, L from the face's
+// floor(c * level / 255); with TMeshLightModel::Lightness, as the demo
+// lights its faces, the level (truncated) becomes the colour's HSL
+// lightness, its hue and saturation kept (color.h: 128 shows the colour at
+// its fullest, 255 white). Flat: the face normal, L from the face's
 // centroid, once per triangle; Gouraud: the level at each vertex (vertex
 // normals), interpolated perspective-correct; Phong: normal and position
 // interpolated perspective-correct and the level computed per sample.
@@ -39,6 +44,10 @@
 namespace world3d {
 
 enum class TMeshShading : uint8_t { Flat, Gouraud, Phong };
+// How a light level colours a surface (see the banner): Scale multiplies
+// the colour by level / 255, Lightness makes the level its HSL lightness.
+// Gouraud interpolates the lit colours of the corners in either model.
+enum class TMeshLightModel : uint8_t { Scale, Lightness };
 
 // An affine map, row-major 3 x 4: world = M[0..2][0..2] * p + M[.][3].
 struct TMeshTransform {
@@ -98,6 +107,8 @@ class TMeshRenderer {
   uint8_t Ambient = 40;
   uint8_t Diffuse = 215;
   TMeshShading Shading = TMeshShading::Gouraud;
+  TMeshLightModel LightModel = TMeshLightModel::Scale;
+  bool CullBackFaces = true;
   // Samples per pixel along each axis: 1, 2, 4, 8 or 16.
   int32_t Supersampling = 1;
   uint32_t Background = 0;  // RGB order (red in bits 16-23)

@@ -101,6 +101,8 @@ struct FrameSetup {
   bool lightAtInfinity = false;
   float ambient = 0, diffuse = 0;
   TMeshShading shading = TMeshShading::Gouraud;
+  bool lightness = false;  // TMeshLightModel::Lightness
+  bool cullBackFaces = true;
   uint32_t background = 0;
 };
 

@@ -184,6 +184,8 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   s.ambient = Ambient;
   s.diffuse = Diffuse;
   s.shading = Shading;
+  s.lightness = LightModel == TMeshLightModel::Lightness;
+  s.cullBackFaces = CullBackFaces;
   s.background = Background & 0xFFFFFFu;
 
   // Per slot: camera-space maps.

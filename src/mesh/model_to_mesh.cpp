@@ -9,7 +9,7 @@
 
 namespace world3d {
 
-TTriangleMeshData ModelToMeshData(const T3DModel& AModel) {
+TTriangleMeshData ModelToMeshData(const T3DModel& AModel, bool AFlatFacesApart) {
   TTriangleMeshData data;
   data.Positions.reserve(AModel.Vertices.size());
   for (std::size_t i = 0; i < AModel.Vertices.size(); ++i) {
@@ -35,10 +35,22 @@ TTriangleMeshData ModelToMeshData(const T3DModel& AModel) {
     }
     const uint32_t color =
         uint32_t(HSLToRGB({face.Hue, face.Lightness, face.Saturation})) & 0xFFFFFFu;
+    const bool apart = AFlatFacesApart && !face.Smooth;
+    if (apart) {
+      for (int32_t index : face.Vertices) {
+        const TPoint3f copy = data.Positions[std::size_t(index)];
+        data.Positions.push_back(copy);
+      }
+    }
+    // A face apart has its copies last: corner k is at size - corners + k.
+    auto corner = [&](std::size_t k) {
+      return apart ? uint32_t(data.Positions.size() - face.Vertices.size() + k)
+                   : uint32_t(face.Vertices[k]);
+    };
     for (std::size_t k = 1; k + 1 < face.Vertices.size(); ++k) {
-      data.Indices.push_back(uint32_t(face.Vertices[0]));
-      data.Indices.push_back(uint32_t(face.Vertices[k]));
-      data.Indices.push_back(uint32_t(face.Vertices[k + 1]));
+      data.Indices.push_back(corner(0));
+      data.Indices.push_back(corner(k));
+      data.Indices.push_back(corner(k + 1));
       data.FaceColors.push_back(color);
       data.FaceNumbers.push_back(uint32_t(f));
     }

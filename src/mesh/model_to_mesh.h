@@ -9,6 +9,10 @@
 // (P2 - P0) points to) stay as they are. Faces with fewer than 3 corners
 // are left out. Throws std::invalid_argument for a corner index outside the
 // vertices or a position that is not finite (naming it).
+//
+// With AFlatFacesApart, each face that is not Smooth gets corners of its
+// own (copies of its vertices, appended), so its vertex normals are its
+// own: drawn smooth, it still shows flat, as the world draws it.
 #pragma once
 
 #include "world3d/model.h"
@@ -16,6 +20,6 @@
 
 namespace world3d {
 
-TTriangleMeshData ModelToMeshData(const T3DModel& AModel);
+TTriangleMeshData ModelToMeshData(const T3DModel& AModel, bool AFlatFacesApart = false);
 
 }  // namespace world3d

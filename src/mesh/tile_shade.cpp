@@ -12,6 +12,7 @@
 
 #include "mesh/mesh_raster.h"
 #include "mesh/shade_rows.h"
+#include "world3d/color.h"
 
 namespace world3d::mesh {
 
@@ -35,6 +36,23 @@ uint32_t Channel(float v) {
   return uint32_t(v);
 }
 
+// A colour lit to a level (0..255) in the lightness model: the colour's
+// hue and saturation (of its channels as drawn) at the level, truncated, as
+// its lightness.
+struct HueAndSaturation {
+  uint8_t hue = 0, saturation = 0;
+};
+
+HueAndSaturation HueAndSaturationOf(const Rgb& c) {
+  THSL hsl;
+  RGBToHSL(TRGBColor((Channel(c.r) << 16) | (Channel(c.g) << 8) | Channel(c.b)), hsl);
+  return {hsl.Hue, hsl.Saturation};
+}
+
+uint32_t LitByLightness(HueAndSaturation c, float level) {
+  return uint32_t(HSLToRGB({c.hue, uint8_t(Channel(level)), c.saturation})) & 0xFFFFFFu;
+}
+
 // Runs shorter than a vector are shaded in the plain form.
 constexpr int32_t kSimdRun = 4;
 
@@ -50,6 +68,7 @@ struct Shader {
   bool perCorner = false;
   float flatLevel = 0.0f;
   uint32_t flatColor = 0;
+  HueAndSaturation hueAndSaturation;  // Phong in the lightness model, one colour
   // What the SIMD runs of a whole triangle read; its lit colours (colour
   // times level / 255 per corner) are Gouraud's in either form.
   SimdRun vectors;
@@ -94,16 +113,26 @@ struct Shader {
         color[0] = color[1] = color[2] = mean;
         perCorner = false;
       }
-      flatColor = (Channel(color[0].r * flatLevel * kBy255) << 16) |
-                  (Channel(color[0].g * flatLevel * kBy255) << 8) |
-                  Channel(color[0].b * flatLevel * kBy255);
+      flatColor = s.lightness ? LitByLightness(HueAndSaturationOf(color[0]), flatLevel)
+                              : (Channel(color[0].r * flatLevel * kBy255) << 16) |
+                                    (Channel(color[0].g * flatLevel * kBy255) << 8) |
+                                    Channel(color[0].b * flatLevel * kBy255);
     } else if (s.shading == TMeshShading::Gouraud) {
       for (int i = 0; i < 3; ++i) {
         const float l = v.level[vertex[i]];
-        vectors.litR[i] = color[i].r * l * kBy255;
-        vectors.litG[i] = color[i].g * l * kBy255;
-        vectors.litB[i] = color[i].b * l * kBy255;
+        if (s.lightness) {
+          const Rgb lit = Unpack(LitByLightness(HueAndSaturationOf(color[i]), l));
+          vectors.litR[i] = lit.r;
+          vectors.litG[i] = lit.g;
+          vectors.litB[i] = lit.b;
+        } else {
+          vectors.litR[i] = color[i].r * l * kBy255;
+          vectors.litG[i] = color[i].g * l * kBy255;
+          vectors.litB[i] = color[i].b * l * kBy255;
+        }
       }
+    } else if (s.lightness && !perCorner) {
+      hueAndSaturation = HueAndSaturationOf(color[0]);
     }
     if (s.shading != TMeshShading::Flat && !setup->piece) PrepareVectors();
     return true;
@@ -184,6 +213,9 @@ struct Shader {
         };
         const float level =
             LightLevel(*frame->setup, mix(v.nx), mix(v.ny), mix(v.nz), mix(v.x), mix(v.y), mix(v.z));
+        if (frame->setup->lightness) {
+          return LitByLightness(perCorner ? HueAndSaturationOf(c) : hueAndSaturation, level);
+        }
         return (Channel(c.r * level * kBy255) << 16) | (Channel(c.g * level * kBy255) << 8) |
                Channel(c.b * level * kBy255);
       }
@@ -218,9 +250,12 @@ struct Shader {
 
   // The same run, whole triangles' Gouraud and Phong samples in SIMD where
   // their numbers allow, as many as fill whole vectors; the rest plain.
+  // (Phong in the lightness model is plain: a colour per sample's level.)
   void Run(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) {
     const TMeshShading shading = frame->setup->shading;
-    if (shading != TMeshShading::Flat && !setup->piece && count >= kSimdRun) {
+    const bool vectorised = shading == TMeshShading::Gouraud ||
+                            (shading == TMeshShading::Phong && !frame->setup->lightness);
+    if (vectorised && !setup->piece && count >= kSimdRun) {
       for (int i = 0; i < 3; ++i) vectors.e[i] = setup->Edge(i, sx0, sy);
       vectors.count = count;
       if (ShadeFitsSimd(vectors)) {

@@ -135,14 +135,16 @@ bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
   const int64_t area2 = (int64_t(x[1]) - x[0]) * (int64_t(y[2]) - y[0]) -
                         (int64_t(x[2]) - x[0]) * (int64_t(y[1]) - y[0]);
   // Rows grow downwards: a front face (counter-clockwise as seen) has a
-  // negative area here. Back faces and zero areas go.
-  if (area2 >= 0) return false;
-  out.corner = {0, 2, 1};
+  // negative area here. Zero areas go, and back faces unless drawn too; a
+  // back face keeps its corners in order, which turns it as a front face's
+  // reversed corners turn that one.
+  if (area2 == 0 || (area2 > 0 && s.cullBackFaces)) return false;
+  out.corner = area2 < 0 ? std::array<uint8_t, 3>{0, 2, 1} : std::array<uint8_t, 3>{0, 1, 2};
   for (int i = 0; i < 3; ++i) {
     out.x[i] = x[out.corner[i]];
     out.y[i] = y[out.corner[i]];
   }
-  const int64_t area = -area2;
+  const int64_t area = area2 < 0 ? -area2 : area2;
   for (int i = 0; i < 3; ++i) {
     const int a = (i + 1) % 3, b = (i + 2) % 3;
     const int64_t dx = out.x[b] - out.x[a], dy = out.y[b] - out.y[a];

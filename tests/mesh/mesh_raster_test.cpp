@@ -12,6 +12,7 @@
 #include "mesh/raster_hooks.h"
 #include "mesh_shapes.h"
 #include "world3d/builders.h"
+#include "world3d/color.h"
 #include "world3d/model.h"
 
 namespace world3d {
@@ -194,6 +195,54 @@ TEST(MeshRaster, FlatLightAndColours) {
     Frame g = Draw(r, 40, 40);
     EXPECT_EQ(g.color.Pixel(20, 20) & 0xFFFFFF, uint32_t(0xC0 / 5) << 16 | uint32_t(0x80 / 5) << 8 | (0x40 / 5));
   }
+  // The lightness model: the level is the colour's HSL lightness, in
+  // every shading (ambient only: one level over the whole square).
+  r.LightModel = TMeshLightModel::Lightness;
+  THSL hsl;
+  RGBToHSL(0xC08040, hsl);
+  hsl.Lightness = 51;
+  for (TMeshShading s : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
+    r.Shading = s;
+    Frame g = Draw(r, 40, 40);
+    EXPECT_EQ(g.color.Pixel(20, 20) & 0xFFFFFF, uint32_t(HSLToRGB(hsl)));
+  }
+}
+
+// A sphere turned inside out (every triangle's corners reversed): culled,
+// its far half shows; with back faces drawn, its near half again, covering
+// exactly the samples and depths the sphere itself covers (the same edges,
+// the same fill rule).
+TEST(MeshRaster, BackFacesAreDrawnWhenAsked) {
+  const TTriangleMeshData outside = UvSphere(24, 13);
+  TTriangleMeshData inside = outside;
+  for (std::size_t i = 0; i < inside.Indices.size(); i += 3) {
+    std::swap(inside.Indices[i + 1], inside.Indices[i + 2]);
+  }
+  for (int32_t n : {1, 2}) {
+    TMeshRenderer r;
+    r.Camera = LookAt({0.3, 0.2, 3.0}, {0, 0, 0}, 90, 70, 60.0, 0.05);
+    r.Supersampling = n;
+    r.AddMesh(Make(outside));
+    const Frame sphere = Draw(r, 90, 70);
+    r.ClearMeshes();
+    r.AddMesh(Make(inside));
+    const Frame farHalf = Draw(r, 90, 70);
+    r.CullBackFaces = false;
+    const Frame bothHalves = Draw(r, 90, 70);
+    EXPECT_EQ(farHalf.alpha, sphere.alpha);
+    EXPECT_EQ(bothHalves.alpha, sphere.alpha);
+    EXPECT_EQ(bothHalves.faceId, sphere.faceId);
+    int64_t covered = 0, farther = 0;
+    for (std::size_t i = 0; i < sphere.depth.size(); ++i) {
+      if (sphere.alpha[i] == 0) continue;
+      ++covered;
+      EXPECT_GE(farHalf.depth[i], sphere.depth[i] * (1.0f - 1e-6f));
+      farther += farHalf.depth[i] > sphere.depth[i] + 0.5f;
+      EXPECT_NEAR(bothHalves.depth[i], sphere.depth[i], 1e-6f * sphere.depth[i]);
+    }
+    EXPECT_GT(covered, 500);
+    EXPECT_GT(farther, covered / 2);
+  }
 }
 
 TEST(MeshRaster, SupersampledEdgesHavePartialAlpha) {
@@ -289,10 +338,12 @@ void AddMixedScene(TMeshRenderer& r) {
   r.LightPosition = {3, 4, 5};
 }
 
-void AddMixedScene(TMeshRenderer& r, TMeshShading shading, int32_t supersampling) {
+void AddMixedScene(TMeshRenderer& r, TMeshShading shading, int32_t supersampling,
+                   TMeshLightModel model = TMeshLightModel::Scale) {
   AddMixedScene(r);
   r.Shading = shading;
   r.Supersampling = supersampling;
+  r.LightModel = model;
 }
 
 TEST(MeshRaster, SameFramesForAnyThreadsAndTiles) {
@@ -325,17 +376,20 @@ TEST(MeshRaster, SameFramesForAnyThreadsAndTiles) {
 TEST(MeshRaster, FastFormsDrawAsThePlainOnes) {
   const std::vector<int64_t> targets = mesh::SimdTargets();
   ASSERT_FALSE(targets.empty());
-  for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
-    for (int32_t n : {1, 2, 4}) {
-      TMeshRenderer r;
-      AddMixedScene(r, shading, n);
-      Frame plain;
-      mesh::RenderPlainForms(r, 200, 150, plain.Outputs());
-      for (int64_t target : targets) {
-        mesh::UseOnlySimdTarget(target);
-        const bool same = Draw(r, 200, 150) == plain;
-        mesh::UseOnlySimdTarget(0);
-        ASSERT_TRUE(same) << int(shading) << " ss " << n << " on " << mesh::SimdTargetName(target);
+  for (TMeshLightModel model : {TMeshLightModel::Scale, TMeshLightModel::Lightness}) {
+    for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
+      for (int32_t n : {1, 2, 4}) {
+        TMeshRenderer r;
+        AddMixedScene(r, shading, n, model);
+        Frame plain;
+        mesh::RenderPlainForms(r, 200, 150, plain.Outputs());
+        for (int64_t target : targets) {
+          mesh::UseOnlySimdTarget(target);
+          const bool same = Draw(r, 200, 150) == plain;
+          mesh::UseOnlySimdTarget(0);
+          ASSERT_TRUE(same) << int(model) << " " << int(shading) << " ss " << n << " on "
+                            << mesh::SimdTargetName(target);
+        }
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "world3d/builders.h"
@@ -41,6 +42,34 @@ TEST(ModelToMesh, FansFacesKeepsNumbersAndColours) {
 
   model.Faces[2].Vertices = {4, 3, 5};
   EXPECT_THROW(ModelToMeshData(model), std::invalid_argument);
+}
+
+// Faces drawn flat in a smooth mesh get corners of their own, and with
+// them their own normals; smooth faces keep sharing theirs.
+TEST(ModelToMesh, FlatFacesApartHaveCornersOfTheirOwn) {
+  T3DModel model;
+  for (const TVector& p : std::vector<TVector>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                               {0, 0, 1}}) {
+    model.Vertices.emplace_back().Position = p;
+  }
+  model.Faces.resize(3);
+  model.Faces[0].Vertices = {0, 1, 2, 3};  // the flat one: Z = 0
+  model.Faces[1].Vertices = {0, 4, 1};
+  model.Faces[2].Vertices = {1, 4, 2};
+  model.Faces[0].Smooth = false;
+  model.Faces[1].Smooth = model.Faces[2].Smooth = true;
+  EXPECT_EQ(ModelToMeshData(model).Positions.size(), 5u);
+  const TTriangleMeshData d = ModelToMeshData(model, true);
+  ASSERT_EQ(d.Positions.size(), 9u);
+  EXPECT_EQ(d.Indices, (std::vector<uint32_t>{5, 6, 7, 5, 7, 8, 0, 4, 1, 1, 4, 2}));
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(d.Positions[5 + k], d.Positions[k]);
+  EXPECT_EQ(d.FaceNumbers, (std::vector<uint32_t>{0, 0, 1, 2}));
+  const auto mesh = TTriangleMesh::Make(d);
+  for (uint32_t k = 5; k < 9; ++k) {
+    const TPoint3f n = mesh->VertexNormals()[k];
+    EXPECT_FLOAT_EQ(std::fabs(n.Z), 1.0f) << k;  // the flat face's own normal
+  }
+  EXPECT_GT(std::fabs(mesh->VertexNormals()[1].X), 0.1f);  // shared by the two smooth faces
 }
 
 TEST(ModelToMesh, SolidsStayWoundOutward) {
