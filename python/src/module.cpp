@@ -387,7 +387,7 @@ PYBIND11_MODULE(world3d, module) {
                py::arg("order") = "depth",
                "width, height: 2 to 1000000 pixels (MemoryError when the frames do not fit "
                "the machine's memory). supersample: samples per pixel along each axis (1, 2, "
-               "4, ... 128), reduced by a box filter. threads: threads drawing each frame "
+               "4, ... 128; in depth order up to 16), reduced by a box filter. threads: threads drawing each frame "
                "(default: the machine's); the pixels are the same for any count. mode: "
                "'flat', 'gouraud', 'phong' or 'wireframe'. fov: vertical field of view in "
                "degrees. order: 'depth' (each sample shows the nearest face) or 'painter' "
@@ -397,7 +397,8 @@ PYBIND11_MODULE(world3d, module) {
   Property<int32_t>(
       renderer, "supersample", [](Renderer& r) { return r.Supersample(); },
       [](Renderer& r, int32_t f) { r.SetSupersample(f); },
-      "Samples per pixel along each axis: 1, 2, 4, ... 128.");
+      "Samples per pixel along each axis: 1, 2, 4, ... 128 (a depth-order render takes up "
+      "to 16 and raises ValueError above).");
   Property<int32_t>(
       renderer, "threads", [](Renderer& r) { return r.Threads(); },
       [](Renderer& r, int32_t t) { r.SetThreads(t); },
@@ -449,7 +450,8 @@ PYBIND11_MODULE(world3d, module) {
       renderer, "far", [](Renderer& r) { return r.Far(); },
       [](Renderer& r, std::optional<double> f) { r.SetClipping(r.Near(), f); },
       "Distance of the far clipping plane, or None (default): 1.01 times the farthest point "
-      "of the meshes' bounding spheres.");
+      "of the meshes' bounding spheres. It clips in painter's order and wireframe; in depth "
+      "order everything beyond the near plane is drawn.");
   Property<std::optional<Triple>>(
       renderer, "light",
       [](Renderer& r) {

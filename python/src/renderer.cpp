@@ -8,11 +8,13 @@
 #include <limits>
 #include <stdexcept>
 
-#include "program_common/frame_size.h"
-#include "program_common/model_scene.h"
 #include "coverage_alpha.h"
 #include "load_checks/load_budget.h"
+#include "mesh/model_to_mesh.h"
+#include "mesh/world_camera.h"
 #include "message_capture.h"
+#include "program_common/frame_size.h"
+#include "program_common/model_scene.h"
 
 namespace world3d::python {
 
@@ -29,9 +31,12 @@ constexpr long double NearShareOfFar = 1e-4L;
 
 // The frames one Render holds: the output frame, the frame drawn over
 // black and the RGBA array handed out; and per pixel what it shows: the
-// library's depth, model, face and coverage (13 bytes) and the source faces.
+// mesh renderer's depth, mesh, face and coverage (17 bytes) and the source
+// faces.
 constexpr uint64_t FramesHeld = 3;
-constexpr uint64_t SurfaceBytesPerPixel = 13 + 4;
+constexpr uint64_t SurfaceBytesPerPixel = 17 + 4;
+// The mesh renderer's finest supersampling.
+constexpr int32_t MaxDepthOrderSupersample = 16;
 
 bool Finite(const TVector& v) {
   return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
@@ -66,7 +71,6 @@ Renderer::Renderer(int32_t AWidth, int32_t AHeight) {
   world_.SetSuperBitmapKept(false);
   world_.SetViewport(TRect{0, 0, AWidth, AHeight});
   world_.Order = DepthOrder;
-  world_.KeepSurface = true;
   world_.Diffuse = 140;  // the programs' light
   world_.Ambient = 75;
   SetFieldOfView(DefaultFieldOfView);
@@ -188,12 +192,15 @@ void Renderer::Add(const Mesh& AMesh) {
   for (const TFace& face : model->Faces) smooth_.push_back(face.Smooth);
   world_.Models.push_back(std::move(model));
   sourceFaces_.push_back(AMesh.SourceFaces);
+  meshesMade_ = false;
 }
 
 void Renderer::Clear() {
   world_.Models.clear();
   smooth_.clear();
   sourceFaces_.clear();
+  meshes_.ClearMeshes();
+  meshesMade_ = false;
 }
 
 std::size_t Renderer::FaceCount() const {
@@ -261,6 +268,15 @@ void Renderer::DrawOver(int32_t APixel, std::vector<std::string>* AMessages) {
 }
 
 std::unique_ptr<uint8_t[]> Renderer::Render(std::optional<Rgb> ABackground) {
+  if (world_.Order == DepthOrder && mode_ != DrawingMode::Wireframe) {
+    if (world_.SuperFactor() > MaxDepthOrderSupersample) {
+      throw std::invalid_argument("supersample above 16 draws in painter's order or wireframe, "
+                                  "not in depth order");
+    }
+    if (!meshesMade_) MakeMeshes();
+    PrepareFrame();
+    return DrawMeshes(ABackground);
+  }
   PrepareFrame();
   const std::size_t pixels = std::size_t(Width()) * std::size_t(Height());
   auto rgba = std::make_unique<uint8_t[]>(4 * pixels);
@@ -268,10 +284,6 @@ std::unique_ptr<uint8_t[]> Renderer::Render(std::optional<Rgb> ABackground) {
   if (ABackground) {
     DrawOver(ABackground->RgbOrder(), &messages);
     RgbaOpaque(world_.Bitmap.ScanLine(0), pixels, rgba.get());
-  } else if (world_.Order == DepthOrder && !world_.Wireframe) {
-    DrawOver(Rgb{0, 0, 0}.RgbOrder(), &messages);
-    RgbaFromCoverage(world_.Bitmap.ScanLine(0), world_.Surface().Alpha.data(), pixels,
-                     rgba.get());
   } else {
     DrawOver(Rgb{0, 0, 0}.RgbOrder(), &messages);
     black_.resize(4 * pixels);
@@ -280,21 +292,56 @@ std::unique_ptr<uint8_t[]> Renderer::Render(std::optional<Rgb> ABackground) {
     RgbaFromBlackAndWhite(black_.data(), world_.Bitmap.ScanLine(0), pixels, rgba.get());
   }
   messages_ = std::move(messages);
-  KeepFaceIds();
+  hasSurface_ = false;
+  depth_.clear();
+  meshIds_.clear();
+  faceIds_.clear();
   return rgba;
 }
 
-// The library's model and face per pixel to the face given to that Mesh.
-void Renderer::KeepFaceIds() {
-  const TSurface& surface = world_.Surface();
-  hasSurface_ = surface.Width == Width() && surface.Height == Height();
-  faceIds_.resize(surface.FaceIndex.size());
-  for (std::size_t i = 0; i < faceIds_.size(); ++i) {
-    const int32_t model = surface.ModelIndex[i];
-    faceIds_[i] = model < 0 ? -1
-                            : int32_t(sourceFaces_[std::size_t(model)]
-                                                  [std::size_t(surface.FaceIndex[i])]);
+// Each model as a mesh, its faces numbered as given to its Mesh; a face
+// given flat keeps corners of its own, so it shows flat in a smooth mode.
+void Renderer::MakeMeshes() {
+  meshes_.ClearMeshes();
+  std::size_t index = 0;
+  for (std::size_t m = 0; m < world_.Models.size(); ++m) {
+    T3DModel& model = *world_.Models[m];
+    for (TFace& face : model.Faces) face.Smooth = smooth_[index++] != 0;
+    TTriangleMeshData data = ModelToMeshData(model, true);
+    for (uint32_t& face : data.FaceNumbers) face = sourceFaces_[m].at(face);
+    meshes_.AddMesh(TTriangleMesh::Make(std::move(data), world_.Threads), {}, int32_t(m));
   }
+  meshesMade_ = true;
+}
+
+std::unique_ptr<uint8_t[]> Renderer::DrawMeshes(std::optional<Rgb> ABackground) {
+  meshes_.Camera = MeshCameraOf(world_.Camera);
+  meshes_.LightPosition = MeshLightOf(world_.LightPos);
+  meshes_.Ambient = world_.Ambient;
+  meshes_.Diffuse = world_.Diffuse;
+  meshes_.Shading = mode_ == DrawingMode::Flat    ? TMeshShading::Flat
+                    : mode_ == DrawingMode::Phong ? TMeshShading::Phong
+                                                  : TMeshShading::Gouraud;
+  meshes_.LightModel = TMeshLightModel::Lightness;  // as the world lights its faces
+  meshes_.CullBackFaces = world_.BackfaceCulling;
+  meshes_.Supersampling = world_.SuperFactor();
+  meshes_.Threads = world_.Threads;
+  meshes_.Background = ABackground ? uint32_t(ABackground->RgbOrder()) : 0u;
+  hasSurface_ = false;
+  meshes_.Render(Width(), Height(),
+                 TMeshFrameOutputs{&world_.Bitmap, &depth_, &meshIds_, &faceNumbers_, &coverage_});
+  const std::size_t pixels = std::size_t(Width()) * std::size_t(Height());
+  auto rgba = std::make_unique<uint8_t[]>(4 * pixels);
+  if (ABackground) {
+    RgbaOpaque(world_.Bitmap.ScanLine(0), pixels, rgba.get());
+  } else {
+    RgbaFromCoverage(world_.Bitmap.ScanLine(0), coverage_.data(), pixels, rgba.get());
+  }
+  // Source face numbers are a Mesh's face indices: below 2^31.
+  faceIds_.assign(faceNumbers_.begin(), faceNumbers_.end());
+  messages_.clear();
+  hasSurface_ = true;
+  return rgba;
 }
 
 }  // namespace world3d::python

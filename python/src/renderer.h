@@ -1,7 +1,10 @@
 // The Python module's renderer: one T3DWorld with its frame size,
 // supersampling, threads, drawing mode, camera and light, the meshes added
 // to it, and a Render that returns RGBA pixels with alpha from coverage and,
-// in depth order, what each pixel shows (depth, mesh and face).
+// in depth order, what each pixel shows (depth, mesh and face). Painter's
+// order and wireframe draw the world; depth order draws meshes made from
+// its models (once, at the first such Render after the scene changed)
+// with the mesh renderer, lit as the world lights its faces.
 //
 // Plain C++: the binding holds the GIL outside and releases it around
 // Render. Calls on one renderer from several threads wait for each other
@@ -17,6 +20,7 @@
 
 #include "mesh.h"
 #include "parallel/thread_count.h"
+#include "world3d/mesh_renderer.h"
 #include "world3d/world.h"
 
 namespace world3d::python {
@@ -45,7 +49,8 @@ class Renderer {
   int32_t Width() const { return world_.Viewport.Right; }
   int32_t Height() const { return world_.Viewport.Bottom; }
 
-  // Samples per pixel along each axis: 1, 2, 4, ... 128. Throws
+  // Samples per pixel along each axis: 1, 2, 4, ... 128 (in depth order at
+  // most 16: Render throws std::invalid_argument above). Throws
   // std::invalid_argument for another value and std::length_error with the
   // library's message when the enlarged bands cannot be had.
   void SetSupersample(int32_t AFactor);
@@ -62,7 +67,8 @@ class Renderer {
 
   // The camera: position, axes (kept as given: not re-normalised), focal
   // length in output pixels, and the near and far planes (unset: chosen at
-  // each Render to hold every mesh's bounding sphere).
+  // each Render to hold every mesh's bounding sphere; in depth order only
+  // the near plane clips).
   void SetPosition(const TVector& APosition);
   TVector Position() const { return world_.Camera.Position; }
   void SetAxes(const CameraAxes& AAxes);
@@ -117,14 +123,16 @@ class Renderer {
   // added; FaceIds: the face's number among the faces given to that Mesh
   // (its source face); both -1 where empty.
   bool HasSurface() const { return hasSurface_; }
-  const std::vector<float>& Depth() const { return world_.Surface().Depth; }
-  const std::vector<int32_t>& MeshIds() const { return world_.Surface().ModelIndex; }
+  const std::vector<float>& Depth() const { return depth_; }
+  const std::vector<int32_t>& MeshIds() const { return meshIds_; }
   const std::vector<int32_t>& FaceIds() const { return faceIds_; }
 
  private:
   void PrepareFrame();
   void DrawOver(int32_t APixel, std::vector<std::string>* AMessages);
-  void KeepFaceIds();
+  // The depth order's drawing; RGBA as Render returns it.
+  std::unique_ptr<uint8_t[]> DrawMeshes(std::optional<Rgb> ABackground);
+  void MakeMeshes();
 
   std::mutex lock_;
   T3DWorld world_;
@@ -136,6 +144,14 @@ class Renderer {
   // Per model, each drawn face's face as given to its Mesh.
   std::vector<std::vector<uint32_t>> sourceFaces_;
   bool hasSurface_ = false;
+  // The depth order's: the meshes of the models (made again after a
+  // change of the scene) and the last Render's outputs.
+  TMeshRenderer meshes_;
+  bool meshesMade_ = false;
+  std::vector<float> depth_;
+  std::vector<int32_t> meshIds_;
+  std::vector<int64_t> faceNumbers_;
+  std::vector<uint8_t> coverage_;
   std::vector<int32_t> faceIds_;  // the last Render's source faces per pixel
   std::vector<uint8_t> black_;   // the frame drawn over black, while rendering
   std::vector<std::string> messages_;

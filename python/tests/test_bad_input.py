@@ -130,7 +130,20 @@ def test_a_camera_inside_a_model_draws_without_failing(cube):
     assert (r.render()[..., 3] == 0).all()
     r.backface_culling = False
     inside = r.render()
-    assert inside.shape == (40, 40, 4)
+    assert (inside[..., 3] == 255).all()  # a wall wherever one looks
     r.backface_culling = True
     r.look_at((0, 0, -6), (0, 0, 0))
     assert r.render()[20, 20, 3] == 255
+
+
+def test_depth_order_supersamples_at_most_16_times(cube):
+    r = world3d.Renderer(24, 20, supersample=32)
+    r.add(cube)
+    r.look_at((2, -3, -5), (0, 0, 0))
+    with pytest.raises(ValueError, match="supersample above 16"):
+        r.render()
+    r.order = "painter"
+    assert r.render()[..., 3].max() == 255
+    r.order = "depth"
+    r.supersample = 16
+    assert r.render()[..., 3].max() == 255

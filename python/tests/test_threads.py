@@ -20,9 +20,9 @@ def sphere_renderer(threads):
 
 
 def failing_renderer(threads):
-    # A vertex exactly in the camera's plane cannot be projected: the
-    # library shows its guard message and goes on.
-    r = world3d.Renderer(120, 90, threads=threads)
+    # A vertex exactly in the camera's plane cannot be projected in
+    # painter's order: the library shows its guard message and goes on.
+    r = world3d.Renderer(120, 90, threads=threads, order="painter")
     vertices = np.array([[1.0, 0.0, 0.0], [0.0, 0.0, 50.0], [1.0, 1.0, 50.0]])
     r.add(world3d.Mesh(vertices, [[0, 1, 2]]))
     r.add(world3d.Mesh(vertices, [[0, 2, 1]]))

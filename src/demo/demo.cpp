@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "demo/demo_scene.h"
+#include "demo/model_meshes.h"
 #include "program_common/frame_size.h"
 #include "demo/starfield.h"
 #include "program_common/virtual_keys.h"
@@ -67,6 +68,7 @@ void Demo::Start(const DemoSetup& ASetup) {
   World->Order = ASetup.Order.value_or(PainterOrder);
   BuildDemoScene(*World);
   ModelScene_ = false;
+  modelMeshes_.reset();
   FinishStart();
 }
 
@@ -75,6 +77,7 @@ void Demo::Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>>
   StartWorld(ASetup);
   World->Order = ASetup.Order.value_or(DepthOrder);
   BuildModelScene(*World, std::move(AModels), AView);
+  modelMeshes_ = std::make_unique<ModelMeshes>();
   ModelScene_ = true;
   ModelTurns_ = false;
   FinishStart();
@@ -112,6 +115,15 @@ void Demo::FinishStart() {
   FlatFaces = false;
 }
 
+void Demo::KeepModelSurface(bool AKeep) {
+  if (modelMeshes_) modelMeshes_->KeepSurface = AKeep;
+}
+
+const TSurface& Demo::ModelSurface() const {
+  static const TSurface none;
+  return modelMeshes_ ? modelMeshes_->Surface() : none;
+}
+
 void Demo::Resize(int32_t AWidth, int32_t AHeight) {
   if (!World) throw std::logic_error("the demo is resized before it has started");
   // Everything that can fail comes first; SetViewport leaves the world as it
@@ -145,6 +157,7 @@ void Demo::Tick() {
     AnimateDemoScene(*World, heights);
   } else if (ModelTurns_) {
     AnimateModelScene(*World, TurnPool());
+    modelMeshes_->Turn();
   } else {
     ModelTurns_ = true;
   }
@@ -154,7 +167,11 @@ void Demo::Tick() {
   const int32_t h = World->Viewport.Bottom;
   ScrollBackground(Background, World->Bitmap, w, h, RoundOffset(BackgroundX, w),
                    RoundOffset(BackgroundY, h));
-  World->Render();
+  if (modelMeshes_ && World->Order == DepthOrder && !World->Wireframe) {
+    modelMeshes_->DrawOver(*World, FlatFaces);
+  } else {
+    World->Render();
+  }
   // Stamped after any supersample reduction, at output resolution.
   if (HelpBitmap.Width() > 0) {
     DrawTransparent(World->Bitmap, HelpLeft, HelpTopOf(World->Bitmap.Height()), HelpBitmap,

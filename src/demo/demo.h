@@ -22,6 +22,7 @@
 
 namespace world3d {
 
+class ModelMeshes;
 class WorkerPool;
 
 // The client area the frame, the starfield and the overlay are laid out for
@@ -94,8 +95,15 @@ class Demo {
   // then leaves the demo exactly as it was.
   void Resize(int32_t AWidth, int32_t AHeight);
   // One frame: animate, turn and move the camera, scroll the starfield into
-  // World->Bitmap, render over it and stamp the help overlay.
+  // World->Bitmap, render over it and stamp the help overlay. A loaded
+  // model in depth order (not wireframe) is drawn by the mesh renderer
+  // (model_meshes.h), else the world renders.
   void Tick();
+  // A loaded model's frames in depth order (not wireframe): fill
+  // ModelSurface() (what each pixel shows: depth, model, face, coverage) at
+  // each tick from now on, or stop. The built-in scene keeps none.
+  void KeepModelSurface(bool AKeep);
+  const TSurface& ModelSurface() const;
   // Key is a virtual-key code (see virtual_keys.h); other codes are ignored.
   void KeyDown(uint16_t Key);
   void KeyUp(uint16_t Key);
@@ -130,6 +138,8 @@ class Demo {
   // the first frame shows the view as chosen.
   bool ModelScene_ = false;
   bool ModelTurns_ = false;
+  // A loaded model's meshes, which draw it in depth order (not wireframe).
+  std::unique_ptr<ModelMeshes> modelMeshes_;
   DemoSetup setup_;  // what Resize draws the starfield from
   std::unique_ptr<WorkerPool> turnPool_;  // made at the first turn that needs it
 };

@@ -13,6 +13,7 @@ namespace {
 
 constexpr long double Pi = 3.141592653589793238462643383279502884L;
 constexpr double TurnPerFrame = 0.026179938779914941;  // pi / 120
+constexpr int64_t TurnsPerRound = 240;
 // The sphere's outline takes this share of the smaller half of the frame.
 constexpr long double FrameShare = 0.9L;
 // The light's place, in multiples of the camera distance along the camera's
@@ -66,6 +67,16 @@ void BuildModelScene(T3DWorld& AWorld, std::vector<std::unique_ptr<T3DModel>> AM
   AddVectorP(light, ScaleVector(camera.YAxis, -LightUp * distance));
   AddVectorP(light, ScaleVector(camera.ZAxis, -LightBack * distance));
   AWorld.LightPos = light;
+}
+
+TMeshTransform ModelSceneTurn(int64_t ATurns) {
+  // The world turns x to x cos + z sin and z to z cos - x sin; with Y and Z
+  // reversed in the mesh's coordinates that is the opposite turn there.
+  const double angle = double(ATurns % TurnsPerRound) * TurnPerFrame;
+  const double c = std::cos(angle), s = std::sin(angle);
+  TMeshTransform turn;
+  turn.M = {{{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}}};
+  return turn;
 }
 
 void AnimateModelScene(T3DWorld& AWorld, WorkerPool* APool) {

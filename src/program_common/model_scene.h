@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "world3d/mesh_renderer.h"
 #include "world3d/world.h"
 
 namespace world3d {
@@ -42,6 +43,11 @@ void BuildModelScene(T3DWorld& AWorld, std::vector<std::unique_ptr<T3DModel>> AM
 // (for a large model) each model's vertices and faces turn in chunks on its
 // threads, to the same bits as on the calling thread.
 void AnimateModelScene(T3DWorld& AWorld, WorkerPool* APool = nullptr);
+
+// The turn ATurns frames of AnimateModelScene give, as the mesh renderer's
+// transform of a model's mesh (mesh coordinates, world_camera.h): the same
+// angle in one rotation, where the models turned step by step.
+TMeshTransform ModelSceneTurn(int64_t ATurns);
 
 // The camera's distance from the origin that fits a sphere of ARadius in a
 // frame of AWidth x AHeight with the focal length AFocal, with a margin.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mesh/model_to_mesh.h"
+#include "mesh/world_camera.h"
 #include "output/straight_alpha.h"
 #include "thumbnail/tight_framing.h"
 #include "world3d/mesh_renderer.h"
@@ -52,28 +53,6 @@ void SetUpWorld(T3DWorld& world, const TThumbnailLook& look) {
   world.Threads = look.Threads;
   world.SetViewport(TRect{0, 0, look.Side, look.Side});
   world.Camera.FocalLength = FocalPerSide * look.Side;
-}
-
-// The demo's world has +Y down and +Z away from the viewer; a mesh is Y up
-// with the camera looking down its -Z (model_to_mesh.h turns the models
-// half a turn about X). The same camera in the mesh's terms: its rows are
-// the camera's X, up and back axes turned likewise, and the projection
-// (centre + focal * x / z) is the same.
-TVector HalfTurnAboutX(const TVector& v) { return TVector{v.X, -v.Y, -v.Z}; }
-
-TMeshCamera MeshCameraOf(const TCamera& camera) {
-  const TVector right = HalfTurnAboutX(camera.XAxis);
-  const TVector up = ScaleVector(HalfTurnAboutX(camera.YAxis), -1.0);
-  const TVector back = ScaleVector(HalfTurnAboutX(camera.ZAxis), -1.0);
-  const TVector position = HalfTurnAboutX(camera.Position);
-  TMeshCamera mesh;
-  mesh.Rotation = {{{right.X, right.Y, right.Z}, {up.X, up.Y, up.Z}, {back.X, back.Y, back.Z}}};
-  mesh.Position = {position.X, position.Y, position.Z};
-  mesh.Fx = mesh.Fy = camera.FocalLength;
-  mesh.Cx = camera.CenterX;
-  mesh.Cy = camera.CenterY;
-  mesh.Near = camera.Near;
-  return mesh;
 }
 
 // Where the model scene puts a mesh: the middle of the bounding box of the
@@ -155,8 +134,7 @@ bool DrawMeshThumbnail(const std::shared_ptr<const TTriangleMesh>& AMesh,
   // one tone, and faces turned differently stay apart.
   TMeshRenderer renderer;
   renderer.Camera = MeshCameraOf(world.Camera);
-  const TVector light = HalfTurnAboutX(world.LightPos);
-  renderer.LightPosition = {light.X, light.Y, light.Z};
+  renderer.LightPosition = MeshLightOf(world.LightPos);
   renderer.LightAtInfinity = true;
   renderer.Ambient = ThumbnailAmbient;
   renderer.Diffuse = ThumbnailDiffuse;

@@ -5,10 +5,9 @@
 // every side. Seen from above, the floor is behind everything standing on
 // it, so with the depth test it takes away nothing of them: each pixel
 // shows exactly the cube or post face it shows with the floor taken out of
-// the scene, but for a few pixels along the line where they stand on it.
+// the scene.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,7 +43,7 @@ Seen Look(const std::string& path, double yaw, double pitch, bool withFloor,
   DemoSetup setup{.Seed = 1, .Stars = false, .Width = 400, .Height = 300, .Threads = 1};
   setup.Order = order;
   demo.Start(setup, std::move(models), TModelView{yaw, pitch, 1});
-  demo.World->KeepSurface = true;
+  demo.KeepModelSurface(true);
   auto& faces = demo.World->Models[0]->Faces;
   if (!withFloor) faces.erase(faces.begin(), faces.begin() + kFloorFaces);
   demo.Tick();
@@ -53,7 +52,7 @@ Seen Look(const std::string& path, double yaw, double pitch, bool withFloor,
   for (int32_t y = 0; y < frame.Height(); ++y) {
     for (int32_t x = 0; x < frame.Width(); ++x) seen.frame.push_back(frame.Pixel(x, y) & 0xFFFFFFu);
   }
-  seen.surface = demo.World->Surface();
+  seen.surface = demo.ModelSurface();
   for (int32_t& face : seen.surface.FaceIndex) {
     if (!withFloor && face >= 0) face += kFloorFaces;
     seen.standing += face >= kFloorFaces;
@@ -81,24 +80,16 @@ TEST(FloorSceneOrder, TheFloorHidesNothingStandingOnItFromAnySide) {
     }
     ASSERT_GT(cube, 100);
     ASSERT_GT(post, 30);
-    int64_t differing = 0, onBase = 0;
+    // Where the cube or post is, it is what the scene shows; elsewhere the
+    // floor or nothing: a sample is covered only inside a triangle, so no
+    // side reaches past the line where it stands on the floor.
+    int64_t differing = 0;
     for (std::size_t at = 0; at < scene.surface.FaceIndex.size(); ++at) {
       const int32_t shown = scene.surface.FaceIndex[at];
       const int32_t standing = alone.surface.FaceIndex[at];
-      // Where the cube or post is, it is what the scene shows; elsewhere the
-      // floor or nothing. The one exception is the line where a side meets
-      // the floor: the scan converter takes a pixel whose centre lies up to
-      // half a pixel outside a triangle's edge, and there the side's plane,
-      // carried past its bottom edge, runs under the floor, which is then
-      // rightly nearer. Such a pixel shows the floor at the side's own
-      // distance (within 0.5 %).
-      if (standing >= 0 ? shown == standing : shown < kFloorFaces) continue;
-      const float there = scene.surface.Depth[at], side = alone.surface.Depth[at];
-      const bool base = shown >= 0 && shown < kFloorFaces && std::fabs(side - there) < 0.005f * there;
-      ++(base ? onBase : differing);
+      differing += standing >= 0 ? shown != standing : shown >= kFloorFaces;
     }
     EXPECT_EQ(differing, 0);
-    EXPECT_LE(onBase, 20);
   }
   EXPECT_TRUE(messages.Texts().empty());
 }

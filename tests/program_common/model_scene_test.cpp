@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "demo/demo.h"
+#include "demo/model_meshes.h"
 #include "support/message_recorder.h"
 #include "world3d/builders.h"
 
@@ -131,6 +132,88 @@ TEST(ModelScene, TurnsSlowlyFromTheSecondTick) {
   const SinCos step = SinCosOf(3.141592653589793 / 120);
   RotateAbout(turned, ZeroVector, AxisY, step.Sin, step.Cos);
   EXPECT_EQ(turned, model.Vertices[0].Position);
+}
+
+// The mesh renderer turns a model's mesh in one transform by the angle the
+// model has turned step by step: the same place within rounding, in the
+// mesh's coordinates (X, -Y, -Z).
+TEST(ModelScene, TheMeshTurnFollowsTheModels) {
+  Demo demo;
+  demo.Start(DemoSetup{1, false}, Sphere(), TModelView{});
+  const T3DModel& model = *demo.World->Models[0];
+  const std::vector<TVertex> start = model.Vertices;
+  for (int64_t turns = 0; turns < 300; ++turns) {
+    demo.Tick();
+    if (turns % 37 != 0) continue;
+    const TMeshTransform turn = ModelSceneTurn(turns);
+    for (std::size_t i = 0; i < start.size(); i += 17) {
+      const TVector p = start[i].Position;
+      const double mesh[3] = {p.X, -p.Y, -p.Z};
+      const TVector& now = model.Vertices[i].Position;
+      const double expected[3] = {now.X, -now.Y, -now.Z};
+      for (int r = 0; r < 3; ++r) {
+        const double turned =
+            turn.M[r][0] * mesh[0] + turn.M[r][1] * mesh[1] + turn.M[r][2] * mesh[2];
+        EXPECT_NEAR(expected[r], turned, 1e-9 * ModelSceneRadius) << turns << " " << i;
+      }
+    }
+  }
+}
+
+// In depth order the frame shows the model's faces (as the surface says)
+// over the starfield, which stays where no face is.
+TEST(ModelScene, DepthOrderDrawsTheModelOverTheStars) {
+  Demo demo;
+  demo.Start(DemoSetup{.Seed = 7, .Stars = true, .Width = 160, .Height = 120, .Threads = 2},
+             Sphere(), TModelView{});
+  demo.KeepModelSurface(true);
+  demo.Tick();
+  const TSurface& surface = demo.ModelSurface();
+  ASSERT_EQ(surface.FaceIndex.size(), 160u * 120u);
+  int64_t faces = 0, stars = 0;
+  for (int32_t y = 0; y < 120; ++y) {
+    for (int32_t x = 0; x < 160; ++x) {
+      const std::size_t at = std::size_t(y) * 160 + x;
+      const uint32_t shown = demo.World->Bitmap.Pixel(x, y) & 0xFFFFFF;
+      if (surface.Alpha[at] == 0) {
+        EXPECT_EQ(demo.Background.Pixel(x, y) & 0xFFFFFF, shown) << x << "," << y;
+        stars += shown != 0;
+      } else {
+        EXPECT_GE(surface.FaceIndex[at], 0);
+        EXPECT_LT(surface.FaceIndex[at], 320);
+        EXPECT_EQ(surface.ModelIndex[at], 0);
+        faces += surface.Alpha[at] == 255 && shown != 0;
+      }
+    }
+  }
+  EXPECT_GT(faces, 160 * 120 / 3);
+  EXPECT_GT(stars, 0);
+}
+
+// A picture over black laid over the frame by coverage: a partly covered
+// pixel adds the frame's uncovered share, rounded to nearest.
+TEST(ModelScene, LaysThePictureOverTheFrameByCoverage) {
+  struct Case {
+    uint32_t frame, picture;
+    uint8_t coverage;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {0x8040FF, 0x102030, 0, 0x8040FF},   // uncovered: the frame
+      {0x8040FF, 0x102030, 255, 0x102030},  // covered: the picture
+      // (v * 127 + 127) / 255 of 0x80, 0x40, 0xFF: 64, 32, 127.
+      {0x8040FF, 0x102030, 128, uint32_t(0x10 + 64) << 16 | uint32_t(0x20 + 32) << 8 | (0x30 + 127)},
+      {0xFFFFFF, 0xFFFFFF, 1, 0xFFFFFF},    // never past white
+  };
+  for (const Case& c : cases) {
+    TBitmap frame, picture;
+    frame.SetSize(1, 1);
+    picture.SetSize(1, 1);
+    frame.SetPixelValue(0, 0, c.frame);
+    picture.SetPixelValue(0, 0, c.picture);
+    LayOver(frame, picture, {c.coverage});
+    EXPECT_EQ(c.expected, frame.Pixel(0, 0) & 0xFFFFFF) << int(c.coverage);
+  }
 }
 
 TEST(ModelScene, TheDemosKeysActOnTheModel) {

@@ -1,0 +1,57 @@
+// A loaded model's scene drawn with the depth test by the mesh renderer
+// (world3d/mesh_renderer.h): the models made into read-only meshes once,
+// at the first frame drawn so; each frame turns them by one transform (the
+// turn the models have taken since), takes the world's camera, light,
+// levels, supersampling and threads, and lays the picture over the world's
+// frame (the scrolled starfield) by each pixel's coverage.
+//
+// The world keeps its models and turns them: wireframe and painter's
+// ordering still draw them through the world.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "world3d/bitmap.h"
+#include "world3d/mesh_renderer.h"
+#include "world3d/world.h"
+
+namespace world3d {
+
+class ModelMeshes {
+ public:
+  // One more frame's turn, as AnimateModelScene gives the models.
+  void Turn();
+  // Draws AWorld's models as its camera sees them over AWorld.Bitmap, flat
+  // or smooth (Phong by AWorld.Phong), making their meshes first when this
+  // is the first time. A failure (a model the mesh renderer cannot take,
+  // memory) is shown as the world's own render failure is, and leaves the
+  // frame as it was.
+  void DrawOver(T3DWorld& AWorld, bool AFlat);
+
+  // Fill Surface() at each DrawOver (what each pixel shows: depth, model,
+  // face and coverage; the faces the models' own). Off unless asked.
+  bool KeepSurface = false;
+  const TSurface& Surface() const { return surface_; }
+
+ private:
+  void MakeMeshes(const T3DWorld& AWorld);
+  void SetTurn();
+
+  TMeshRenderer renderer_;
+  bool made_ = false;
+  int64_t turns_ = 0;      // since the start
+  int64_t madeAtTurn_ = 0;  // the turns the models had when their meshes were made
+  TBitmap picture_;               // the meshes over black
+  std::vector<uint8_t> coverage_;  // per pixel, 0..255
+  std::vector<int64_t> faces_;
+  TSurface surface_;
+};
+
+// Lays APicture (drawn over black) over AFrame: where ACoverage is 255 the
+// picture, where 0 the frame, else the picture plus the frame's share not
+// covered, rounded to nearest.
+void LayOver(TBitmap& AFrame, const TBitmap& APicture, const std::vector<uint8_t>& ACoverage);
+
+}  // namespace world3d
