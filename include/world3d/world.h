@@ -40,6 +40,7 @@
 namespace world3d {
 
 class FramePipeline;
+class WorldDepthFrame;
 
 // One pointer per row of a 32-bit frame, row 0 (the top) first.
 using TScanlines = std::vector<uint8_t*>;
@@ -80,16 +81,22 @@ struct TScreenPoint {
 //   PainterOrder: faces are drawn far to near by the distance of their
 //     centres, each over what is there; a large face may thus cover a nearer
 //     part of another. The default, and the demo's reference frames.
-//   DepthOrder: every sample of the drawing target keeps the depth of what
-//     it shows, and a face writes a sample only where it is strictly nearer
-//     (of two at exactly the same depth, the one drawn first keeps it);
-//     faces are drawn near to far, so a hidden sample is not shaded at all.
-//     Depth is exact in perspective, per sample of the enlarged frame while
-//     supersampling. Nothing nearer than Camera.Near is drawn (a face
-//     crossing that plane is cut there), nor anything where a face's plane
-//     lies behind the camera; a face seen exactly edge-on draws nothing.
-//     The picture is the same for any Threads and BandRows. Wireframe
-//     draws every edge in either order.
+//   DepthOrder: each sample shows the nearest face there: the models are
+//     handed, at every Render, to the mesh renderer (mesh_renderer.h: GL's
+//     sample rules, fixed point, perspective-correct depth), with the
+//     world's camera, light, levels, BackfaceCulling, Threads and
+//     supersampling (at most 16 samples a side: a finer level draws at 16).
+//     A face is lit as the world lights it, its level becoming the
+//     lightness of its hue and saturation (a channel may end a few levels
+//     off painter's ordering's: the colour passes through RGB); smooth
+//     faces in Gouraud or Phong (by Phong), flat ones flat. Samples are
+//     taken at pixel centres (i + 0.5) and each edge shared by two faces
+//     covers a sample exactly once. Nothing nearer than Camera.Near is
+//     drawn (a face crossing that plane is cut there); Camera.Far does not
+//     clip. The picture lies over what Bitmap holds by each pixel's
+//     coverage; the enlarged frame (SuperBitmap) is not drawn. The picture
+//     is the same for any Threads. Wireframe draws every edge in either
+//     order.
 enum TDrawingOrder : uint8_t { PainterOrder = 0, DepthOrder = 1 };
 
 // What each output pixel shows after a depth-tested Render (see
@@ -152,8 +159,10 @@ class T3DWorld {
   int32_t FacesPerChunk = 0;
 
   // Painter's ordering (the default) or the per-sample depth test; see
-  // TDrawingOrder. The depth is kept band by band, beside the colour: a few
-  // hundred kilobytes per thread, never a whole frame of it.
+  // TDrawingOrder. The depth order makes meshes of the models at every
+  // Render (about 40 bytes a triangle while it draws): a program drawing
+  // the same large mesh frame after frame keeps a TTriangleMesh and draws
+  // it with TMeshRenderer itself.
   TDrawingOrder Order = PainterOrder;
   // With Order == DepthOrder: Render also fills Surface() (W x H, about 13
   // bytes per output pixel). Off by default, so nobody pays for it unasked.
@@ -243,8 +252,10 @@ class T3DWorld {
 
  private:
   // The frame pipeline: the supersampling state, the enlarged frame and
-  // everything that draws a frame.
+  // everything that draws a frame in painter's order or wireframe.
   std::unique_ptr<FramePipeline> pipeline_;
+  // The depth order's frame, drawn by the mesh renderer.
+  std::unique_ptr<WorldDepthFrame> depthFrame_;
 };
 
 }  // namespace world3d

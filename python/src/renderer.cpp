@@ -11,7 +11,7 @@
 #include "coverage_alpha.h"
 #include "load_checks/load_budget.h"
 #include "mesh/model_to_mesh.h"
-#include "mesh/world_camera.h"
+#include "mesh/world_meshes.h"
 #include "message_capture.h"
 #include "program_common/frame_size.h"
 #include "program_common/model_scene.h"
@@ -35,8 +35,6 @@ constexpr long double NearShareOfFar = 1e-4L;
 // faces.
 constexpr uint64_t FramesHeld = 3;
 constexpr uint64_t SurfaceBytesPerPixel = 17 + 4;
-// The mesh renderer's finest supersampling.
-constexpr int32_t MaxDepthOrderSupersample = 16;
 
 bool Finite(const TVector& v) {
   return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
@@ -269,7 +267,7 @@ void Renderer::DrawOver(int32_t APixel, std::vector<std::string>* AMessages) {
 
 std::unique_ptr<uint8_t[]> Renderer::Render(std::optional<Rgb> ABackground) {
   if (world_.Order == DepthOrder && mode_ != DrawingMode::Wireframe) {
-    if (world_.SuperFactor() > MaxDepthOrderSupersample) {
+    if (world_.SuperFactor() > MaxMeshSupersampling) {
       throw std::invalid_argument("supersample above 16 draws in painter's order or wireframe, "
                                   "not in depth order");
     }
@@ -307,7 +305,8 @@ void Renderer::MakeMeshes() {
   for (std::size_t m = 0; m < world_.Models.size(); ++m) {
     T3DModel& model = *world_.Models[m];
     for (TFace& face : model.Faces) face.Smooth = smooth_[index++] != 0;
-    TTriangleMeshData data = ModelToMeshData(model, true);
+    TTriangleMeshData data =
+        ModelToMeshData(model, {.FlatFacesApart = true, .ForLightness = true});
     for (uint32_t& face : data.FaceNumbers) face = sourceFaces_[m].at(face);
     meshes_.AddMesh(TTriangleMesh::Make(std::move(data), world_.Threads), {}, int32_t(m));
   }
@@ -315,17 +314,10 @@ void Renderer::MakeMeshes() {
 }
 
 std::unique_ptr<uint8_t[]> Renderer::DrawMeshes(std::optional<Rgb> ABackground) {
-  meshes_.Camera = MeshCameraOf(world_.Camera);
-  meshes_.LightPosition = MeshLightOf(world_.LightPos);
-  meshes_.Ambient = world_.Ambient;
-  meshes_.Diffuse = world_.Diffuse;
-  meshes_.Shading = mode_ == DrawingMode::Flat    ? TMeshShading::Flat
+  TakeWorldSettings(meshes_, world_,
+                    mode_ == DrawingMode::Flat    ? TMeshShading::Flat
                     : mode_ == DrawingMode::Phong ? TMeshShading::Phong
-                                                  : TMeshShading::Gouraud;
-  meshes_.LightModel = TMeshLightModel::Lightness;  // as the world lights its faces
-  meshes_.CullBackFaces = world_.BackfaceCulling;
-  meshes_.Supersampling = world_.SuperFactor();
-  meshes_.Threads = world_.Threads;
+                                                  : TMeshShading::Gouraud);
   meshes_.Background = ABackground ? uint32_t(ABackground->RgbOrder()) : 0u;
   hasSurface_ = false;
   meshes_.Render(Width(), Height(),

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "world3d/bitmap.h"
+#include "mesh/world_meshes.h"
 #include "world3d/mesh_renderer.h"
 #include "world3d/world.h"
 
@@ -33,7 +33,7 @@ class ModelMeshes {
   // Fill Surface() at each DrawOver (what each pixel shows: depth, model,
   // face and coverage; the faces the models' own). Off unless asked.
   bool KeepSurface = false;
-  const TSurface& Surface() const { return surface_; }
+  const TSurface& Surface() const { return outputs_.Surface(); }
 
  private:
   void MakeMeshes(const T3DWorld& AWorld);
@@ -43,15 +43,7 @@ class ModelMeshes {
   bool made_ = false;
   int64_t turns_ = 0;      // since the start
   int64_t madeAtTurn_ = 0;  // the turns the models had when their meshes were made
-  TBitmap picture_;               // the meshes over black
-  std::vector<uint8_t> coverage_;  // per pixel, 0..255
-  std::vector<int64_t> faces_;
-  TSurface surface_;
+  WorldFrameOutputs outputs_;
 };
-
-// Lays APicture (drawn over black) over AFrame: where ACoverage is 255 the
-// picture, where 0 the frame, else the picture plus the frame's share not
-// covered, rounded to nearest.
-void LayOver(TBitmap& AFrame, const TBitmap& APicture, const std::vector<uint8_t>& ACoverage);
 
 }  // namespace world3d

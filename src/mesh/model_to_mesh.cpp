@@ -9,33 +9,57 @@
 
 namespace world3d {
 
-TTriangleMeshData ModelToMeshData(const T3DModel& AModel, bool AFlatFacesApart) {
+namespace {
+
+// Out of the float range: not finite.
+float Single(double v) {
+  return std::fabs(v) <= 3.4028234663852886e38 ? float(v) : std::numeric_limits<float>::infinity();
+}
+
+}  // namespace
+
+TTriangleMeshData ModelToMeshData(const T3DModel& AModel, const TModelMeshOptions& AOptions) {
+  const bool skipping = AOptions.SkippedFaces != nullptr;
   TTriangleMeshData data;
   data.Positions.reserve(AModel.Vertices.size());
+  std::vector<bool> finite(AModel.Vertices.size(), true);
   for (std::size_t i = 0; i < AModel.Vertices.size(); ++i) {
     const TVector& p = AModel.Vertices[i].Position;
-    auto single = [](double v) {  // out of the float range: not finite
-      return std::fabs(v) <= 3.4028234663852886e38 ? float(v) : std::numeric_limits<float>::infinity();
-    };
-    const float x = single(p.X), y = single(-p.Y), z = single(-p.Z);
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
-      throw std::invalid_argument("ModelToMeshData: vertex " + std::to_string(i) +
-                                  " is not finite as a float");
+    const TPoint3f q{Single(p.X), Single(-p.Y), Single(-p.Z)};
+    if (!std::isfinite(q.X) || !std::isfinite(q.Y) || !std::isfinite(q.Z)) {
+      if (!skipping) {
+        throw std::invalid_argument("ModelToMeshData: vertex " + std::to_string(i) +
+                                    " is not finite as a float");
+      }
+      finite[i] = false;
+      data.Positions.push_back({});
+      continue;
     }
-    data.Positions.push_back({x, y, z});
+    data.Positions.push_back(q);
   }
   for (std::size_t f = 0; f < AModel.Faces.size(); ++f) {
     const TFace& face = AModel.Faces[f];
     if (face.Vertices.size() < 3) continue;
+    bool usable = true;
     for (int32_t index : face.Vertices) {
       if (index < 0 || std::size_t(index) >= AModel.Vertices.size()) {
-        throw std::invalid_argument("ModelToMeshData: face " + std::to_string(f) + " has corner " +
-                                    std::to_string(index) + " outside the vertices");
+        if (!skipping) {
+          throw std::invalid_argument("ModelToMeshData: face " + std::to_string(f) +
+                                      " has corner " + std::to_string(index) +
+                                      " outside the vertices");
+        }
+        usable = false;
+      } else if (!finite[std::size_t(index)]) {
+        usable = false;
       }
     }
-    const uint32_t color =
-        uint32_t(HSLToRGB({face.Hue, face.Lightness, face.Saturation})) & 0xFFFFFFu;
-    const bool apart = AFlatFacesApart && !face.Smooth;
+    if (!usable) {
+      AOptions.SkippedFaces->push_back(f);
+      continue;
+    }
+    const uint8_t lightness = AOptions.ForLightness ? uint8_t(128) : face.Lightness;
+    const uint32_t color = uint32_t(HSLToRGB({face.Hue, lightness, face.Saturation})) & 0xFFFFFFu;
+    const bool apart = AOptions.FlatFacesApart && !face.Smooth;
     if (apart) {
       for (int32_t index : face.Vertices) {
         const TPoint3f copy = data.Positions[std::size_t(index)];

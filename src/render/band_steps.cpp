@@ -1,12 +1,11 @@
-// The band drawer's steps around a band's items: its rows, the stretch, the
-// depths, the surface readout and the reduction (band_steps.h).
+// The band drawer's steps around a band's items: its rows, the stretch and
+// the reduction (band_steps.h).
 #include "render/band_steps.h"
 
 #include <algorithm>
 
 #include "render/canvas.h"
 #include "render/supersample_rows.h"
-#include "render/surface_rows.h"
 
 namespace world3d::band_steps {
 
@@ -47,34 +46,6 @@ void Stretch(const FrameJob& job, const Band& band, const TargetRows& rows) {
         }
       });
     }
-  }
-}
-
-DepthRows StartDepth(const FrameJob& job, const Band& band, float* samples, int32_t* items) {
-  DepthRows depth;
-  depth.base = samples;
-  depth.items = items;
-  depth.stride = std::size_t(job.targetWidth);
-  depth.first = band.first;
-  depth.nearLimit = job.nearLimit;
-  const int64_t factor = int64_t(1) << job.shift;
-  for (int64_t j = band.first >> job.shift; j < band.end >> job.shift; ++j) {
-    ForEachDrawnRun(job, j, [&](int32_t from, int32_t to) {
-      for (int64_t r = j * factor; r < (j + 1) * factor; ++r) {
-        std::fill(depth.Row(r) + from * factor, depth.Row(r) + to * factor, 0.0f);
-      }
-    });
-  }
-  return depth;
-}
-
-void ReadOutSurface(const FrameJob& job, const Band& band, const DepthRows& depth) {
-  const int64_t factor = int64_t(1) << job.shift;
-  for (int64_t j = band.first >> job.shift; j < band.end >> job.shift; ++j) {
-    surface_rows::Clear(*job.surface, j);
-    ForEachDrawnRun(job, j, [&](int32_t from, int32_t to) {
-      surface_rows::Reduce(depth, *job.plan, factor, j, from, to, *job.surface);
-    });
   }
 }
 

@@ -1,8 +1,7 @@
 // The steps around the drawing of one band of a frame (frame_bands.h), each
 // on the band's own rows only: the rows it draws into, the stretch that fills
-// a supersampled band from the output frame, the depths emptied for the
-// depth test, the surface readout of those depths and the reduction of the
-// band's drawn blocks back into the output frame. It draws no item and hands
+// a supersampled band from the output frame and the reduction of the band's
+// drawn blocks back into the output frame. It draws no item and hands
 // no band to a worker: BandDrawer does both. Internal to the renderer.
 #pragma once
 
@@ -10,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/depth_band.h"
 #include "render/frame_bands.h"
 #include "render/target_rows.h"
 #include "world3d/bitmap.h"
@@ -52,16 +50,6 @@ TargetRows RowsOf(const FrameJob& job, const Band& band, TBitmap& scratch);
 // may read it whole; a scratch band only in its drawn blocks, the only ones
 // reduced. Nothing at all at the output frame's own size.
 void Stretch(const FrameJob& job, const Band& band, const TargetRows& rows);
-
-// The band's depth rows in `samples` (and the rows of the items that wrote
-// them in `items`, null when no surface readout is kept), emptied (0.0f, no
-// depth) in the runs of drawn blocks only: no item draws outside them, and
-// the surface readout reads nothing else.
-DepthRows StartDepth(const FrameJob& job, const Band& band, float* samples, int32_t* items);
-
-// The band's output rows of the surface readout, cleared and then filled
-// from the depths of its drawn blocks.
-void ReadOutSurface(const FrameJob& job, const Band& band, const DepthRows& depth);
 
 // Reduces the band's drawn blocks into the output frame (the job's reduce
 // step): each output channel the sum of its F x F samples shifted right by

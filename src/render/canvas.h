@@ -10,7 +10,6 @@
 
 #include <span>
 
-#include "render/depth_band.h"
 #include "render/target_rows.h"
 #include "world3d/bitmap.h"
 #include "world3d/canvas.h"
@@ -24,17 +23,13 @@ namespace world3d {
 void DrawLine(TBitmap& target, TPoint from, TPoint to, TColor color);
 // The pixels of that line that lie in the rows of `rows` (clipped to the
 // whole target as above): a band of a frame gets exactly its share.
-// With `test`, only the pixels whose sample it passes are drawn.
-void DrawLine(const TargetRows& rows, TPoint from, TPoint to, TColor color,
-              const DepthTest* test = nullptr);
+void DrawLine(const TargetRows& rows, TPoint from, TPoint to, TColor color);
 
 // Solid polygon: even-odd fill sampled at pixel centres (exact arithmetic),
 // then the closed outline with DrawLine, all in one colour.
 void DrawPolygon(TBitmap& target, std::span<const TPoint> points, TColor color);
-// With `test`, only the pixels whose sample it passes are drawn (the fill's
-// and the outline's, each tested once as it is drawn).
-void DrawPolygon(const TargetRows& rows, std::span<const TPoint> points, TColor color,
-                 const DepthTest* test = nullptr);
+// The rows of `rows` of that polygon.
+void DrawPolygon(const TargetRows& rows, std::span<const TPoint> points, TColor color);
 
 // Enlarges `source` by the integral `factor` into `target`: source pixel
 // (x, y) becomes the factor x factor block at (factor*x, factor*y), all four

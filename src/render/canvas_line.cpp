@@ -88,8 +88,7 @@ void DrawLine(TBitmap& target, TPoint from, TPoint to, TColor color) {
 
 // The window's rows are found like the target's: the steps whose row lies in
 // first .. end - 1 form one interval, since the row is monotone in the step.
-void DrawLine(const TargetRows& rows, TPoint from, TPoint to, TColor color,
-              const DepthTest* test) {
+void DrawLine(const TargetRows& rows, TPoint from, TPoint to, TColor color) {
   if (rows.Empty()) return;
   const int64_t dx = int64_t(to.X) - from.X;
   const int64_t dy = int64_t(to.Y) - from.Y;
@@ -106,9 +105,7 @@ void DrawLine(const TargetRows& rows, TPoint from, TPoint to, TColor color,
   AxisWalk x(from.X, dx, n, first);
   AxisWalk y(from.Y, dy, n, first);
   for (int64_t i = first; i <= last; ++i) {
-    if (!test || test->Sample(y.Coord(), x.Coord())) {
-      canvas_detail::PutPixel(rows.Row(y.Coord()) + 4 * x.Coord(), pixel);
-    }
+    canvas_detail::PutPixel(rows.Row(y.Coord()) + 4 * x.Coord(), pixel);
     x.Next();
     y.Next();
   }

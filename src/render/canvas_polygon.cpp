@@ -78,23 +78,8 @@ void FillSpan(uint8_t* row, int64_t from, int64_t to, const canvas_detail::Pixel
   for (int64_t x = from; x < to; ++x) std::memcpy(row + 4 * x, &word, 4);
 }
 
-// The columns from..to - 1 behind the depth test: only those whose sample
-// passes are filled.
-void FillSpanTested(uint8_t* row, int64_t y, int64_t from, int64_t to,
-                    const canvas_detail::PixelBytes& pixel, const DepthTest& test) {
-  if (from >= to) return;
-  const int32_t passed = test.Span(y, int32_t(from), int32_t(to - 1));
-  if (passed == to - from) {
-    FillSpan(row, from, to, pixel);
-  } else if (passed > 0) {
-    for (int64_t x = from; x < to; ++x) {
-      if (test.pass[x - from]) canvas_detail::PutPixel(row + 4 * x, pixel);
-    }
-  }
-}
-
 void FillEvenOdd(const TargetRows& rows, std::span<const TPoint> points,
-                 const canvas_detail::PixelBytes& pixel, const DepthTest* test) {
+                 const canvas_detail::PixelBytes& pixel) {
   const int64_t width = rows.width;
   // Kept from call to call on each thread: a frame draws up to millions of
   // small polygons, and these lists would otherwise be allocated for each.
@@ -126,11 +111,7 @@ void FillEvenOdd(const TargetRows& rows, std::span<const TPoint> points,
     for (std::size_t k = 0; k + 1 < columns.size(); k += 2) {
       const int64_t from = std::max<int64_t>(columns[k], 0);
       const int64_t to = std::min(columns[k + 1], width);
-      if (test) {
-        FillSpanTested(row, y, from, to, pixel, *test);
-      } else {
-        FillSpan(row, from, to, pixel);
-      }
+      FillSpan(row, from, to, pixel);
     }
 
     std::erase_if(active, [y](const EdgeWalk& e) { return e.lastRow == y; });
@@ -144,12 +125,11 @@ void DrawPolygon(TBitmap& target, std::span<const TPoint> points, TColor color) 
   DrawPolygon(TargetRows::Whole(target), points, color);
 }
 
-void DrawPolygon(const TargetRows& rows, std::span<const TPoint> points, TColor color,
-                 const DepthTest* test) {
+void DrawPolygon(const TargetRows& rows, std::span<const TPoint> points, TColor color) {
   if (points.empty() || rows.Empty()) return;
-  FillEvenOdd(rows, points, canvas_detail::PixelOf(color), test);
+  FillEvenOdd(rows, points, canvas_detail::PixelOf(color));
   for (std::size_t i = 0; i < points.size(); ++i) {
-    DrawLine(rows, points[i], points[(i + 1) % points.size()], color, test);
+    DrawLine(rows, points[i], points[(i + 1) % points.size()], color);
   }
 }
 

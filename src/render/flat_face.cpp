@@ -2,18 +2,14 @@
 // polygon (fill and outline) through the canvas of the drawing target. It
 // does not interpolate anything across the face; Gouraud and Phong do.
 #include <cmath>
-#include <span>
 #include <vector>
 
 #include "render/canvas.h"
-#include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
-#include "render/face_depth.h"
 #include "render/face_drawers.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_settings.h"
 #include "render/limits.h"
-#include "render/near_clip.h"
 #include "render/round_half_even.h"
 #include "render/world_items.h"
 #include "world3d/color.h"
@@ -114,24 +110,6 @@ void PolygonPoints(uint8_t factor, T3DModel& model, const TFace& face,
       points);
 }
 
-// The corners of the face cut at the near plane (near_clip.h): a cut
-// corner is projected from its edge's mixed camera-space position.
-void CutPolygonPoints(T3DWorld& world, uint8_t factor, T3DModel& model, const TFace& face,
-                      std::span<const TVector> view, const std::vector<CutCorner>& cut,
-                      std::vector<TPoint>& points) {
-  PolygonPoints(
-      factor, cut.size(),
-      [&](std::size_t i) {
-        const TVertex& vertex = world_items::VertexAt(model, face.Vertices[cut[i].from]);
-        TScreenPoint screen{vertex.ScreenX, vertex.ScreenY};
-        if (!cut[i].Kept()) {
-          world.PerspectiveProject(Mixed(view[cut[i].from], view[cut[i].to], cut[i].t), screen);
-        }
-        return screen;
-      },
-      points);
-}
-
 }  // namespace
 
 void DrawFlatFace(T3DWorld& world, FramePipeline& pipeline, const FrameSettings& frame,
@@ -147,21 +125,7 @@ void DrawFlatFace(T3DWorld& world, FramePipeline& pipeline, const FrameSettings&
     // Kept from face to face on each thread, as the corners above.
     thread_local std::vector<TPoint> points;
     PolygonPoints(frame.factor, model, face, points);
-    // With the depth test the whole polygon has the plane of its corners
-    // and is cut at Near when it reaches nearer (near_clip.h). A polygon
-    // without points (a corner not a finite number) draws nothing either way.
-    if (!frame.depthTested || points.empty()) {
-      pipeline.SubmitPolygon(points, color);
-      return;
-    }
-    const FaceDepth depth =
-        face_depth::DepthOfFace(world, frame.factor, modelIndex, faceIndex, model, face);
-    if (face_depth::FaceCrossesNear(model, face, world.Camera.Near)) {
-      const std::vector<TVector> corners = face_depth::FaceCorners(model, face);
-      CutPolygonPoints(world, frame.factor, model, face, corners,
-                       CutAtNear(corners, world.Camera.Near), points);
-    }
-    pipeline.SubmitPolygon(points, color, &depth);
+    pipeline.SubmitPolygon(points, color);
   });
 }
 

@@ -82,9 +82,6 @@ void BandDrawer::Draw(const FrameJob& job, int32_t threads) {
   Bin(job, bands);
 
   if (int32_t(workers_.size()) < threads) workers_.resize(std::size_t(threads));
-  // Samples of the tallest band (no band is taller than the target).
-  const std::size_t bandSamples = std::size_t(job.targetWidth) *
-                                  std::size_t(std::min<int64_t>(job.bandRows, job.targetHeight));
   for (int32_t w = 0; w < threads; ++w) {
     Worker& worker = workers_[std::size_t(w)];
     worker.gouraud.Reset(job.plan->GouraudCount());
@@ -92,13 +89,6 @@ void BandDrawer::Draw(const FrameJob& job, int32_t threads) {
     if (job.mode == FrameMode::ScratchBands &&
         (worker.scratch.Width() != job.targetWidth || worker.scratch.Height() < job.bandRows)) {
       worker.scratch.SetSize(job.targetWidth, int32_t(job.bandRows));
-    }
-    if (job.plan->DepthTested()) {
-      if (worker.depth.size() < bandSamples) worker.depth.resize(bandSamples);
-      if (job.surface && worker.depthItems.size() < bandSamples) {
-        worker.depthItems.resize(bandSamples);
-      }
-      if (worker.pass.size() < std::size_t(job.targetWidth)) worker.pass.resize(job.targetWidth);
     }
   }
 
@@ -133,26 +123,18 @@ WorkerPool* BandDrawer::Pool(int32_t threads) {
 }
 
 // A band's steps in order: its rows made ready (stretched from the output
-// frame while supersampling, its depths emptied with the depth test), its
-// items drawn, its depths read out into the surface, its blocks reduced.
+// frame while supersampling), its items drawn, its blocks reduced.
 void BandDrawer::DrawBand(const FrameJob& job, int64_t index, Worker& worker) {
   const band_steps::Band band = band_steps::BandOf(job, index);
   const TargetRows rows = band_steps::RowsOf(job, band, worker.scratch);
   if (job.stretch) band_steps::Stretch(job, band, rows);
-  const bool depthTested = job.plan->DepthTested();
-  const DepthRows depth =
-      depthTested ? band_steps::StartDepth(job, band, worker.depth.data(),
-                                           job.surface ? worker.depthItems.data() : nullptr)
-                  : DepthRows{};
-  DrawItems(job, index, rows, depth, worker);
-  if (job.surface && depthTested) band_steps::ReadOutSurface(job, band, depth);
+  DrawItems(job, index, rows, worker);
   if (job.reduce) band_steps::Reduce(job, band, rows, worker.sources, worker.columnSums);
 }
 
 void BandDrawer::DrawItems(const FrameJob& job, int64_t index, const TargetRows& rows,
-                           const DepthRows& depth, Worker& worker) {
+                           Worker& worker) {
   const JoinedPlan& joined = *job.plan;
-  const bool depthTested = joined.DepthTested();
   // The band's items come in increasing number: the part that holds them
   // only moves forward.
   std::size_t part = 0;
@@ -160,14 +142,7 @@ void BandDrawer::DrawItems(const FrameJob& job, int64_t index, const TargetRows&
     const uint32_t itemIndex = binItems_[k];
     while (itemIndex >= joined.ItemBase(part + 1)) ++part;
     const FramePlan& plan = joined.Part(part);
-    const uint32_t inPart = itemIndex - joined.ItemBase(part);
-    const FramePlan::Item& item = plan.Items()[inPart];
-    // Edges are drawn over whatever is there, untested.
-    DepthTest test;
-    if (depthTested && item.kind != FramePlan::Kind::Edge) {
-      test = {&depth, plan.DepthOf(inPart).plane, int32_t(itemIndex), worker.pass.data()};
-    }
-    DrawItem(joined, part, item, rows, test.rows ? &test : nullptr, worker);
+    DrawItem(joined, part, plan.Items()[itemIndex - joined.ItemBase(part)], rows, worker);
   }
 }
 
@@ -190,7 +165,7 @@ void DrawTriangleRows(Slots& slots, uint32_t slot, bool endsHere, DrawRows&& dra
 }  // namespace
 
 void BandDrawer::DrawItem(const JoinedPlan& joined, std::size_t part, const FramePlan::Item& item,
-                          const TargetRows& rows, const DepthTest* test, Worker& worker) {
+                          const TargetRows& rows, Worker& worker) {
   const FramePlan& plan = joined.Part(part);
   const TargetRows window = rows.Before(item.stopRow);
   const bool endsHere = std::min(item.lastRow, item.stopRow - 1) < rows.end;
@@ -200,7 +175,7 @@ void BandDrawer::DrawItem(const JoinedPlan& joined, std::size_t part, const Fram
       DrawTriangleRows<gouraud_spans::Cursor>(
           worker.gouraud, joined.GouraudBase(part) + item.index, endsHere,
           [&](gouraud_spans::Cursor& cursor) {
-            gouraud_spans::DrawRows(triangle, cursor, window, test);
+            gouraud_spans::DrawRows(triangle, cursor, window);
           });
       break;
     }
@@ -209,13 +184,13 @@ void BandDrawer::DrawItem(const JoinedPlan& joined, std::size_t part, const Fram
       DrawTriangleRows<phong_spans::Cursor>(
           worker.phong, joined.PhongBase(part) + item.index, endsHere,
           [&](phong_spans::Cursor& cursor) {
-            phong_spans::DrawRows(phong.triangle, phong.light, cursor, window, test);
+            phong_spans::DrawRows(phong.triangle, phong.light, cursor, window);
           });
       break;
     }
     case FramePlan::Kind::Polygon: {
       const FramePlan::Polygon& polygon = plan.PolygonAt(item.index);
-      DrawPolygon(window, plan.PointsOf(polygon), polygon.color, test);
+      DrawPolygon(window, plan.PointsOf(polygon), polygon.color);
       break;
     }
     case FramePlan::Kind::Edge:

@@ -6,9 +6,7 @@
 // while it is worked on. Per band: the band's rows are filled from the output
 // frame by the integral stretch (while supersampling), every item whose rows
 // meet the band is drawn in the plan's order, restricted to the band's
-// rows (with the depth test, against the band's sample depths, kept by the
-// worker beside the band), and the band's blocks are reduced into the output
-// frame (and the depths into the surface readout when asked); the steps
+// rows, and the band's blocks are reduced into the output frame; the steps
 // around the items are band_steps.h's. Each pixel
 // lies in exactly one band, and within a band it gets the plan's writes in
 // the plan's order, so the pixels do not depend on the band
@@ -25,7 +23,6 @@
 #include <memory>
 #include <vector>
 
-#include "render/depth_band.h"
 #include "render/drawn_blocks.h"
 #include "render/frame_plan.h"
 #include "render/gouraud_spans.h"
@@ -65,11 +62,6 @@ struct FrameJob {
   bool reduce = false;
   const DrawnBlocks* blocks = nullptr;  // which blocks count as drawn (null: all)
   int64_t bandRows = 0;  // a multiple of the factor
-  // With the depth test (plan->DepthTested()): each band's samples start
-  // empty and keep the depth of what they show while the band is drawn.
-  float nearLimit = 0.0f;  // DepthRows::nearLimit
-  // Filled band by band from the depths when not null (W x H, sized).
-  TSurface* surface = nullptr;
 
   // A job that draws `plan` straight into `frame` (no supersampling).
   static FrameJob IntoOutput(const JoinedPlan& plan, TBitmap& frame, int64_t bandRows) {
@@ -143,11 +135,6 @@ class BandDrawer {
 
   struct Worker {
     TBitmap scratch;  // one band of the enlarged frame, when it is not kept
-    // With the depth test: one band of sample depths (and of the items that
-    // wrote them, for the surface readout), and the pass flags of a span.
-    std::vector<float> depth;
-    std::vector<int32_t> depthItems;
-    std::vector<uint8_t> pass;
     CursorSlots<gouraud_spans::Cursor> gouraud;
     CursorSlots<phong_spans::Cursor> phong;
     std::vector<uint16_t> columnSums;
@@ -157,13 +144,11 @@ class BandDrawer {
   void Bin(const FrameJob& job, int64_t bands);
   // Band `index` of the job, start to end, on `worker`'s buffers.
   void DrawBand(const FrameJob& job, int64_t index, Worker& worker);
-  // The band's items into its `rows`, in the plan's order (behind the depth
-  // test against `depth` when the plan has it).
-  void DrawItems(const FrameJob& job, int64_t index, const TargetRows& rows,
-                 const DepthRows& depth, Worker& worker);
+  // The band's items into its `rows`, in the plan's order.
+  void DrawItems(const FrameJob& job, int64_t index, const TargetRows& rows, Worker& worker);
   // One item of part `part` of the plan, restricted to `rows`.
   static void DrawItem(const JoinedPlan& joined, std::size_t part, const FramePlan::Item& item,
-                       const TargetRows& rows, const DepthTest* test, Worker& worker);
+                       const TargetRows& rows, Worker& worker);
 
   std::unique_ptr<WorkerPool> pool_;
   std::vector<Worker> workers_;

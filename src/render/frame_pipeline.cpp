@@ -10,8 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "render/depth_band.h"
-#include "render/surface_rows.h"
 #include "render/triangle_walk.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
@@ -120,9 +118,8 @@ void FramePipeline::KeepEnlarged(bool keep) {
   keepEnlarged_ = true;
 }
 
-FrameSettings FramePipeline::ReadSettings(bool depthTested) const {
+FrameSettings FramePipeline::ReadSettings() const {
   FrameSettings settings;
-  settings.depthTested = depthTested;
   settings.shift = shift_;
   settings.factor = factor_;
   settings.viewportWidth = world_.Viewport.Right;
@@ -132,7 +129,7 @@ FrameSettings FramePipeline::ReadSettings(bool depthTested) const {
 }
 
 FrameSettings FramePipeline::Settings() const {
-  return planning_ ? settings_ : ReadSettings(false);
+  return planning_ ? settings_ : ReadSettings();
 }
 
 WorkerPool* FramePipeline::Pool() { return bands_.Pool(Settings().threads); }
@@ -153,7 +150,6 @@ FramePlan& FramePipeline::SerialPart() {
   if (tailsUsed_ == tails_.size()) tails_.emplace_back();
   FramePlan& tail = tails_[tailsUsed_++];
   tail.Clear();
-  tail.SetDepthTested(plan_.DepthTested());
   parts_.push_back(&tail);
   serialPart_ = &tail;
   return tail;
@@ -168,16 +164,13 @@ void FramePipeline::MarkDrawn(const PixelBox& box) {
   }
 }
 
-void FramePipeline::StartPlan(bool depthTested, bool keepSurface) {
+void FramePipeline::StartPlan() {
   plan_.Clear();
-  plan_.SetDepthTested(depthTested);
   parts_.assign(1, &plan_);
   serialPart_ = &plan_;
   tailsUsed_ = 0;
   chunksUsed_ = 0;
-  keepSurface_ = depthTested && keepSurface;
-  settings_ = ReadSettings(depthTested);
-  if (!keepSurface_) surface_ = TSurface();
+  settings_ = ReadSettings();
   if (level_ > 0) drawnBlocks_.Start(world_.Bitmap.Width(), world_.Bitmap.Height(), shift_);
   planning_ = true;
 }
@@ -203,9 +196,6 @@ FrameJob FramePipeline::JobFor(const JoinedPlan& plan, int32_t width, int32_t he
 // stretched from Bitmap, drawn and (when the frame got to its end) reduced
 // back. A kept enlarged frame is stretched whole, as callers may read it;
 // scratch bands are needed only when the output frame is to change.
-//
-// With the surface readout kept, the bands fill it from their depths; a
-// frame whose bands are not drawn shows nothing.
 void FramePipeline::DrawPlanned(bool reachedEnd) {
   try {
     const int32_t threads = settings_.threads;
@@ -214,26 +204,10 @@ void FramePipeline::DrawPlanned(bool reachedEnd) {
     job.stretch = job.mode != FrameMode::OutputFrame;
     job.reduce = job.mode != FrameMode::OutputFrame && reachedEnd;
     job.blocks = job.mode != FrameMode::OutputFrame ? &drawnBlocks_ : nullptr;
-    job.nearLimit = NearLimit(world_.Camera.Near);
-    if (keepSurface_) {
-      const std::size_t pixels =
-          std::size_t(world_.Bitmap.Width()) * std::size_t(world_.Bitmap.Height());
-      surface_.Width = world_.Bitmap.Width();
-      surface_.Height = world_.Bitmap.Height();
-      surface_.Depth.resize(pixels);
-      surface_.ModelIndex.resize(pixels);
-      surface_.FaceIndex.resize(pixels);
-      surface_.Alpha.resize(pixels);
-      job.surface = &surface_;
-    }
     const bool idle = job.mode == FrameMode::OutputFrame
                           ? joined_.Empty()
                           : job.mode == FrameMode::ScratchBands && !job.reduce;
-    if (idle) {
-      surface_rows::ClearAll(surface_);
-    } else {
-      bands_.Draw(job, threads);
-    }
+    if (!idle) bands_.Draw(job, threads);
   } catch (...) {
     drawnBlocks_.Stop();
     throw;
@@ -281,38 +255,34 @@ void FramePipeline::Submit(Add&& add) {
   DrawAtOnce(single);
 }
 
-void FramePipeline::SubmitGouraud(const gouraud_spans::Prepared& triangle,
-                                  const FaceDepth* depth) {
+void FramePipeline::SubmitGouraud(const gouraud_spans::Prepared& triangle) {
   const int64_t failure = triangle_walk::FailingRow(triangle, TargetHeight());
   if (drawnBlocks_.Recording()) MarkDrawn(triangle_walk::Bounds(triangle));
   Submit([&](FramePlan& plan) {
-    plan.AddGouraud(triangle, triangle.FirstRow(), triangle.LastRow(), failure,
-                    depth ? *depth : FaceDepth());
+    plan.AddGouraud(triangle, triangle.FirstRow(), triangle.LastRow(), failure);
   });
   if (failure != triangle_walk::kNoFailure) throw GuardFault("row outside the row table");
 }
 
 void FramePipeline::SubmitPhong(const phong_spans::Prepared& triangle,
-                                const phong_spans::Light& light, const FaceDepth* depth) {
+                                const phong_spans::Light& light) {
   const int64_t failure = triangle_walk::FailingRow(triangle, TargetHeight());
   if (drawnBlocks_.Recording()) MarkDrawn(triangle_walk::Bounds(triangle));
   Submit([&](FramePlan& plan) {
-    plan.AddPhong(triangle, light, triangle.FirstRow(), triangle.LastRow(), failure,
-                  depth ? *depth : FaceDepth());
+    plan.AddPhong(triangle, light, triangle.FirstRow(), triangle.LastRow(), failure);
   });
   if (failure != triangle_walk::kNoFailure) throw GuardFault("row outside the row table");
 }
 
 // Fill and outline stay within the points' box (one pixel more to spare).
-void FramePipeline::SubmitPolygon(const std::vector<TPoint>& points, TColor color,
-                                  const FaceDepth* depth) {
+void FramePipeline::SubmitPolygon(const std::vector<TPoint>& points, TColor color) {
   PixelBox box;
   for (const TPoint& point : points) box.AddPoint(point.X, point.Y);
   box = box.Widened(1);
   MarkDrawn(box);
   if (box.Empty()) return;
   Submit([&](FramePlan& plan) {
-    plan.AddPolygon(points, color, box.top, box.bottom, depth ? *depth : FaceDepth());
+    plan.AddPolygon(points, color, box.top, box.bottom);
   });
 }
 

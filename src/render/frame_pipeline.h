@@ -6,9 +6,8 @@
 //
 // One Render call (world_render.cpp), and who does what:
 //
-//   Plan(): the plan is emptied (and told whether the frame is drawn with
-//   the depth test), the frame's settings read once (FrameSettings: depth
-//   test, factor, viewport, threads; Settings()), the drawn-block record
+//   Plan(): the plan is emptied, the frame's settings read once
+//   (FrameSettings: factor, viewport, threads; Settings()), the drawn-block record
 //   started; then, on the calling thread alone (Threads 1), or in chunks of
 //   faces on the band drawer's workers (the calling one among them) with
 //   each chunk's results and messages joined on the calling thread in the
@@ -18,12 +17,10 @@
 //       solid: cull models and faces             visible_faces.cpp
 //       light and project each vertex once       vertex_pass.cpp
 //       sort                                     world_render.cpp (calling thread)
-//       each face, far to near (near to far      face_drawers.h: flat_face.cpp;
-//         with the depth test), handed the       gouraud.cpp, phong.cpp through
-//         frame's settings: light, corners       fan_face.h (face_fan.h,
-//         or fan of triangles (cut at Near and   face_depth.h, near_clip.h,
-//         given its plane with the depth test),  depth_plane.h), triangle_walk.h
-//         set-up
+//       each face, far to near, handed the       face_drawers.h: flat_face.cpp;
+//         frame's settings: light, corners       gouraud.cpp, phong.cpp through
+//         or fan of triangles, set-up            fan_face.h (face_fan.h),
+//                                                triangle_walk.h
 //       -> Submit*: one item per triangle,       frame_plan.h, drawn_blocks.h
 //          polygon or edge, with the rows it     (PlanInChunks: into the
 //          may write; its blocks marked drawn    chunk's plan, joined in order)
@@ -31,17 +28,14 @@
 //   frame's threads (the calling one among      steps below in order),
 //   them); each band goes to one thread, and    worker_pool.cpp
 //   each thread writes only its bands' rows:
-//     prepare the band: its rows by the         band_steps.cpp (RowsOf, Stretch,
-//       frame's mode, stretched from Bitmap      StartDepth), canvas.cpp (StretchRow)
+//     prepare the band: its rows by the         band_steps.cpp (RowsOf, Stretch),
+//       frame's mode, stretched from Bitmap      canvas.cpp (StretchRow)
 //       (its drawn blocks only, with scratch
-//       bands), its depths emptied with the
-//       depth test
+//       bands)
 //     draw its items in the plan's order,        frame_bands.cpp (DrawItems, DrawItem):
-//       restricted to its rows (with the depth   gouraud.cpp, phong.cpp (+ phong_pixels),
-//       test, against the band's depths, kept    canvas_polygon.cpp, canvas_line.cpp,
-//       by the thread beside its band)           wireframe.cpp, depth_band.h
-//     read the depths out into the surface      band_steps.cpp (ReadOutSurface),
-//       readout, when kept                       surface_rows.h
+//       restricted to its rows                   gouraud.cpp, phong.cpp (+ phong_pixels),
+//                                                canvas_polygon.cpp, canvas_line.cpp,
+//                                                wireframe.cpp
 //     reduce its drawn blocks into Bitmap        band_steps.cpp (Reduce),
 //                                                supersample_rows.cpp, drawn_blocks.h
 //   calling thread: the record stopped, Render returns once every band is done.
@@ -51,9 +45,9 @@
 // vertices its chunk prepares (vertex_pass.h); the frame's settings (one
 // value, read before the chunks start), the world's settings, camera and
 // models are otherwise read-only until the chunks are joined.
-// The plan is read-only while the bands are drawn; a thread's cursors,
-// scratch band and depth band are its own; Bitmap's rows (and the surface
-// readout's) are each written by the one thread that holds their band. The
+// The plan is read-only while the bands are drawn; a thread's cursors and
+// scratch band are its own; Bitmap's rows are each written by the one
+// thread that holds their band. The
 // frame's mode (FrameMode, frame_bands.h) says where the items go: the
 // output frame (no supersampling), the kept enlarged frame, or per-thread
 // scratch bands of it.
@@ -61,7 +55,7 @@
 // Two side paths take the same road:
 //   - A drawing call made outside Render (GouraudPoly, PhongPoly, FlatFace,
 //     DrawEdge ... called by a caller or a test) reads the settings as they
-//     are at the call (never the depth test), and each item is a one-item
+//     are at the call, and each item is a one-item
 //     plan drawn at once, band by band, into the whole drawing target:
 //     nothing is stretched or reduced. With scratch bands there is no target
 //     to draw into: the call reports a failure.
@@ -79,7 +73,6 @@
 
 #include "parallel/chunked_run.h"
 #include "geometry/message_capture.h"
-#include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
 #include "render/frame_bands.h"
 #include "render/frame_plan.h"
@@ -137,12 +130,10 @@ class FramePipeline {
 
   // The planning half of Render: runs `fill` with every drawing call joining
   // the frame's plan instead of being drawn at once, and returns with the
-  // pipeline drawing at once again however `fill` ends. With `depthTested`
-  // the faces come with their depths (FaceDepth) and are drawn behind the
-  // depth test; `keepSurface` then has the surface readout filled.
+  // pipeline drawing at once again however `fill` ends.
   template <class Fill>
-  void Plan(bool depthTested, bool keepSurface, Fill&& fill) {
-    StartPlan(depthTested, keepSurface);
+  void Plan(Fill&& fill) {
+    StartPlan();
     try {
       fill();
     } catch (...) {
@@ -170,29 +161,22 @@ class FramePipeline {
   // The drawing half: the plan, band by band. `reachedEnd` says whether the
   // frame got to its end, which is when a supersampled frame is reduced into
   // Bitmap. Ends the frame (drawn blocks no longer recorded) however it ends;
-  // only running out of memory (for a band, or the surface readout) can
-  // throw.
+  // only running out of memory (for a band) can throw.
   void DrawPlanned(bool reachedEnd);
 
   // Whether Render is planning its frame (a drawing call joins the plan).
   bool Planning() const { return planning_; }
   // The settings of the frame now planned, read once when its planning
   // started; outside Render, those a drawing routine called now is drawn
-  // with (never the depth test).
+  // with.
   FrameSettings Settings() const;
-  // The surface readout of the last frame (T3DWorld::Surface).
-  const TSurface& Surface() const { return surface_; }
 
   // The drawing calls' one way in: the item joins the plan while planning and
   // is drawn at once otherwise; its blocks are marked drawn. A triangle whose
   // walk fails is drawn up to the failing row and then throws GuardFault.
-  // A face's items come with its depth when DepthTested(); a call outside
-  // Render is drawn without the test.
-  void SubmitGouraud(const gouraud_spans::Prepared& triangle, const FaceDepth* depth = nullptr);
-  void SubmitPhong(const phong_spans::Prepared& triangle, const phong_spans::Light& light,
-                   const FaceDepth* depth = nullptr);
-  void SubmitPolygon(const std::vector<TPoint>& points, TColor color,
-                     const FaceDepth* depth = nullptr);
+  void SubmitGouraud(const gouraud_spans::Prepared& triangle);
+  void SubmitPhong(const phong_spans::Prepared& triangle, const phong_spans::Light& light);
+  void SubmitPolygon(const std::vector<TPoint>& points, TColor color);
   void SubmitEdge(const wireframe_edges::Edge& edge);
 
   // SuperSampleBitmap: reduces every block of the kept enlarged frame into
@@ -201,7 +185,7 @@ class FramePipeline {
   void ReduceWhole();
 
  private:
-  void StartPlan(bool depthTested, bool keepSurface);
+  void StartPlan();
   // Makes `chunk` (or, for null, the frame) the destination of the drawing
   // calls and messages of this thread; returns the one it replaces.
   static PlanChunk* DirectToChunk(PlanChunk* chunk);
@@ -217,7 +201,7 @@ class FramePipeline {
   void Submit(Add&& add);
   void DrawAtOnce(const FramePlan& plan);
   // The world's and the pipeline's settings as they are now.
-  FrameSettings ReadSettings(bool depthTested) const;
+  FrameSettings ReadSettings() const;
   // A job for the drawing target with the band height for the threads.
   FrameJob JobFor(const JoinedPlan& plan, int32_t width, int32_t height, int32_t threads);
   int32_t DrawingThreads() const;
@@ -236,7 +220,6 @@ class FramePipeline {
   // outside Render every block counts as drawn.
   DrawnBlocks drawnBlocks_;
   bool planning_ = false;
-  bool keepSurface_ = false;  // the frame now planned fills surface_
   FrameSettings settings_;  // the frame now planned (or last planned)
   // The frame's plan in parts, in drawing order: plan_ (the calling
   // thread's items), then each chunk's plan as it is joined, and a tail part
@@ -252,7 +235,6 @@ class FramePipeline {
   FramePlan* serialPart_ = nullptr;  // the part SerialPart extends
   JoinedPlan joined_;  // parts_ read as one, for the band drawer
   BandDrawer bands_;
-  TSurface surface_;
 };
 
 template <class Work>
@@ -266,7 +248,6 @@ void FramePipeline::PlanInChunks(WorkerPool& pool, std::size_t count, std::size_
   RunInChunks(pool, count, chunkSize, [&](std::size_t begin, std::size_t end, std::size_t c) {
     PlanChunk& chunk = chunks_[first + c];
     chunk.plan.Clear();
-    chunk.plan.SetDepthTested(plan_.DepthTested());
     chunk.marks.clear();
     chunk.messages.clear();
     chunk.failure = nullptr;

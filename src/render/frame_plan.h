@@ -1,6 +1,6 @@
 // FramePlan: one frame's drawing as a list of items in drawing order (far
-// to near by the painter's ordering, near to far with the depth test), each
-// with the rows of the drawing target it may write. The frame pipeline
+// to near by the painter's ordering), each with the rows of the drawing
+// target it may write. The frame pipeline
 // (frame_pipeline.h) fills it (one per chunk of per-face work, read as one
 // JoinedPlan) and has the band drawer (frame_bands.h) draw it band by band. An item is one guarded drawing call:
 // a Gouraud or Phong triangle, a flat face's polygon, a wireframe edge.
@@ -12,7 +12,6 @@
 #include <span>
 #include <vector>
 
-#include "render/depth_plane.h"
 #include "render/gouraud_spans.h"
 #include "render/phong_spans.h"
 #include "render/target_rows.h"
@@ -46,8 +45,6 @@ class FramePlan {
   };
 
   void Clear() {
-    depthTested_ = false;
-    depth_.clear();
     items_.clear();
     gouraud_.clear();
     phong_.clear();
@@ -58,25 +55,18 @@ class FramePlan {
   bool Empty() const { return items_.empty(); }
   const std::vector<Item>& Items() const { return items_; }
 
-  // Whether the frame is drawn with the depth test: set on an empty plan,
-  // before its faces are added, each of which then comes with its FaceDepth.
-  void SetDepthTested(bool tested) { depthTested_ = tested; }
-  bool DepthTested() const { return depthTested_; }
-  const FaceDepth& DepthOf(uint32_t item) const { return depth_[item]; }
-
   void AddGouraud(const gouraud_spans::Prepared& triangle, int64_t first, int64_t last,
-                  int64_t stop, const FaceDepth& depth = {}) {
-    Add(Kind::Gouraud, gouraud_.size(), first, last, stop, depth);
+                  int64_t stop) {
+    Add(Kind::Gouraud, gouraud_.size(), first, last, stop);
     gouraud_.push_back(triangle);
   }
   void AddPhong(const phong_spans::Prepared& triangle, const phong_spans::Light& light,
-                int64_t first, int64_t last, int64_t stop, const FaceDepth& depth = {}) {
-    Add(Kind::Phong, phong_.size(), first, last, stop, depth);
+                int64_t first, int64_t last, int64_t stop) {
+    Add(Kind::Phong, phong_.size(), first, last, stop);
     phong_.push_back({triangle, light});
   }
-  void AddPolygon(std::span<const TPoint> points, TColor color, int64_t first, int64_t last,
-                  const FaceDepth& depth = {}) {
-    Add(Kind::Polygon, polygons_.size(), first, last, INT64_MAX, depth);
+  void AddPolygon(std::span<const TPoint> points, TColor color, int64_t first, int64_t last) {
+    Add(Kind::Polygon, polygons_.size(), first, last, INT64_MAX);
     polygons_.push_back({uint32_t(points_.size()), uint32_t(points.size()), color});
     points_.insert(points_.end(), points.begin(), points.end());
   }
@@ -96,14 +86,10 @@ class FramePlan {
   std::size_t PhongCount() const { return phong_.size(); }
 
  private:
-  void Add(Kind kind, std::size_t index, int64_t first, int64_t last, int64_t stop,
-           const FaceDepth& depth = {}) {
+  void Add(Kind kind, std::size_t index, int64_t first, int64_t last, int64_t stop) {
     items_.push_back({kind, uint32_t(index), first, last, stop});
-    if (depthTested_) depth_.push_back(depth);
   }
 
-  bool depthTested_ = false;
-  std::vector<FaceDepth> depth_;  // per item, with the depth test
   std::vector<Item> items_;
   std::vector<gouraud_spans::Prepared> gouraud_;
   std::vector<PhongTriangle> phong_;
@@ -126,7 +112,6 @@ class JoinedPlan {
     Assign({&one, 1});
   }
 
-  // The parts, all drawn with the depth test or all without.
   void Assign(std::span<const FramePlan* const> parts) {
     parts_.assign(parts.begin(), parts.end());
     itemBase_.assign(1, 0);
@@ -149,15 +134,6 @@ class JoinedPlan {
   std::size_t GouraudCount() const { return gouraudBase_.back(); }
   std::size_t PhongCount() const { return phongBase_.back(); }
   bool Empty() const { return ItemCount() == 0; }
-  bool DepthTested() const { return !parts_.empty() && parts_.front()->DepthTested(); }
-
-  // The depth of item `item` of the whole (with the depth test).
-  const FaceDepth& DepthOf(uint32_t item) const {
-    const std::size_t p =
-        std::size_t(std::upper_bound(itemBase_.begin() + 1, itemBase_.end(), item) -
-                    (itemBase_.begin() + 1));
-    return parts_[p]->DepthOf(item - itemBase_[p]);
-  }
 
  private:
   std::vector<const FramePlan*> parts_;

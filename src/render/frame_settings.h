@@ -12,10 +12,6 @@
 namespace world3d {
 
 struct FrameSettings {
-  // The faces come with their depths (FaceDepth) and are drawn behind the
-  // per-sample depth test: Render with DepthOrder and not in Wireframe.
-  // Never for a drawing routine called outside Render.
-  bool depthTested = false;
   // log2 of the supersampling factor, 0 to 7, and the factor 1 << shift:
   // drawing-target pixels per output pixel along each axis (0 before the
   // first SetViewport).

@@ -16,13 +16,11 @@
 #endif
 
 #include "render/cpu_features.h"
-#include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
 #include "render/face_drawers.h"
 #include "render/fan_face.h"
 #include "render/frame_pipeline.h"
 #include "render/gouraud_spans.h"
-#include "render/near_clip.h"
 #include "render/triangle_walk.h"
 #include "render/world_items.h"
 #include "world3d/color.h"
@@ -46,10 +44,7 @@ Channels SpanStart(const Span& span, const Channels& left, const Channels& step)
   return start;
 }
 
-// With `pass` (the depth test's flags, pass[i] for column span.first + i),
-// only the columns whose flag is set are written.
-void FillSpanPlainTested(uint8_t* row, const Span& span, const Channels& left,
-                         const Channels& right, const uint8_t* pass) {
+void FillSpanPlain(uint8_t* row, const Span& span, const Channels& left, const Channels& right) {
   const Channels step = Channels::Between(left, right, span.reciprocalWidth);
   const Channels start = SpanStart(span, left, step);
   uint32_t blue = start.value[0];
@@ -57,19 +52,13 @@ void FillSpanPlainTested(uint8_t* row, const Span& span, const Channels& left,
   uint32_t red = start.value[2];
   uint8_t* pixel = row + 4 * size_t(span.first);
   for (int32_t x = span.first; x <= span.last; ++x, pixel += 4) {
-    if (!pass || pass[x - span.first]) {
-      pixel[0] = uint8_t(blue >> 23);
-      pixel[1] = uint8_t(green >> 23);
-      pixel[2] = uint8_t(red >> 23);
-    }
+    pixel[0] = uint8_t(blue >> 23);
+    pixel[1] = uint8_t(green >> 23);
+    pixel[2] = uint8_t(red >> 23);
     blue += step.value[0];
     green += step.value[1];
     red += step.value[2];
   }
-}
-
-void FillSpanPlain(uint8_t* row, const Span& span, const Channels& left, const Channels& right) {
-  FillSpanPlainTested(row, span, left, right, nullptr);
 }
 
 // The same pixels as whole little-endian 32-bit words: byte 3 is read and
@@ -142,48 +131,7 @@ void FillSpanWords(uint8_t* row, const Span& span, const Channels& left, const C
   }
 }
 
-// The depth-tested whole-word form: only the columns whose pass flag is set
-// (pass[i] for column span.first + i) are written, with the colour the
-// untested forms give them; FillSpanPlainTested is its reference. Each
-// pixel is blended with what is there by its flag, so the compiler keeps
-// several columns per instruction.
-WORLD3D_AVX2_CLONES
-void FillWordsTested(uint8_t* pixel, int32_t count, uint32_t blue, uint32_t green, uint32_t red,
-                     uint32_t stepBlue, uint32_t stepGreen, uint32_t stepRed,
-                     const uint8_t* pass) {
-  for (int32_t i = 0; i < count; ++i, pixel += 4) {
-    uint32_t word;
-    std::memcpy(&word, pixel, 4);
-    const uint32_t drawn = (word & 0xFF000000u) | ((blue >> 23) & 0xFFu) |
-                           (((green >> 23) & 0xFFu) << 8) | (((red >> 23) & 0xFFu) << 16);
-    word = pass[i] ? drawn : word;
-    std::memcpy(pixel, &word, 4);
-    blue += stepBlue;
-    green += stepGreen;
-    red += stepRed;
-  }
-}
-
-void FillSpanWordsTested(uint8_t* row, const Span& span, const Channels& left,
-                         const Channels& right, const uint8_t* pass) {
-  if constexpr (std::endian::native != std::endian::little) {
-    FillSpanPlainTested(row, span, left, right, pass);
-  } else {
-    const Channels step = Channels::Between(left, right, span.reciprocalWidth);
-    const Channels start = SpanStart(span, left, step);
-    FillWordsTested(row + 4 * size_t(span.first), span.last - span.first + 1, start.value[0],
-                    start.value[1], start.value[2], step.value[0], step.value[1], step.value[2],
-                    pass);
-  }
-}
-
-}  // namespace
-
-namespace {
-
 using SpanFill = void (*)(uint8_t*, const Span&, const Channels&, const Channels&);
-using TestedSpanFill = void (*)(uint8_t*, const Span&, const Channels&, const Channels&,
-                                const uint8_t*);
 
 SpanFill FillOf(gouraud_spans::Path path) {
   if (path == gouraud_spans::Path::Words) return FillSpanWords<false>;
@@ -193,61 +141,33 @@ SpanFill FillOf(gouraud_spans::Path path) {
   return FillSpanPlain;
 }
 
-// The span fill of `path` behind the depth test: a span whose samples all
-// pass is filled as without the test, one where none does is skipped.
-auto TestedFillOf(gouraud_spans::Path path, const DepthTest& test) {
-  const SpanFill fill = FillOf(path);
-  const TestedSpanFill tested =
-      path == gouraud_spans::Path::Plain ? FillSpanPlainTested : FillSpanWordsTested;
-  return [fill, tested, &test](int64_t y, uint8_t* row, const Span& span, const Channels& left,
-                               const Channels& right) {
-    const int32_t passed = test.Span(y, span.first, span.last);
-    if (passed == span.last - span.first + 1) {
-      fill(row, span, left, right);
-    } else if (passed > 0) {
-      tested(row, span, left, right, test.pass);
-    }
-  };
-}
-
 }  // namespace
 
 PixelBox gouraud_spans::FillTriangle(const TGouraudTriangle& triangle, int32_t maxX, int32_t maxY,
-                                     const TargetRows& rows, Path path, const DepthTest* test) {
-  if (test) {
-    return triangle_walk::WalkTriangle<Channels>(triangle, maxX, maxY, rows,
-                                                 TestedFillOf(path, *test));
-  }
+                                     const TargetRows& rows, Path path) {
   return triangle_walk::WalkTriangle<Channels>(triangle, maxX, maxY, rows, FillOf(path));
 }
 
-void gouraud_spans::DrawRows(const Prepared& triangle, Cursor& cursor, const TargetRows& rows,
-                             const DepthTest* test) {
+void gouraud_spans::DrawRows(const Prepared& triangle, Cursor& cursor, const TargetRows& rows) {
   static const SpanFill fill = FillOf(Path::Fast);
   cursor.MoveTo(triangle, rows.first);
-  if (test) {
-    auto tested = TestedFillOf(Path::Fast, *test);
-    cursor.Run(triangle, rows, tested, nullptr);
-  } else {
-    cursor.Run(triangle, rows, fill, nullptr);
-  }
+  cursor.Run(triangle, rows, fill, nullptr);
 }
 
 namespace {
 
-// GouraudPoly's guarded step, for a triangle of a face with its depth.
+// GouraudPoly's guarded step, for a triangle of a face.
 void SubmitTriangle(FramePipeline& pipeline, int32_t maxX, int32_t maxY,
-                    const TGouraudTriangle& triangle, const FaceDepth* depth) {
+                    const TGouraudTriangle& triangle) {
   Guarded("Exception in GouraudPoly Method", [&] {
-    pipeline.SubmitGouraud(gouraud_spans::Prepare(triangle, maxX, maxY, pipeline.TargetWidth()),
-                           depth);
+    pipeline.SubmitGouraud(gouraud_spans::Prepare(triangle, maxX, maxY, pipeline.TargetWidth()));
   });
 }
 
 }  // namespace
 
 void T3DWorld::GouraudPoly(int32_t MaxX, int32_t MaxY, TGouraudTriangle Triangle) {
-  SubmitTriangle(*pipeline_, MaxX, MaxY, Triangle, nullptr);
+  SubmitTriangle(*pipeline_, MaxX, MaxY, Triangle);
 }
 
 namespace {
@@ -259,9 +179,8 @@ class GouraudFan {
   using Triangle = TGouraudTriangle;
   static constexpr const char* kFaceGuard = "Exception in World GouraudFace Method";
 
-  GouraudFan(T3DWorld& world, FramePipeline& pipeline, T3DModel& model, TFace& face,
-             long double factor)
-      : world_(world), pipeline_(pipeline), model_(model), face_(face), factor_(factor) {}
+  GouraudFan(T3DWorld&, FramePipeline& pipeline, T3DModel& model, TFace& face, long double factor)
+      : pipeline_(pipeline), model_(model), face_(face), factor_(factor) {}
 
   // The corner's lightness passes through the face's Lightness byte, which
   // is thus left at the last vertex's Intensity.
@@ -273,27 +192,11 @@ class GouraudFan {
     slot.Y = static_cast<float>(factor_ * vertex.ScreenY);
   }
 
-  // A cut corner's light level is its edge's mixed and rounded, halves to
-  // even (near_clip.h).
-  TGouraudVertex CornerAtNear(const TVertex& a, const TVertex& b, const CutCorner& cut) const {
-    TScreenPoint screen{a.ScreenX, a.ScreenY};
-    uint8_t level = a.Intensity;
-    if (!cut.Kept()) {
-      world_.PerspectiveProject(Mixed(a.ViewPos, b.ViewPos, cut.t), screen);
-      level = MixedLevel(a.Intensity, b.Intensity, cut.t);
-    }
-    return TGouraudVertex{static_cast<float>(factor_ * screen.X),
-                          static_cast<float>(factor_ * screen.Y),
-                          HSLToRGB({face_.Hue, level, face_.Saturation})};
-  }
-
-  void Submit(int32_t maxX, int32_t maxY, const TGouraudTriangle& triangle,
-              const FaceDepth* depth) const {
-    SubmitTriangle(pipeline_, maxX, maxY, triangle, depth);
+  void Submit(int32_t maxX, int32_t maxY, const TGouraudTriangle& triangle) const {
+    SubmitTriangle(pipeline_, maxX, maxY, triangle);
   }
 
  private:
-  T3DWorld& world_;
   FramePipeline& pipeline_;
   T3DModel& model_;
   TFace& face_;

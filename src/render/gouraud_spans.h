@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 
-#include "render/depth_band.h"
 #include "render/drawn_blocks.h"
 #include "render/target_rows.h"
 #include "render/triangle_walk.h"
@@ -78,16 +77,13 @@ inline Prepared Prepare(const TGouraudTriangle& triangle, int32_t maxX, int32_t 
 // Draws the triangle's spans in the rows of `rows` with the fast fill. The
 // cursor is started (or started again) when it cannot go on from where it
 // stands, so a cursor reused for the windows below walks each row once.
-// With `test`, only the samples it passes are written.
-void DrawRows(const Prepared& triangle, Cursor& cursor, const TargetRows& rows,
-              const DepthTest* test = nullptr);
+void DrawRows(const Prepared& triangle, Cursor& cursor, const TargetRows& rows);
 
 // Fills one triangle into `rows` (clipped to columns 0..maxX and rows
 // 0..maxY, then to the window). Throws GuardFault where GouraudPoly reports
 // a failure, after drawing the rows before it. Returns the smallest box
-// holding every pixel written (with `test`: every pixel tested, of which
-// only those it passes are written).
+// holding every pixel written.
 PixelBox FillTriangle(const TGouraudTriangle& triangle, int32_t maxX, int32_t maxY,
-                      const TargetRows& rows, Path path, const DepthTest* test = nullptr);
+                      const TargetRows& rows, Path path);
 
 }  // namespace world3d::gouraud_spans

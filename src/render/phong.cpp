@@ -9,12 +9,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "render/depth_plane.h"
 #include "render/drawn_blocks.h"
 #include "render/face_drawers.h"
 #include "render/fan_face.h"
 #include "render/frame_pipeline.h"
-#include "render/near_clip.h"
 #include "render/phong_pixels.h"
 #include "render/phong_spans.h"
 #include "render/triangle_walk.h"
@@ -39,61 +37,42 @@ LightVectors StartOfSpan(const LightVectors& left, const LightVectors& step, con
           Componentwise(left.light, step.light, back)};
 }
 
-// With `pass` (the depth test's flags, pass[i] for column span.first + i),
-// only the pixels whose flag is set are lit and written: the light of a
-// hidden sample is never computed.
 void FillSpanPlain(uint8_t* row, const Span& span, const LightVectors& left,
-                   const LightVectors& right, const phong_spans::Light& light,
-                   const uint8_t* pass) {
+                   const LightVectors& right, const phong_spans::Light& light) {
   const LightVectors step = LightVectors::Between(left, right, span.reciprocalWidth);
   LightVectors at = StartOfSpan(left, step, span);
   uint8_t* pixel = row + 4 * size_t(span.first);
   for (int32_t x = span.first; x <= span.last; ++x, pixel += 4) {
-    if (!pass || pass[x - span.first]) {
-      const uint8_t level =
-          phong_pixels::PlainLightness(at.normal, at.light, light.diffuse, light.ambient);
-      const auto rgb = uint32_t(HSLToRGB({light.hue, level, light.saturation}));
-      pixel[0] = uint8_t(rgb);
-      pixel[1] = uint8_t(rgb >> 8);
-      pixel[2] = uint8_t(rgb >> 16);
-      pixel[3] = 0;
-    }
+    const uint8_t level =
+        phong_pixels::PlainLightness(at.normal, at.light, light.diffuse, light.ambient);
+    const auto rgb = uint32_t(HSLToRGB({light.hue, level, light.saturation}));
+    pixel[0] = uint8_t(rgb);
+    pixel[1] = uint8_t(rgb >> 8);
+    pixel[2] = uint8_t(rgb >> 16);
+    pixel[3] = 0;
     at.Add(step);
   }
 }
 
 // The same pixels, eight at a time (phong_pixels::ShadeSpan).
 void FillSpanFast(uint8_t* row, const Span& span, const LightVectors& left,
-                  const LightVectors& right, const phong_spans::Light& light,
-                  const uint8_t* pass) {
+                  const LightVectors& right, const phong_spans::Light& light) {
   const LightVectors step = LightVectors::Between(left, right, span.reciprocalWidth);
   const LightVectors at = StartOfSpan(left, step, span);
   phong_pixels::ShadeSpan(at.normal, at.light, step.normal, step.light,
                           int64_t(span.last) - span.first + 1,
-                          light, row + 4 * size_t(span.first), pass);
+                          light, row + 4 * size_t(span.first));
 }
 
-}  // namespace
-
-namespace {
-
-// The span fill of `path` for the pixels of `light`, behind the depth test
-// when there is one: the samples are tested first, and a span none of whose
-// samples pass is not lit at all.
-auto FillOf(phong_spans::Path path, const phong_spans::Light& light, const DepthTest* test) {
+// The span fill of `path` for the pixels of `light`.
+auto FillOf(phong_spans::Path path, const phong_spans::Light& light) {
   const bool fast = path == phong_spans::Path::Fast && phong_pixels::ShadeSpanAvailable();
-  return [fast, light, test](int64_t y, uint8_t* row, const Span& span, const LightVectors& left,
-                             const LightVectors& right) {
-    const uint8_t* pass = nullptr;
-    if (test) {
-      const int32_t passed = test->Span(y, span.first, span.last);
-      if (passed == 0) return;
-      if (passed < span.last - span.first + 1) pass = test->pass;
-    }
+  return [fast, light](int64_t, uint8_t* row, const Span& span, const LightVectors& left,
+                       const LightVectors& right) {
     if (fast) {
-      FillSpanFast(row, span, left, right, light, pass);
+      FillSpanFast(row, span, left, right, light);
     } else {
-      FillSpanPlain(row, span, left, right, light, pass);
+      FillSpanPlain(row, span, left, right, light);
     }
   };
 }
@@ -101,28 +80,26 @@ auto FillOf(phong_spans::Path path, const phong_spans::Light& light, const Depth
 }  // namespace
 
 PixelBox phong_spans::FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
-                                   const TargetRows& rows, const Light& light, Path path,
-                                   const DepthTest* test) {
+                                   const TargetRows& rows, const Light& light, Path path) {
   return triangle_walk::WalkTriangle<LightVectors>(triangle, maxX, maxY, rows,
-                                                   FillOf(path, light, test));
+                                                   FillOf(path, light));
 }
 
 void phong_spans::DrawRows(const Prepared& triangle, const Light& light, Cursor& cursor,
-                           const TargetRows& rows, const DepthTest* test) {
-  auto fill = FillOf(Path::Fast, light, test);
+                           const TargetRows& rows) {
+  auto fill = FillOf(Path::Fast, light);
   cursor.MoveTo(triangle, rows.first);
   cursor.Run(triangle, rows, fill, nullptr);
 }
 
 namespace {
 
-// PhongPoly's guarded step, for a triangle of a face with its depth.
+// PhongPoly's guarded step, for a triangle of a face.
 void SubmitTriangle(FramePipeline& pipeline, int32_t maxX, int32_t maxY,
-                    const TPhongTriangle& triangle, const phong_spans::Light& light,
-                    const FaceDepth* depth) {
+                    const TPhongTriangle& triangle, const phong_spans::Light& light) {
   Guarded("Exception in World PhongPoly Method", [&] {
-    pipeline.SubmitPhong(phong_spans::Prepare(triangle, maxX, maxY, pipeline.TargetWidth()), light,
-                         depth);
+    pipeline.SubmitPhong(phong_spans::Prepare(triangle, maxX, maxY, pipeline.TargetWidth()),
+                         light);
   });
 }
 
@@ -130,8 +107,7 @@ void SubmitTriangle(FramePipeline& pipeline, int32_t maxX, int32_t maxY,
 
 void T3DWorld::PhongPoly(int32_t MaxX, int32_t MaxY, TPhongTriangle Triangle, uint8_t AHue,
                          uint8_t ASaturation, uint8_t ADiffuse, uint8_t AAmbient) {
-  SubmitTriangle(*pipeline_, MaxX, MaxY, Triangle, {AHue, ASaturation, ADiffuse, AAmbient},
-                 nullptr);
+  SubmitTriangle(*pipeline_, MaxX, MaxY, Triangle, {AHue, ASaturation, ADiffuse, AAmbient});
 }
 
 namespace {
@@ -161,24 +137,8 @@ class PhongFan {
     slot.Light = VectorToSingle(SubVectors(world_.LightPos, vertex.Position));
   }
 
-  // A cut corner's normal and position are its edge's mixed (near_clip.h).
-  TPhongVertex CornerAtNear(const TVertex& a, const TVertex& b, const CutCorner& cut) const {
-    TScreenPoint screen{a.ScreenX, a.ScreenY};
-    TVector normal = a.Normal;
-    TVector position = a.Position;
-    if (!cut.Kept()) {
-      world_.PerspectiveProject(Mixed(a.ViewPos, b.ViewPos, cut.t), screen);
-      normal = Mixed(a.Normal, b.Normal, cut.t);
-      position = Mixed(a.Position, b.Position, cut.t);
-    }
-    return TPhongVertex{static_cast<float>(factor_ * screen.X),
-                        static_cast<float>(factor_ * screen.Y), VectorToSingle(normal),
-                        VectorToSingle(SubVectors(world_.LightPos, position))};
-  }
-
-  void Submit(int32_t maxX, int32_t maxY, const TPhongTriangle& triangle,
-              const FaceDepth* depth) const {
-    SubmitTriangle(pipeline_, maxX, maxY, triangle, light_, depth);
+  void Submit(int32_t maxX, int32_t maxY, const TPhongTriangle& triangle) const {
+    SubmitTriangle(pipeline_, maxX, maxY, triangle, light_);
   }
 
  private:

@@ -139,27 +139,16 @@ __attribute__((target("avx2"))) inline void StoreWords(const Ints& words, int wa
   }
 }
 
-// The lanes of the eight pixels from `pass` on whose flag is set, among the
-// first `lanes`.
-inline int PassingLanes(const uint8_t* pass, int lanes) {
-  int wanted = 0;
-  for (int k = 0; k < lanes; ++k) wanted |= (pass[k] != 0) << k;
-  return wanted;
-}
-
 // The span: both vectors held side by side in one register, (normal x, y,
 // z, light x, y, z, 0, 0), stepped by one vector addition per pixel (lane
 // by lane the same Single additions as one component at a time), eight
 // pixels turned into columns and shaded. The stepping is one long chain of
 // dependent additions; the shading of each eight pixels does not wait for
-// it, so the processor overlaps the two. With `pass`, only the pixels whose
-// flag is set are shaded and written (eight that all fail cost only their
-// steps).
+// it, so the processor overlaps the two.
 __attribute__((target("avx2"))) void ShadeSpanAvx2(const TVectorS& normal, const TVectorS& light,
                                                    const TVectorS& normalStep,
                                                    const TVectorS& lightStep, int64_t count,
-                                                   const Shade& shade, uint8_t* pixels,
-                                                   const uint8_t* pass) {
+                                                   const Shade& shade, uint8_t* pixels) {
   Floats at = {normal.X, normal.Y, normal.Z, light.X, light.Y, light.Z, 0.0f, 0.0f};
   const Floats step = {normalStep.X, normalStep.Y, normalStep.Z,
                        lightStep.X,  lightStep.Y,  lightStep.Z,  0.0f, 0.0f};
@@ -172,8 +161,7 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const TVectorS& normal, const
       p[k] = __m256(at);
       if (k + 1 < lanes || lanes == 8) at += step;
     }
-    const int wanted = pass ? PassingLanes(pass + first, lanes) : (1 << lanes) - 1;
-    if (wanted == 0) continue;
+    const int wanted = (1 << lanes) - 1;
     // 8 x 8 transpose; only the six component columns are kept.
     const __m256 t0 = _mm256_unpacklo_ps(p[0], p[1]), t1 = _mm256_unpackhi_ps(p[0], p[1]);
     const __m256 t2 = _mm256_unpacklo_ps(p[2], p[3]), t3 = _mm256_unpackhi_ps(p[2], p[3]);
@@ -201,9 +189,8 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const TVectorS& normal, const
 bool ShadeSpanAvailable() { return cpu_features::HasAvx2(); }
 
 void ShadeSpan(const TVectorS& normal, const TVectorS& light, const TVectorS& normalStep,
-               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels,
-               const uint8_t* pass) {
-  ShadeSpanAvx2(normal, light, normalStep, lightStep, count, shade, pixels, pass);
+               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels) {
+  ShadeSpanAvx2(normal, light, normalStep, lightStep, count, shade, pixels);
 }
 
 #else
@@ -211,18 +198,15 @@ void ShadeSpan(const TVectorS& normal, const TVectorS& light, const TVectorS& no
 bool ShadeSpanAvailable() { return false; }
 
 void ShadeSpan(const TVectorS& normal, const TVectorS& light, const TVectorS& normalStep,
-               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels,
-               const uint8_t* pass) {
+               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels) {
   TVectorS n = normal, l = light;
   for (int64_t i = 0; i < count; ++i, pixels += 4) {
-    if (!pass || pass[i]) {
-      const uint8_t level = PlainLightness(n, l, shade.diffuse, shade.ambient);
-      const auto rgb = uint32_t(HSLToRGB({shade.hue, level, shade.saturation}));
-      pixels[0] = uint8_t(rgb);
-      pixels[1] = uint8_t(rgb >> 8);
-      pixels[2] = uint8_t(rgb >> 16);
-      pixels[3] = 0;
-    }
+    const uint8_t level = PlainLightness(n, l, shade.diffuse, shade.ambient);
+    const auto rgb = uint32_t(HSLToRGB({shade.hue, level, shade.saturation}));
+    pixels[0] = uint8_t(rgb);
+    pixels[1] = uint8_t(rgb >> 8);
+    pixels[2] = uint8_t(rgb >> 16);
+    pixels[3] = 0;
     n = {n.X + normalStep.X, n.Y + normalStep.Y, n.Z + normalStep.Z};
     l = {l.X + lightStep.X, l.Y + lightStep.Y, l.Z + lightStep.Z};
   }

@@ -39,11 +39,8 @@ bool ShadeSpanAvailable();
 // Writes the `count` pixels of a span at `pixels`: HSLToRGB of (hue, the
 // pixel's lightness, saturation) in bytes 0-2 and 0 in byte 3. The running
 // vectors start at `normal` and `light` and move on by the steps, one Single
-// addition per component and pixel, as the plain fill steps them. With
-// `pass` (one flag per pixel, the depth test's), only the pixels whose flag
-// is set are shaded and written; the others keep their bytes.
+// addition per component and pixel, as the plain fill steps them.
 void ShadeSpan(const TVectorS& normal, const TVectorS& light, const TVectorS& normalStep,
-               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels,
-               const uint8_t* pass = nullptr);
+               const TVectorS& lightStep, int64_t count, const Shade& shade, uint8_t* pixels);
 
 }  // namespace world3d::phong_pixels

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-#include "render/depth_band.h"
 #include "render/drawn_blocks.h"
 #include "render/phong_pixels.h"
 #include "render/target_rows.h"
@@ -85,18 +84,15 @@ inline Prepared Prepare(const TPhongTriangle& triangle, int32_t maxX, int32_t ma
 }
 
 // Draws the triangle's spans in the rows of `rows` with the fast fill (see
-// gouraud_spans::DrawRows for the cursor). With `test`, only the samples it
-// passes are lit and written.
+// gouraud_spans::DrawRows for the cursor).
 void DrawRows(const Prepared& triangle, const Light& light, Cursor& cursor,
-              const TargetRows& rows, const DepthTest* test = nullptr);
+              const TargetRows& rows);
 
 // Fills one triangle into `rows` (clipped to columns 0..maxX and rows
 // 0..maxY, then to the window). Throws GuardFault where PhongPoly reports a
 // failure, after drawing the rows before it. Returns the smallest box holding
-// every pixel written (with `test`: every pixel tested, of which only those
-// it passes are lit and written).
+// every pixel written.
 PixelBox FillTriangle(const TPhongTriangle& triangle, int32_t maxX, int32_t maxY,
-                      const TargetRows& rows, const Light& light, Path path,
-                      const DepthTest* test = nullptr);
+                      const TargetRows& rows, const Light& light, Path path);
 
 }  // namespace world3d::phong_spans

@@ -5,20 +5,23 @@
 #include <stdexcept>
 #include <utility>
 
+#include "mesh/world_depth_frame.h"
 #include "parallel/thread_count.h"
 #include "render/frame_pipeline.h"
 #include "world3d/world.h"
 
 namespace world3d {
 
-T3DWorld::T3DWorld() : pipeline_(std::make_unique<FramePipeline>(*this)) {}
+T3DWorld::T3DWorld()
+    : pipeline_(std::make_unique<FramePipeline>(*this)),
+      depthFrame_(std::make_unique<WorldDepthFrame>()) {}
 T3DWorld::~T3DWorld() = default;
 
 int32_t T3DWorld::HardwareThreads() { return AllThreads(); }
 
 uint8_t T3DWorld::SuperLevel() const { return pipeline_->Level(); }
 uint8_t T3DWorld::SuperFactor() const { return pipeline_->Factor(); }
-const TSurface& T3DWorld::Surface() const { return pipeline_->Surface(); }
+const TSurface& T3DWorld::Surface() const { return depthFrame_->Surface(); }
 const TBitmap* T3DWorld::SuperBitmap() const { return pipeline_->Enlarged(); }
 bool T3DWorld::SuperBitmapKept() const { return pipeline_->EnlargedKept(); }
 

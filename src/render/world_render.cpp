@@ -1,10 +1,11 @@
-// Render: frustum and facing culls (visible_faces.h), per-vertex light and
-// projection (vertex_pass.h), the order of the faces (far to near for the
-// painter's ordering, near to far with the depth test) and the dispatch of
-// every face to its drawing routine while the frame pipeline plans, on the
-// world's threads in chunks or on the calling thread alone; then the plan
-// drawn (frame_pipeline.h has the map of the whole call). Also the depth
-// sort and the perspective projection. It does not draw a pixel itself.
+// Render: in depth order, the models handed to the mesh renderer
+// (world_depth_frame.h); else frustum and facing culls (visible_faces.h),
+// per-vertex light and projection (vertex_pass.h), the faces far to near
+// and the dispatch of every face to its drawing routine while the frame
+// pipeline plans, on the world's threads in chunks or on the calling thread
+// alone; then the plan drawn (frame_pipeline.h has the map of the whole
+// call). Also the depth sort and the perspective projection. It does not
+// draw a pixel itself.
 #include <cstddef>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "render/vertex_pass.h"
 #include "render/visible_faces.h"
 #include "render/visible_sort.h"
+#include "mesh/world_depth_frame.h"
 #include "world3d/message.h"
 #include "world3d/world.h"
 
@@ -37,11 +39,16 @@ void SetUpFace(T3DWorld& world, FramePipeline& pipeline, const FrameSettings& fr
 }  // namespace
 
 void T3DWorld::Render() {
+  if (Order == DepthOrder && !Wireframe) {
+    // A failure leaves the frame as it was.
+    Guarded("Exception in World Render Method", [&] { depthFrame_->Draw(*this); });
+    return;
+  }
+  depthFrame_->ClearSurface();
   // Whether the frame got to its end, where a supersampled frame is reduced:
   // not when Render fails before the last face, nor when no face is listed.
   bool reachedEnd = false;
-  const bool depthTested = Order == DepthOrder && !Wireframe;
-  pipeline_->Plan(depthTested, KeepSurface, [&] {
+  pipeline_->Plan([&] {
     // Read once for the whole frame, on the calling thread; every face
     // drawer, on whichever thread, gets the same.
     const FrameSettings frame = pipeline_->Settings();
@@ -68,13 +75,11 @@ void T3DWorld::Render() {
       }
 
       visible_sort::SortByDepth(visible);
-      // Painter's ordering draws far to near (the list from its end); the
-      // depth test near to far, so that what is hidden is rejected before it
-      // is shaded.
+      // Painter's ordering draws far to near: the list from its end.
       const std::size_t count = visible.size();
       auto setUp = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-          SetUpFace(*this, *pipeline_, frame, visible[depthTested ? i : count - 1 - i]);
+          SetUpFace(*this, *pipeline_, frame, visible[count - 1 - i]);
         }
       };
       if (pool) {
@@ -85,7 +90,7 @@ void T3DWorld::Render() {
       reachedEnd = true;
     });
   });
-  // Only running out of memory (for a band, or the surface readout) can fail
+  // Only running out of memory (for a band) can fail
   // here.
   Guarded("Exception in World Render Method", [&] { pipeline_->DrawPlanned(reachedEnd); });
 }

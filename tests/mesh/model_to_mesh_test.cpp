@@ -59,7 +59,7 @@ TEST(ModelToMesh, FlatFacesApartHaveCornersOfTheirOwn) {
   model.Faces[0].Smooth = false;
   model.Faces[1].Smooth = model.Faces[2].Smooth = true;
   EXPECT_EQ(ModelToMeshData(model).Positions.size(), 5u);
-  const TTriangleMeshData d = ModelToMeshData(model, true);
+  const TTriangleMeshData d = ModelToMeshData(model, {.FlatFacesApart = true});
   ASSERT_EQ(d.Positions.size(), 9u);
   EXPECT_EQ(d.Indices, (std::vector<uint32_t>{5, 6, 7, 5, 7, 8, 0, 4, 1, 1, 4, 2}));
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(d.Positions[5 + k], d.Positions[k]);

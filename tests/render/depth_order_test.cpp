@@ -1,11 +1,15 @@
-// Render with the depth test (Order = DepthOrder): faces that cross meet
-// along their line of intersection, a convex mesh looks exactly as painter's
-// ordering draws it, the near plane cuts faces sample by sample and nothing
-// of a face's plane behind the camera is drawn, and the surface readout
-// gives each pixel's depth, face and coverage.
+// Render in depth order (Order = DepthOrder, drawn by the mesh renderer):
+// faces that cross meet along their line of intersection, a convex mesh
+// looks as painter's ordering draws it, the near plane cuts faces sample by
+// sample and nothing of a face's plane behind the camera is drawn, the
+// surface readout gives each pixel's depth, face and coverage, the picture
+// does not depend on the thread count, and a face that cannot be drawn is
+// left out with its message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -34,7 +38,7 @@ const char* NameOf(Shading shading) {
 // Two 120 x 120 squares through (0, 0, 100), tilted 26.6 degrees either way
 // about the vertical: z = 100 + x / 2 (hue 0) and z = 100 - x / 2 (hue 128).
 // They cross in the line x = 0, which the camera sees as column 32 of the
-// 64 x 64 frame: left of it the first is nearer, right of it the second.
+// 64 x 64 frame: left of it the rising one is nearer, right of it the other.
 TEST(DepthOrder, CrossingFacesMeetAlongTheirLineOfIntersection) {
   const std::vector<TVector> rising{{-60, -60, 70}, {60, -60, 130}, {60, 60, 130}, {-60, 60, 70}};
   const std::vector<TVector> falling{{-60, -60, 130}, {60, -60, 70}, {60, 60, 70}, {-60, 60, 130}};
@@ -48,6 +52,7 @@ TEST(DepthOrder, CrossingFacesMeetAlongTheirLineOfIntersection) {
         world.SetSuperSample(level);
         world.BackfaceCulling = false;
         world.Order = DepthOrder;
+        world.KeepSurface = true;
         if (risingFirst) {
           AddFaces(world, {rising, falling}, {0, 128}, false);
         } else {
@@ -55,10 +60,11 @@ TEST(DepthOrder, CrossingFacesMeetAlongTheirLineOfIntersection) {
         }
         SetShading(world, shading);
         world.Render();
+        const int32_t risingFace = risingFirst ? 0 : 1;
         for (int32_t y = 8; y < 56; ++y) {
           for (int32_t x = 0; x < 64; ++x) {
-            ASSERT_EQ(world.Bitmap.Pixel(x, y) & 0xFFFFFFu, FaceColour(x < 32 ? 0 : 128))
-                << "pixel " << x << ", " << y;
+            const int32_t shown = world.Surface().FaceIndex[std::size_t(y) * 64 + std::size_t(x)];
+            ASSERT_EQ(shown, x < 32 ? risingFace : 1 - risingFace) << "pixel " << x << ", " << y;
           }
         }
       }
@@ -66,8 +72,10 @@ TEST(DepthOrder, CrossingFacesMeetAlongTheirLineOfIntersection) {
   }
 }
 
-// A geodesic sphere seen from outside: no two of its visible triangles
-// cover the same sample, so the depth test changes nothing, bit for bit.
+// A geodesic sphere seen from outside, the same in either order but for
+// the rasterisers' rules along its outline and a channel's level or two
+// where the colour passed through RGB: the camera, the light and the
+// colours reach the mesh renderer as the world has them.
 TEST(DepthOrder, ConvexMeshIsDrawnAsPaintersOrderingDrawsIt) {
   for (const bool phong : {false, true}) {
     for (const uint8_t level : {0, 2}) {
@@ -87,7 +95,33 @@ TEST(DepthOrder, ConvexMeshIsDrawnAsPaintersOrderingDrawsIt) {
         world.Render();
         frames[order] = testing::PixelsOf(world.Bitmap);
       }
-      EXPECT_EQ(frames[PainterOrder], frames[DepthOrder]);
+      // Inside the outline (a pixel and its four neighbours covered in
+      // both), the channels a level or two apart on average; along it,
+      // which pixels the rules take.
+      auto covered = [&](int32_t x, int32_t y) {
+        const std::size_t i = std::size_t(y) * 96 + std::size_t(x);
+        return (frames[PainterOrder][i] & 0xFFFFFFu) != 0 && (frames[DepthOrder][i] & 0xFFFFFFu) != 0;
+      };
+      int64_t inside = 0, outline = 0, sum = 0;
+      for (int32_t y = 1; y + 1 < 96; ++y) {
+        for (int32_t x = 1; x + 1 < 96; ++x) {
+          const std::size_t i = std::size_t(y) * 96 + std::size_t(x);
+          const uint32_t painter = frames[PainterOrder][i] & 0xFFFFFFu;
+          const uint32_t depth = frames[DepthOrder][i] & 0xFFFFFFu;
+          outline += (painter == 0) != (depth == 0);
+          if (!(covered(x, y) && covered(x - 1, y) && covered(x + 1, y) && covered(x, y - 1) &&
+                covered(x, y + 1))) {
+            continue;
+          }
+          ++inside;
+          for (int shift : {0, 8, 16}) {
+            sum += std::abs(int64_t(painter >> shift & 0xFF) - int64_t(depth >> shift & 0xFF));
+          }
+        }
+      }
+      EXPECT_GT(inside, 3000);
+      EXPECT_LT(outline * 20, inside) << outline << " pixels covered in one order only";
+      EXPECT_LT(sum, 4 * 3 * inside) << "mean channel difference " << double(sum) / (3 * inside);
     }
   }
 }
@@ -134,7 +168,10 @@ TEST(DepthOrder, NearPlaneCutsAndNothingBehindTheCameraIsDrawn) {
       // (the nearest of its samples while supersampling, 3 % nearer), and
       // the bottom row at z = 20 x 64 / 31.5 = 40.6.
       for (const int32_t y : {40, 63}) {
-        EXPECT_EQ(world.Bitmap.Pixel(32, y) & 0xFFFFFFu, FaceColour(0)) << "row " << y;
+        EXPECT_EQ(surface.FaceIndex[std::size_t(y) * 64 + 32], 0) << "row " << y;
+        // The red of hue 0 at lightness 128, within a level (the weights
+        // of equal corner colours need not sum to exactly one).
+        EXPECT_NEAR(int32_t(world.Bitmap.Pixel(32, y) >> 16 & 0xFF), 255, 1) << "row " << y;
         const double z = 20.0 * 64 / (y + 0.5 - 32);
         EXPECT_NEAR(surface.Depth[std::size_t(y) * 64 + 32], z, z * 0.05) << "row " << y;
       }
@@ -243,23 +280,29 @@ TEST(SurfaceKept, OnlyByADepthTestedSolidFrameThatAsks) {
   }
 }
 
-// A face with a corner exactly in the camera plane fails its projection:
-// the same message in either order, and the frame goes on.
-TEST(DepthOrder, MessagesAreThoseOfPaintersOrdering) {
-  std::vector<std::string> texts[2];
-  for (const TDrawingOrder order : {PainterOrder, DepthOrder}) {
+// A face naming a vertex that is not there is left out with the message
+// its drawing routine shows in painter's ordering; the other is drawn. The
+// same frame and surface for any thread count.
+TEST(DepthOrder, AFaceThatCannotBeDrawnIsLeftOutWithItsMessage) {
+  std::vector<uint32_t> frames[3];
+  for (const int32_t threads : {1, 2, 3}) {
     T3DWorld world;
     SetUpDepthWorld(world, 32, 32, 32);
+    world.Threads = threads;
     world.BackfaceCulling = false;
-    world.Order = order;
-    AddFaces(world, {{{-5, -5, 50}, {5, -5, 50}, {0, 5, 0}}, {{-9, -9, 60}, {9, -9, 60}, {0, 9, 60}}},
+    world.Order = DepthOrder;
+    world.KeepSurface = true;
+    AddFaces(world, {{{-5, -5, 50}, {5, -5, 50}, {0, 5, 50}}, {{-9, -9, 60}, {9, -9, 60}, {0, 9, 60}}},
              {0, 128}, false);
+    world.Models[0]->Faces[0].Vertices[2] = 9999;
     testing::MessageRecorder messages;
     world.Render();
-    texts[order] = messages.Texts();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Exception in World FlatFace Method"});
+    EXPECT_EQ(world.Surface().FaceIndex[16 * 32 + 16], 1);
+    frames[threads - 1] = testing::PixelsOf(world.Bitmap);
   }
-  EXPECT_FALSE(texts[PainterOrder].empty());
-  EXPECT_EQ(texts[PainterOrder], texts[DepthOrder]);
+  EXPECT_EQ(frames[0], frames[1]);
+  EXPECT_EQ(frames[0], frames[2]);
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
-// The depth test against an independent reference: a torus, tilted so that
+// The depth order against an independent reference: a torus, tilted so that
 // its near side hides part of its far side and of its hole, drawn by us with
-// Order = DepthOrder and by Mesa's llvmpipe with GL_DEPTH_TEST / GL_LESS
-// through the same projection, each face in one colour, in a 400 x 400
-// frame. The two agree on at least 99 % of the pixels (when written, 1142
-// of 160,000 differed: 2.8 % of the 40,878 the torus covers), and every
-// pixel where they differ lies on an edge between two colours of the
-// reference: there the two rasterisers' rules for which pixel an edge takes
-// differ, not which face is in front. Ours walks each edge from its upper
-// corner's exact position a whole row at a time, without moving it to the
-// pixel centres, so an edge can take a pixel whose centre lies up to half a
-// pixel's slope outside it; llvmpipe takes exactly the pixels whose centres
-// lie inside, by the top-left rule.
+// Order = DepthOrder (the mesh renderer: GL's sample rules, 8 sub-pixel
+// bits) and by Mesa's llvmpipe with GL_DEPTH_TEST / GL_LESS through the same
+// projection (llvmpipe's faces coloured by their numbers), in a 400 x 400
+// frame. Each pixel shows the same face in both (when written, all of the
+// 40,000-odd the torus covers); at most one in 10,000 may differ, each
+// beside an edge of the reference, where two faces meet (a corner rounded
+// to the sub-pixel grid a hair differently, or depths equal to float
+// precision).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -72,14 +69,16 @@ TEST(DepthReference, TorusEqualsLlvmpipeAwayFromEdges) {
   world.Camera.Far = kFar;
   world.Camera.SetupFrustum();
   world.Order = DepthOrder;
+  world.KeepSurface = true;
   testing::AddFaces(world, faces, hues, true);  // Gouraud: the fan (0, 1, 2), (0, 2, 3)
   world.Render();
+  const TSurface& surface = world.Surface();
+  ASSERT_EQ(surface.FaceIndex.size(), std::size_t(kSide) * kSide);
 
   std::vector<testing::ReferenceTriangle> triangles;
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    const uint32_t colour = testing::FaceColour(hues[f]);
-    const std::array<uint8_t, 4> rgba{uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour),
-                                      255};
+    // The face's number plus one in red and green: its colour names it.
+    const std::array<uint8_t, 4> rgba{uint8_t((f + 1) & 0xFF), uint8_t((f + 1) >> 8), 0, 255};
     for (int k = 1; k + 1 < 4; ++k) {
       testing::ReferenceTriangle t;
       for (int c = 0; c < 3; ++c) {
@@ -97,6 +96,11 @@ TEST(DepthReference, TorusEqualsLlvmpipeAwayFromEdges) {
     const std::size_t at = 4 * (std::size_t(y) * kSide + std::size_t(x));
     return uint32_t(pixels[at]) << 16 | uint32_t(pixels[at + 1]) << 8 | uint32_t(pixels[at + 2]);
   };
+  // The face llvmpipe shows, from its colour; -1 where none is.
+  auto referenceFace = [&](int32_t x, int32_t y) {
+    const uint32_t rgb = referenceAt(x, y);
+    return int32_t(((rgb >> 16) & 0xFF) | (rgb & 0xFF00)) - 1;
+  };
   auto onEdge = [&](int32_t x, int32_t y) {
     for (int32_t dy = -1; dy <= 1; ++dy) {
       for (int32_t dx = -1; dx <= 1; ++dx) {
@@ -111,16 +115,17 @@ TEST(DepthReference, TorusEqualsLlvmpipeAwayFromEdges) {
   int64_t covered = 0, differing = 0;
   for (int32_t y = 0; y < kSide; ++y) {
     for (int32_t x = 0; x < kSide; ++x) {
-      const uint32_t ours = world.Bitmap.Pixel(x, y) & 0xFFFFFFu;
-      covered += referenceAt(x, y) != 0;
-      if (ours == referenceAt(x, y)) continue;
+      const int32_t ours = surface.FaceIndex[std::size_t(y) * kSide + std::size_t(x)];
+      const int32_t theirs = referenceFace(x, y);
+      covered += theirs >= 0;
+      if (ours == theirs) continue;
       ++differing;
-      EXPECT_TRUE(onEdge(x, y)) << "pixel " << x << ", " << y << ": ours " << std::hex << ours
-                                << ", llvmpipe " << referenceAt(x, y);
+      EXPECT_TRUE(onEdge(x, y)) << "pixel " << x << ", " << y << ": ours face " << ours
+                                << ", llvmpipe's " << theirs;
     }
   }
   EXPECT_GT(covered, kSide * kSide / 8);  // the torus fills a good part of the frame
-  EXPECT_LE(differing * 100, int64_t(kSide) * kSide) << differing << " pixels differ";
+  EXPECT_LE(differing * 10000, covered) << differing << " pixels differ";
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST(ThreadedBands, PartsPlannedAroundChunksKeepTheDrawingOrder) {
         for (std::size_t i = begin; i < end; ++i) pipeline.SubmitEdge(edges[first + i]);
       });
     };
-    pipeline.Plan(false, false, [&] {
+    pipeline.Plan([&] {
       for (std::size_t i = 0; i < 10; ++i) pipeline.SubmitEdge(edges[i]);
       chunks(10, 3);
       chunks(30, 1);

@@ -6,9 +6,8 @@
 // made so that the state carried from face to face matters (faces centred
 // exactly at the eye, which take the direction of the face before them),
 // messages fire in many chunks, and the frame stops part-way (a face naming
-// a vertex that is not there, an empty model slot). Both drawing orders:
-// with the depth test the faces are set up near to far, each carrying its
-// depth plane and ids, and the surface readout is compared too.
+// a vertex that is not there, an empty model slot). Painter's ordering: the
+// depth order hands its models to the mesh renderer (tested with it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,7 +236,6 @@ std::vector<uint8_t> ModelState(const T3DWorld& world) {
 
 struct Frame {
   std::vector<uint32_t> pixels;
-  std::vector<uint8_t> surface;  // depth, ids and alpha, with the depth test
   std::vector<std::string> messages;
   std::vector<uint8_t> models;
 };
@@ -246,15 +244,12 @@ enum class Spoil { None, MissingVertexInTheFrustumTest, MissingVertexInTheVertex
 
 // Two frames (the second starts from what the first left in the vertices)
 // of the scene with its message sources, in flat, Gouraud or Phong shading,
-// supersampled at `level`, in `order`.
-Frame RenderScene(int32_t threads, int32_t chunk, int mode, Spoil spoil, uint8_t level,
-                  TDrawingOrder order) {
+// supersampled at `level`.
+Frame RenderScene(int32_t threads, int32_t chunk, int mode, Spoil spoil, uint8_t level) {
   testing::MessageRecorder messages;
   T3DWorld world;
   SetUpWorld(world, threads, chunk);
   world.SetSuperSample(level);
-  world.Order = order;
-  world.KeepSurface = true;
   world.Phong = mode == 2;
   BuildScene(world, mode != 0);
   AddMessageSources(world);
@@ -293,15 +288,6 @@ Frame RenderScene(int32_t threads, int32_t chunk, int mode, Spoil spoil, uint8_t
         frame.pixels.push_back(world.Bitmap.Pixel(x, y));
       }
     }
-    const TSurface& surface = world.Surface();
-    auto add = [&](const auto& values) {
-      const auto* bytes = reinterpret_cast<const uint8_t*>(values.data());
-      frame.surface.insert(frame.surface.end(), bytes, bytes + values.size() * sizeof(values[0]));
-    };
-    add(surface.Depth);
-    add(surface.ModelIndex);
-    add(surface.FaceIndex);
-    add(surface.Alpha);
   }
   frame.messages = messages.Texts();
   frame.models = ModelState(world);
@@ -311,26 +297,20 @@ Frame RenderScene(int32_t threads, int32_t chunk, int mode, Spoil spoil, uint8_t
 class ThreadedFaceWork : public ::testing::TestWithParam<Spoil> {};
 
 TEST_P(ThreadedFaceWork, FramesMessagesAndModelsMatchTheSerialOnes) {
-  for (const TDrawingOrder order : {PainterOrder, DepthOrder}) {
-    for (const int mode : {0, 1, 2}) {
-      for (const uint8_t level : {uint8_t(0), uint8_t(2)}) {
-        SCOPED_TRACE("order " + std::to_string(int(order)) + ", mode " + std::to_string(mode) +
-                     ", level " + std::to_string(level));
-        const Frame reference = RenderScene(1, 0, mode, GetParam(), level, order);
-        ASSERT_GE(reference.messages.size(), 3u);
-        const bool stopped = reference.messages.back() == "Exception in World Render Method";
-        EXPECT_EQ(stopped, GetParam() != Spoil::None);
-        EXPECT_EQ(order == DepthOrder, !reference.surface.empty());
-        for (int32_t threads : kThreadCounts) {
-          for (int32_t chunk : kChunkSizes) {
-            SCOPED_TRACE("threads " + std::to_string(threads) + ", chunk " +
-                         std::to_string(chunk));
-            const Frame run = RenderScene(threads, chunk, mode, GetParam(), level, order);
-            EXPECT_EQ(reference.pixels, run.pixels);
-            EXPECT_EQ(reference.surface, run.surface);
-            EXPECT_EQ(reference.messages, run.messages);
-            EXPECT_EQ(reference.models, run.models);
-          }
+  for (const int mode : {0, 1, 2}) {
+    for (const uint8_t level : {uint8_t(0), uint8_t(2)}) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", level " + std::to_string(level));
+      const Frame reference = RenderScene(1, 0, mode, GetParam(), level);
+      ASSERT_GE(reference.messages.size(), 3u);
+      const bool stopped = reference.messages.back() == "Exception in World Render Method";
+      EXPECT_EQ(stopped, GetParam() != Spoil::None);
+      for (int32_t threads : kThreadCounts) {
+        for (int32_t chunk : kChunkSizes) {
+          SCOPED_TRACE("threads " + std::to_string(threads) + ", chunk " + std::to_string(chunk));
+          const Frame run = RenderScene(threads, chunk, mode, GetParam(), level);
+          EXPECT_EQ(reference.pixels, run.pixels);
+          EXPECT_EQ(reference.messages, run.messages);
+          EXPECT_EQ(reference.models, run.models);
         }
       }
     }

@@ -1,0 +1,90 @@
+#include "mesh/world_meshes.h"
+
+#include <algorithm>
+
+namespace world3d {
+
+TVector HalfTurnAboutX(const TVector& AVector) { return TVector{AVector.X, -AVector.Y, -AVector.Z}; }
+
+TMeshCamera MeshCameraOf(const TCamera& ACamera) {
+  const TVector right = HalfTurnAboutX(ACamera.XAxis);
+  const TVector up = ScaleVector(HalfTurnAboutX(ACamera.YAxis), -1.0);
+  const TVector back = ScaleVector(HalfTurnAboutX(ACamera.ZAxis), -1.0);
+  const TVector position = HalfTurnAboutX(ACamera.Position);
+  TMeshCamera mesh;
+  mesh.Rotation = {{{right.X, right.Y, right.Z}, {up.X, up.Y, up.Z}, {back.X, back.Y, back.Z}}};
+  mesh.Position = {position.X, position.Y, position.Z};
+  mesh.Fx = mesh.Fy = ACamera.FocalLength;
+  mesh.Cx = ACamera.CenterX;
+  mesh.Cy = ACamera.CenterY;
+  mesh.Near = ACamera.Near;
+  return mesh;
+}
+
+std::array<double, 3> MeshLightOf(const TVector& ALightPos) {
+  const TVector light = HalfTurnAboutX(ALightPos);
+  return {light.X, light.Y, light.Z};
+}
+
+void TakeWorldSettings(TMeshRenderer& ARenderer, const T3DWorld& AWorld, TMeshShading AShading) {
+  ARenderer.Camera = MeshCameraOf(AWorld.Camera);
+  ARenderer.LightPosition = MeshLightOf(AWorld.LightPos);
+  ARenderer.LightAtInfinity = false;
+  ARenderer.Ambient = AWorld.Ambient;
+  ARenderer.Diffuse = AWorld.Diffuse;
+  ARenderer.Shading = AShading;
+  ARenderer.LightModel = TMeshLightModel::Lightness;
+  ARenderer.CullBackFaces = AWorld.BackfaceCulling;
+  ARenderer.Supersampling = std::min<int32_t>(AWorld.SuperFactor(), MaxMeshSupersampling);
+  ARenderer.Threads = AWorld.Threads;
+}
+
+void LayOver(TBitmap& AFrame, const TBitmap& APicture, const std::vector<uint8_t>& ACoverage) {
+  const int32_t width = AFrame.Width();
+  for (int32_t y = 0; y < AFrame.Height(); ++y) {
+    uint8_t* frame = AFrame.ScanLine(y);
+    const uint8_t* picture = APicture.ScanLine(y);
+    const uint8_t* coverage = ACoverage.data() + std::size_t(y) * std::size_t(width);
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t covered = coverage[x];
+      if (covered == 0) continue;
+      for (int32_t c = 0; c < 3; ++c) {
+        const uint32_t behind = (frame[4 * x + c] * (255 - covered) + 127) / 255;
+        frame[4 * x + c] = uint8_t(std::min<uint32_t>(255, picture[4 * x + c] + behind));
+      }
+    }
+  }
+}
+
+TMeshFrameOutputs WorldFrameOutputs::For(bool AKeepSurface) {
+  TMeshFrameOutputs outputs{&picture_, nullptr, nullptr, nullptr, &coverage_};
+  if (AKeepSurface) {
+    outputs.Depth = &surface_.Depth;
+    outputs.MeshId = &surface_.ModelIndex;
+    outputs.FaceId = &faces_;
+  }
+  return outputs;
+}
+
+void WorldFrameOutputs::Finish(TBitmap& AFrame, bool AKeepSurface) {
+  LayOver(AFrame, picture_, coverage_);
+  if (!AKeepSurface) {
+    ClearSurface();
+    return;
+  }
+  // A model's faces number below 2^31 (its face list is indexed by int32).
+  surface_.Width = AFrame.Width();
+  surface_.Height = AFrame.Height();
+  surface_.FaceIndex.assign(faces_.begin(), faces_.end());
+  surface_.Alpha = coverage_;
+}
+
+void WorldFrameOutputs::ClearSurface() {
+  surface_.Width = surface_.Height = 0;
+  surface_.Depth.clear();
+  surface_.ModelIndex.clear();
+  surface_.FaceIndex.clear();
+  surface_.Alpha.clear();
+}
+
+}  // namespace world3d
