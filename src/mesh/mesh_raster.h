@@ -13,8 +13,8 @@
 //     (or a mark: "clip me"), light level
 //     (Gouraud) or camera-space normal (Phong)
 //   set-up, chunks of triangles on all          triangle_setup.cpp
-//     workers: fixed-point area, back-face /
-//     zero-area / no-sample rejection, sample
+//     workers: fixed-point area, back-face /     bin_setup.cpp (batches
+//     zero-area / no-sample rejection, sample      of them in SIMD)
 //     box -> tile range; triangles with a
 //     marked corner are clipped in homogeneous
 //     space (near plane, guard band) into
@@ -170,7 +170,7 @@ struct FrameContext {
   uint32_t triangles = 0;  // in all slots
   uint32_t vertices = 0;
   uint16_t* coverCount = nullptr;  // test hook: covered count per sample
-  bool plain = false;              // test hook: the plain forms (depth_rows.h, tile_shade.cpp)
+  bool plain = false;  // test hook: the plain forms (bin_setup.h, depth_rows.h, tile_shade.cpp)
   const MeshSlot& SlotOfTriangle(uint32_t triangle) const;
 };
 

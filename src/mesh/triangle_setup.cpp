@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "mesh/bin_setup.h"
 #include "mesh/mesh_raster.h"
 
 namespace world3d::mesh {
@@ -63,9 +64,12 @@ int ClipPolygon(const FrameSetup& s, ClipVertex* poly, int count) {
   return count;
 }
 
-void AddVisible(const FrameSetup& s, const TriangleSetup& t, uint32_t entry, ChunkScratch& chunk) {
-  Visible v{entry, uint16_t(t.x0 / s.tile), uint16_t(t.y0 / s.tile), uint16_t(t.x1 / s.tile),
-            uint16_t(t.y1 / s.tile)};
+// Entry `entry`, whose sample box is [x0, x1] x [y0, y1], into the
+// chunk's list and its tiles' counts.
+void AddVisible(const FrameSetup& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                uint32_t entry, ChunkScratch& chunk) {
+  Visible v{entry, uint16_t(x0 / s.tile), uint16_t(y0 / s.tile), uint16_t(x1 / s.tile),
+            uint16_t(y1 / s.tile)};
   chunk.visible.push_back(v);
   for (int32_t ty = v.ty0; ty <= v.ty1; ++ty) {
     for (int32_t tx = v.tx0; tx <= v.tx1; ++tx) ++chunk.tileCounts[std::size_t(ty) * s.tilesX + tx];
@@ -116,7 +120,7 @@ void ClipTriangle(const FrameContext& frame, uint32_t triangle, const uint32_t g
     piece.triangle = triangle;
     TriangleSetup t;
     if (!SetupCorners(s, piece.x, piece.y, piece.w, t, SetupFor::Binning)) continue;
-    AddVisible(s, t, kPieceBit | uint32_t(chunk.pieces.size()), chunk);
+    AddVisible(s, t.x0, t.y0, t.x1, t.y1, kPieceBit | uint32_t(chunk.pieces.size()), chunk);
     chunk.pieces.push_back(piece);
   }
 }
@@ -222,22 +226,44 @@ void SetupChunk(const FrameContext& frame, std::size_t chunkNumber) {
   const uint32_t end = uint32_t(std::min<std::size_t>(frame.triangles, begin + kTriangleChunk));
   const MeshSlot* slot = &frame.SlotOfTriangle(begin);
   const MeshSlot* slotsEnd = frame.slots->data() + frame.slots->size();
+  // Triangles whose corners are all drawn go through a batch's rejections;
+  // a batch is binned before any later triangle (a clipped one's pieces
+  // included), so the chunk's list keeps submission order.
+  BinBatch batch;
+  uint32_t batchTriangles[kBinBatch];
+  auto binBatch = [&] {
+    if (batch.count == 0) return;
+    if (frame.plain) {
+      BinBatchPlain(s, batch);
+    } else {
+      BinBatchSimd(s, batch);
+    }
+    for (int32_t j = 0; j < batch.count; ++j) {
+      if (batch.keep[j]) {
+        AddVisible(s, batch.x0[j], batch.y0[j], batch.x1[j], batch.y1[j], batchTriangles[j], chunk);
+      }
+    }
+    batch.count = 0;
+  };
   for (uint32_t t = begin; t < end; ++t) {
     while (slot + 1 != slotsEnd && slot[1].firstTriangle <= t) ++slot;
     const uint32_t* idx = slot->mesh->Indices().data() + 3 * std::size_t(t - slot->firstTriangle);
     const uint32_t gv[3] = {slot->firstVertex + idx[0], slot->firstVertex + idx[1],
                             slot->firstVertex + idx[2]};
     if (v.sx[gv[0]] == kClipMark || v.sx[gv[1]] == kClipMark || v.sx[gv[2]] == kClipMark) {
+      binBatch();
       ClipTriangle(frame, t, gv, chunk);
       continue;
     }
-    std::array<int32_t, 3> x{v.sx[gv[0]], v.sx[gv[1]], v.sx[gv[2]]};
-    std::array<int32_t, 3> y{v.sy[gv[0]], v.sy[gv[1]], v.sy[gv[2]]};
-    std::array<float, 3> w{-v.z[gv[0]], -v.z[gv[1]], -v.z[gv[2]]};
-    TriangleSetup setup;
-    if (!SetupCorners(s, x, y, w, setup, SetupFor::Binning)) continue;
-    AddVisible(s, setup, t, chunk);
+    const int32_t j = batch.count++;
+    for (int i = 0; i < 3; ++i) {
+      batch.x[i][j] = v.sx[gv[i]];
+      batch.y[i][j] = v.sy[gv[i]];
+    }
+    batchTriangles[j] = t;
+    if (batch.count == kBinBatch) binBatch();
   }
+  binBatch();
 }
 
 void BinOffsets(const FrameContext& frame, std::size_t chunks) {

@@ -1,0 +1,140 @@
+// The batch rejections in their two forms. The SIMD form is compiled once
+// per Highway target (foreach_target re-includes this file) and dispatched
+// at run time; each lane holds one triangle in 64-bit integers.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "mesh/bin_setup.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <array>
+
+#include "mesh/bin_setup.h"
+#include "mesh/mesh_raster.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace world3d::mesh::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using DL = hn::CappedTag<int64_t, 8>;
+using VL = hn::Vec<DL>;
+using ML = hn::Mask<DL>;
+
+// a * b of lanes holding 32-bit values: exact in 64 bits.
+inline VL Product(VL a, VL b) {
+#if HWY_TARGET == HWY_SCALAR
+  return hn::Set(DL(), hn::GetLane(a) * hn::GetLane(b));
+#else
+  const hn::Repartition<int32_t, DL> d32;
+  return hn::MulEven(hn::BitCast(d32, a), hn::BitCast(d32, b));
+#endif
+}
+
+// Whether sample (sx, sy) is inside every edge of the set-up corners
+// (x[i], y[i]): E_i = dx (256 sy + 128 - a.y) - dy (256 sx + 128 - a.x),
+// the form of TriangleSetup::Edge with its terms gathered, the same
+// integer; inside where E_i >= 1, or E_i >= 0 on an owned edge.
+inline ML Inside(const VL x[3], const VL y[3], VL sx, VL sy) {
+  const DL d;
+  const VL half = hn::Set(d, kSub / 2), zero = hn::Zero(d);
+  const VL px = hn::Add(hn::ShiftLeft<kSubBits>(sx), half);
+  const VL py = hn::Add(hn::ShiftLeft<kSubBits>(sy), half);
+  ML inside = hn::FirstN(d, hn::Lanes(d));
+  for (int i = 0; i < 3; ++i) {
+    const int a = (i + 1) % 3, b = (i + 2) % 3;
+    const VL dx = hn::Sub(x[b], x[a]), dy = hn::Sub(y[b], y[a]);
+    const VL e = hn::Sub(Product(dx, hn::Sub(py, y[a])), Product(dy, hn::Sub(px, x[a])));
+    const ML owned = hn::Or(hn::Lt(dy, zero), hn::And(hn::Eq(dy, zero), hn::Gt(dx, zero)));
+    inside = hn::And(inside, hn::Or(hn::Gt(e, zero), hn::And(owned, hn::Eq(e, zero))));
+  }
+  return inside;
+}
+
+void BinBatchLanes(const FrameSetup& s, BinBatch& batch) {
+  const DL d;
+  const hn::Rebind<int32_t, DL> d32;
+  const int32_t lanes = int32_t(hn::Lanes(d));
+  // Lanes past the batch's triangles: zero corners, no area.
+  const int32_t used = (batch.count + lanes - 1) / lanes * lanes;
+  for (int32_t j = batch.count; j < used; ++j) {
+    for (int i = 0; i < 3; ++i) batch.x[i][j] = batch.y[i][j] = 0;
+  }
+  const VL zero = hn::Zero(d), one = hn::Set(d, 1), five = hn::Set(d, 5);
+  const VL lastX = hn::Set(d, s.samplesX - 1), lastY = hn::Set(d, s.samplesY - 1);
+  for (int32_t j = 0; j < used; j += lanes) {
+    VL x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+      x[i] = hn::PromoteTo(d, hn::LoadU(d32, batch.x[i] + j));
+      y[i] = hn::PromoteTo(d, hn::LoadU(d32, batch.y[i] + j));
+    }
+    const VL area2 = hn::Sub(Product(hn::Sub(x[1], x[0]), hn::Sub(y[2], y[0])),
+                             Product(hn::Sub(x[2], x[0]), hn::Sub(y[1], y[0])));
+    // Rows grow downwards: a front face has a negative area; its set-up
+    // corners are 0, 2, 1.
+    const ML front = hn::Lt(area2, zero);
+    ML keep = s.cullBackFaces ? front : hn::Not(hn::Eq(area2, zero));
+    const VL x1 = hn::IfThenElse(front, x[2], x[1]), x2 = hn::IfThenElse(front, x[1], x[2]);
+    const VL y1 = hn::IfThenElse(front, y[2], y[1]), y2 = hn::IfThenElse(front, y[1], y[2]);
+    x[1] = x1, x[2] = x2, y[1] = y1, y[2] = y2;
+    // The box: floor((min - 128 + 255) / 256) to floor((max - 128) / 256),
+    // each floor an arithmetic shift.
+    const VL minX = hn::Min(hn::Min(x[0], x[1]), x[2]), maxX = hn::Max(hn::Max(x[0], x[1]), x[2]);
+    const VL minY = hn::Min(hn::Min(y[0], y[1]), y[2]), maxY = hn::Max(hn::Max(y[0], y[1]), y[2]);
+    const VL bx0 = hn::Max(zero, hn::ShiftRight<kSubBits>(hn::Add(minX, hn::Set(d, kSub / 2 - 1))));
+    const VL by0 = hn::Max(zero, hn::ShiftRight<kSubBits>(hn::Add(minY, hn::Set(d, kSub / 2 - 1))));
+    const VL bx1 = hn::Min(lastX, hn::ShiftRight<kSubBits>(hn::Sub(maxX, hn::Set(d, kSub / 2))));
+    const VL by1 = hn::Min(lastY, hn::ShiftRight<kSubBits>(hn::Sub(maxY, hn::Set(d, kSub / 2))));
+    keep = hn::And(keep, hn::Not(hn::Or(hn::Gt(bx0, bx1), hn::Gt(by0, by1))));
+    // A box of at most four samples (w x h of 1 x 1..4, 2 x 1..2, 3 x 1
+    // or 4 x 1): sample k of it at column (w == 1 ? 0 : w == 2 ? k & 1 : k),
+    // row (w == 1 ? k : w == 2 ? k >> 1 : 0), for k < w h.
+    const VL w = hn::Add(hn::Sub(bx1, bx0), one), h = hn::Add(hn::Sub(by1, by0), one);
+    const VL area = Product(w, h);
+    const ML small = hn::And(hn::And(hn::Lt(w, five), hn::Lt(h, five)), hn::Lt(area, five));
+    if (!hn::AllFalse(d, hn::And(keep, small))) {
+      const ML w1 = hn::Eq(w, one), w2 = hn::Eq(w, hn::Set(d, 2));
+      ML any = hn::Not(hn::FirstN(d, hn::Lanes(d)));
+      for (int64_t k = 0; k < 4; ++k) {
+        const VL kv = hn::Set(d, k);
+        const VL column = hn::IfThenElse(w1, zero, hn::IfThenElse(w2, hn::Set(d, k & 1), kv));
+        const VL row = hn::IfThenElse(w1, kv, hn::IfThenElse(w2, hn::Set(d, k >> 1), zero));
+        const ML valid = hn::Gt(area, kv);
+        any = hn::Or(any, hn::And(valid, Inside(x, y, hn::Add(bx0, column), hn::Add(by0, row))));
+      }
+      keep = hn::And(keep, hn::Or(hn::Not(small), any));
+    }
+    hn::StoreU(hn::VecFromMask(d, keep), d, batch.keep + j);
+    hn::StoreU(bx0, d, batch.x0 + j);
+    hn::StoreU(by0, d, batch.y0 + j);
+    hn::StoreU(bx1, d, batch.x1 + j);
+    hn::StoreU(by1, d, batch.y1 + j);
+  }
+}
+
+}  // namespace world3d::mesh::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace world3d::mesh {
+
+HWY_EXPORT(BinBatchLanes);
+
+void BinBatchPlain(const FrameSetup& setup, BinBatch& batch) {
+  for (int32_t j = 0; j < batch.count; ++j) {
+    const std::array<int32_t, 3> x{batch.x[0][j], batch.x[1][j], batch.x[2][j]};
+    const std::array<int32_t, 3> y{batch.y[0][j], batch.y[1][j], batch.y[2][j]};
+    TriangleSetup t;
+    batch.keep[j] = SetupCorners(setup, x, y, {0.0f, 0.0f, 0.0f}, t, SetupFor::Binning);
+    if (!batch.keep[j]) continue;
+    batch.x0[j] = t.x0;
+    batch.y0[j] = t.y0;
+    batch.x1[j] = t.x1;
+    batch.y1[j] = t.y1;
+  }
+}
+
+void BinBatchSimd(const FrameSetup& setup, BinBatch& batch) {
+  HWY_DYNAMIC_DISPATCH(BinBatchLanes)(setup, batch);
+}
+
+}  // namespace world3d::mesh
+#endif  // HWY_ONCE
