@@ -10,24 +10,15 @@
 
 #include "mesh/bin_setup.h"
 #include "mesh/mesh_raster.h"
+#include "mesh/setup_lanes-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace world3d::mesh::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-using DL = hn::CappedTag<int64_t, 8>;
-using VL = hn::Vec<DL>;
-using ML = hn::Mask<DL>;
-
-// a * b of lanes holding 32-bit values: exact in 64 bits.
-inline VL Product(VL a, VL b) {
-#if HWY_TARGET == HWY_SCALAR
-  return hn::Set(DL(), hn::GetLane(a) * hn::GetLane(b));
-#else
-  const hn::Repartition<int32_t, DL> d32;
-  return hn::MulEven(hn::BitCast(d32, a), hn::BitCast(d32, b));
-#endif
-}
+using DL = SetupTag;
+using VL = SetupVec;
+using ML = SetupMask;
 
 // Whether sample (sx, sy) is inside every edge of the set-up corners
 // (x[i], y[i]): E_i = dx (256 sy + 128 - a.y) - dy (256 sx + 128 - a.x),
@@ -42,8 +33,8 @@ inline ML Inside(const VL x[3], const VL y[3], VL sx, VL sy) {
   for (int i = 0; i < 3; ++i) {
     const int a = (i + 1) % 3, b = (i + 2) % 3;
     const VL dx = hn::Sub(x[b], x[a]), dy = hn::Sub(y[b], y[a]);
-    const VL e = hn::Sub(Product(dx, hn::Sub(py, y[a])), Product(dy, hn::Sub(px, x[a])));
-    const ML owned = hn::Or(hn::Lt(dy, zero), hn::And(hn::Eq(dy, zero), hn::Gt(dx, zero)));
+    const VL e = hn::Sub(ExactProduct(dx, hn::Sub(py, y[a])), ExactProduct(dy, hn::Sub(px, x[a])));
+    const ML owned = OwnedEdge(dx, dy);
     inside = hn::And(inside, hn::Or(hn::Gt(e, zero), hn::And(owned, hn::Eq(e, zero))));
   }
   return inside;
@@ -59,36 +50,25 @@ void BinBatchLanes(const FrameSetup& s, BinBatch& batch) {
     for (int i = 0; i < 3; ++i) batch.x[i][j] = batch.y[i][j] = 0;
   }
   const VL zero = hn::Zero(d), one = hn::Set(d, 1), five = hn::Set(d, 5);
-  const VL lastX = hn::Set(d, s.samplesX - 1), lastY = hn::Set(d, s.samplesY - 1);
   for (int32_t j = 0; j < used; j += lanes) {
     VL x[3], y[3];
     for (int i = 0; i < 3; ++i) {
       x[i] = hn::PromoteTo(d, hn::LoadU(d32, batch.x[i] + j));
       y[i] = hn::PromoteTo(d, hn::LoadU(d32, batch.y[i] + j));
     }
-    const VL area2 = hn::Sub(Product(hn::Sub(x[1], x[0]), hn::Sub(y[2], y[0])),
-                             Product(hn::Sub(x[2], x[0]), hn::Sub(y[1], y[0])));
-    // Rows grow downwards: a front face has a negative area; its set-up
-    // corners are 0, 2, 1.
+    const VL area2 = Area2(x, y);
     const ML front = hn::Lt(area2, zero);
     ML keep = s.cullBackFaces ? front : hn::Not(hn::Eq(area2, zero));
-    const VL x1 = hn::IfThenElse(front, x[2], x[1]), x2 = hn::IfThenElse(front, x[1], x[2]);
-    const VL y1 = hn::IfThenElse(front, y[2], y[1]), y2 = hn::IfThenElse(front, y[1], y[2]);
-    x[1] = x1, x[2] = x2, y[1] = y1, y[2] = y2;
-    // The box: floor((min - 128 + 255) / 256) to floor((max - 128) / 256),
-    // each floor an arithmetic shift.
-    const VL minX = hn::Min(hn::Min(x[0], x[1]), x[2]), maxX = hn::Max(hn::Max(x[0], x[1]), x[2]);
-    const VL minY = hn::Min(hn::Min(y[0], y[1]), y[2]), maxY = hn::Max(hn::Max(y[0], y[1]), y[2]);
-    const VL bx0 = hn::Max(zero, hn::ShiftRight<kSubBits>(hn::Add(minX, hn::Set(d, kSub / 2 - 1))));
-    const VL by0 = hn::Max(zero, hn::ShiftRight<kSubBits>(hn::Add(minY, hn::Set(d, kSub / 2 - 1))));
-    const VL bx1 = hn::Min(lastX, hn::ShiftRight<kSubBits>(hn::Sub(maxX, hn::Set(d, kSub / 2))));
-    const VL by1 = hn::Min(lastY, hn::ShiftRight<kSubBits>(hn::Sub(maxY, hn::Set(d, kSub / 2))));
+    SetupOrder(front, x);
+    SetupOrder(front, y);
+    VL bx0, by0, bx1, by1;
+    SampleBox(s, x, y, bx0, by0, bx1, by1);
     keep = hn::And(keep, hn::Not(hn::Or(hn::Gt(bx0, bx1), hn::Gt(by0, by1))));
     // A box of at most four samples (w x h of 1 x 1..4, 2 x 1..2, 3 x 1
     // or 4 x 1): sample k of it at column (w == 1 ? 0 : w == 2 ? k & 1 : k),
     // row (w == 1 ? k : w == 2 ? k >> 1 : 0), for k < w h.
     const VL w = hn::Add(hn::Sub(bx1, bx0), one), h = hn::Add(hn::Sub(by1, by0), one);
-    const VL area = Product(w, h);
+    const VL area = ExactProduct(w, h);
     const ML small = hn::And(hn::And(hn::Lt(w, five), hn::Lt(h, five)), hn::Lt(area, five));
     if (!hn::AllFalse(d, hn::And(keep, small))) {
       const ML w1 = hn::Eq(w, one), w2 = hn::Eq(w, hn::Set(d, 2));

@@ -26,9 +26,10 @@
 //     entries into the tiles' bins; a bin is
 //     thus in global submission order
 //   tiles, taken in turn by the workers         tile_raster.cpp (depth + id pass)
-//     (WorkerPool, an atomic counter): the     tile_shade.cpp (shade + resolve)
-//     tile's triangles in bin order, 8 x 8
-//     sample blocks with trivial accept /
+//     (WorkerPool, an atomic counter): the     draw_setup.cpp (its set-ups, in
+//     tile's triangles in bin order, set up      SIMD batches)
+//     16 at a time, then                        tile_shade.cpp (shade + resolve)
+//     8 x 8 sample blocks with trivial accept /
 //     reject (a triangle inside one block:
 //     its box only), depth (1/w) and entry per
 //     sample; then each covered sample shaded
@@ -170,7 +171,8 @@ struct FrameContext {
   uint32_t triangles = 0;  // in all slots
   uint32_t vertices = 0;
   uint16_t* coverCount = nullptr;  // test hook: covered count per sample
-  bool plain = false;  // test hook: the plain forms (bin_setup.h, depth_rows.h, tile_shade.cpp)
+  bool plain = false;  // test hook: the plain forms (bin_setup.h, draw_setup.h,
+                       // depth_rows.h, tile_shade.cpp)
   const MeshSlot& SlotOfTriangle(uint32_t triangle) const;
 };
 

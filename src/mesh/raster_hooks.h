@@ -15,9 +15,9 @@ namespace mesh {
 void RenderCoverage(TMeshRenderer& renderer, int32_t width, int32_t height,
                     std::vector<uint16_t>& counts);
 // Draws the renderer's frame with the plain forms: the set-up pass's
-// rejections one triangle at a time, the depth boxes sample by sample, the
-// shading one sample at a time; for comparison with the SIMD batches, boxes
-// and the runs of Render.
+// rejections and the tiles' set-ups one triangle at a time, the depth boxes
+// sample by sample, the shading one sample at a time; for comparison with
+// the SIMD batches, boxes and the runs of Render.
 void RenderPlainForms(TMeshRenderer& renderer, int32_t width, int32_t height,
                         const TMeshFrameOutputs& outputs);
 }  // namespace mesh

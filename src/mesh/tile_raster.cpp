@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "mesh/depth_rows.h"
+#include "mesh/draw_setup.h"
 #include "mesh/mesh_raster.h"
 
 namespace world3d::mesh {
@@ -111,15 +112,27 @@ void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch) {
   v.cover = frame.coverCount;
   v.samplesX = s.samplesX;
   v.plain = frame.plain;
+  // The first kSetupCache set-ups stay in the tile's cache for the shading
+  // pass; kSetupCache is a multiple of kDrawBatch, so a batch lies wholly
+  // within the cache or wholly beyond it.
+  static_assert(kSetupCache % kDrawBatch == 0);
   const uint32_t cached = uint32_t(std::min<std::size_t>(count, kSetupCache));
-  TriangleSetup spare;
-  for (uint32_t b = 0; b < count; ++b) {
-    TriangleSetup& setup = b < cached ? scratch.setups[b] : spare;
-    const bool ok = SetupEntry(frame, f.bins[begin + b], setup);
-    if (b < cached) scratch.setupOk[b] = ok;
-    if (!ok) continue;
-    setup.entry = b;  // the samples keep the bin position
-    DrawTriangle(setup, v);
+  TriangleSetup spare[kDrawBatch];
+  uint8_t spareOk[kDrawBatch];
+  for (uint32_t b = 0; b < count; b += kDrawBatch) {
+    const int32_t n = int32_t(std::min<uint32_t>(kDrawBatch, count - b));
+    TriangleSetup* setups = b < cached ? scratch.setups.data() + b : spare;
+    uint8_t* ok = b < cached ? scratch.setupOk.data() + b : spareOk;
+    if (frame.plain) {
+      SetupEntriesPlain(frame, f.bins.data() + begin + b, n, setups, ok);
+    } else {
+      SetupEntriesSimd(frame, f.bins.data() + begin + b, n, setups, ok);
+    }
+    for (int32_t j = 0; j < n; ++j) {
+      if (!ok[j]) continue;
+      setups[j].entry = b + uint32_t(j);  // the samples keep the bin position
+      DrawTriangle(setups[j], v);
+    }
   }
 }
 
