@@ -7,7 +7,7 @@
 //     W*N x H*N, camera and light in camera space, tiles), scratch sized
 //     (kept from frame to frame: it only grows)
 //   vertex stage, chunks of vertices on all     vertex_stage.cpp
-//     workers: model -> camera space (double,
+//     workers: model -> camera space (double,   vertex_project.cpp (SIMD)
 //     stored float, structure of arrays),
 //     projection to 24.8 fixed-point samples
 //     (or a mark: "clip me"), light level
@@ -171,8 +171,8 @@ struct FrameContext {
   uint32_t triangles = 0;  // in all slots
   uint32_t vertices = 0;
   uint16_t* coverCount = nullptr;  // test hook: covered count per sample
-  bool plain = false;  // test hook: the plain forms (bin_setup.h, draw_setup.h,
-                       // depth_rows.h, tile_shade.cpp)
+  bool plain = false;  // test hook: the plain forms (vertex_project.h, bin_setup.h,
+                       // draw_setup.h, depth_rows.h, tile_shade.cpp)
   const MeshSlot& SlotOfTriangle(uint32_t triangle) const;
 };
 

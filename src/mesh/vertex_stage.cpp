@@ -1,9 +1,11 @@
 // The vertex stage: each vertex of every held mesh to camera space, its
 // fixed-point sample position (or the mark that its triangles are clipped)
 // and what the shading needs of it. Writes only vertices [begin, end).
+#include <algorithm>
 #include <cmath>
 
 #include "mesh/mesh_raster.h"
+#include "mesh/vertex_project.h"
 
 namespace world3d::mesh {
 
@@ -38,55 +40,45 @@ void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t
   VertexScratch& v = frame.scratch->vertices;
   const std::vector<MeshSlot>& slots = *frame.slots;
   std::size_t slot = 0;
-  while (slot + 1 < slots.size() && slots[slot + 1].firstVertex <= begin) ++slot;
-  for (std::size_t i = begin; i < end; ++i) {
-    while (slot + 1 < slots.size() && slots[slot + 1].firstVertex <= i) ++slot;
+  // A run of one slot's vertices at a time: positions projected, then the
+  // normals' work.
+  for (std::size_t first = begin; first < end;) {
+    while (slot + 1 < slots.size() && slots[slot + 1].firstVertex <= first) ++slot;
+    const std::size_t last =
+        slot + 1 < slots.size() ? std::min<std::size_t>(end, slots[slot + 1].firstVertex) : end;
     const MeshSlot& m = slots[slot];
     const SlotFrame& f = (*frame.slotFrames)[slot];
-    const std::size_t local = i - m.firstVertex;
-    const TPoint3f& p = m.mesh->Positions()[local];
-    const double px = p.X, py = p.Y, pz = p.Z;
-    const float cxf = ToFloat(f.a[0][0] * px + f.a[0][1] * py + f.a[0][2] * pz + f.b[0]);
-    const float cyf = ToFloat(f.a[1][0] * px + f.a[1][1] * py + f.a[1][2] * pz + f.b[1]);
-    const float czf = ToFloat(f.a[2][0] * px + f.a[2][1] * py + f.a[2][2] * pz + f.b[2]);
-    v.x[i] = cxf;
-    v.y[i] = cyf;
-    v.z[i] = czf;
-    // Projection from the stored floats, as the clipper does it.
-    const double w = -double(czf);
-    int32_t fxp = kClipMark, fyp = 0;
-    if (w >= s.nearW) {
-      const double hx = s.fx * double(cxf) + s.cx * w;
-      const double hy = -s.fy * double(cyf) + s.cy * w;
-      const double sx = hx / w, sy = hy / w;
-      if (std::fabs(sx) <= kGuard && std::fabs(sy) <= kGuard) {
-        fxp = int32_t(std::nearbyint(sx * kSub));
-        fyp = int32_t(std::nearbyint(sy * kSub));
+    const TPoint3f* positions = m.mesh->Positions().data() + (first - m.firstVertex);
+    const ProjectedRun run{v.x.data() + first, v.y.data() + first, v.z.data() + first,
+                           v.sx.data() + first, v.sy.data() + first};
+    if (frame.plain) {
+      ProjectVerticesPlain(s, f, positions, last - first, run);
+    } else {
+      ProjectVerticesSimd(s, f, positions, last - first, run);
+    }
+    for (std::size_t i = first; s.shading != TMeshShading::Flat && i < last; ++i) {
+      const TPoint3f& n = m.mesh->VertexNormals()[i - m.firstVertex];
+      const double nxd = n.X, nyd = n.Y, nzd = n.Z;
+      float nx = ToFloat(f.n[0][0] * nxd + f.n[0][1] * nyd + f.n[0][2] * nzd);
+      float ny = ToFloat(f.n[1][0] * nxd + f.n[1][1] * nyd + f.n[1][2] * nzd);
+      float nz = ToFloat(f.n[2][0] * nxd + f.n[2][1] * nyd + f.n[2][2] * nzd);
+      const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+      if (len > 0.0f && std::isfinite(len)) {
+        nx /= len;
+        ny /= len;
+        nz /= len;
+      } else {
+        nx = ny = nz = 0.0f;
+      }
+      if (s.shading == TMeshShading::Gouraud) {
+        v.level[i] = Level(s, nx, ny, nz, v.x[i], v.y[i], v.z[i]);
+      } else {
+        v.nx[i] = nx;
+        v.ny[i] = ny;
+        v.nz[i] = nz;
       }
     }
-    v.sx[i] = fxp;
-    v.sy[i] = fyp;
-    if (s.shading == TMeshShading::Flat) continue;
-    const TPoint3f& n = m.mesh->VertexNormals()[local];
-    const double nxd = n.X, nyd = n.Y, nzd = n.Z;
-    float nx = ToFloat(f.n[0][0] * nxd + f.n[0][1] * nyd + f.n[0][2] * nzd);
-    float ny = ToFloat(f.n[1][0] * nxd + f.n[1][1] * nyd + f.n[1][2] * nzd);
-    float nz = ToFloat(f.n[2][0] * nxd + f.n[2][1] * nyd + f.n[2][2] * nzd);
-    const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (len > 0.0f && std::isfinite(len)) {
-      nx /= len;
-      ny /= len;
-      nz /= len;
-    } else {
-      nx = ny = nz = 0.0f;
-    }
-    if (s.shading == TMeshShading::Gouraud) {
-      v.level[i] = Level(s, nx, ny, nz, cxf, cyf, czf);
-    } else {
-      v.nx[i] = nx;
-      v.ny[i] = ny;
-      v.nz[i] = nz;
-    }
+    first = last;
   }
 }
 
