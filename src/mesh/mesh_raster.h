@@ -10,7 +10,7 @@
 //     workers: model -> camera space (double,   vertex_project.cpp (SIMD)
 //     stored float, structure of arrays),
 //     projection to 24.8 fixed-point samples
-//     (or a mark: "clip me"), light level
+//     (or a mark: "clip me"), light level      vertex_light.cpp (SIMD)
 //     (Gouraud) or camera-space normal (Phong)
 //   set-up, chunks of triangles on all          triangle_setup.cpp
 //     workers: fixed-point area, back-face /     bin_setup.cpp (batches
@@ -171,8 +171,8 @@ struct FrameContext {
   uint32_t triangles = 0;  // in all slots
   uint32_t vertices = 0;
   uint16_t* coverCount = nullptr;  // test hook: covered count per sample
-  bool plain = false;  // test hook: the plain forms (vertex_project.h, bin_setup.h,
-                       // draw_setup.h, depth_rows.h, tile_shade.cpp)
+  bool plain = false;  // test hook: the plain forms (vertex_project.h, vertex_light.h,
+                       // bin_setup.h, draw_setup.h, depth_rows.h, tile_shade.cpp)
   const MeshSlot& SlotOfTriangle(uint32_t triangle) const;
 };
 

@@ -15,10 +15,11 @@ namespace mesh {
 void RenderCoverage(TMeshRenderer& renderer, int32_t width, int32_t height,
                     std::vector<uint16_t>& counts);
 // Draws the renderer's frame with the plain forms: the vertex projection
-// one vertex at a time, the set-up pass's rejections and the tiles'
-// set-ups one triangle at a time, the depth boxes sample by sample, the
-// shading one sample at a time; for comparison with the SIMD projection,
-// batches, boxes and the runs of Render.
+// and the vertices' normals and light levels one vertex at a time, the
+// set-up pass's rejections and the tiles' set-ups one triangle at a time,
+// the depth boxes sample by sample, the shading one sample at a time; for
+// comparison with the SIMD projection, lanes, batches, boxes and the runs
+// of Render.
 void RenderPlainForms(TMeshRenderer& renderer, int32_t width, int32_t height,
                         const TMeshFrameOutputs& outputs);
 }  // namespace mesh

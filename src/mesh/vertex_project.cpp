@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "mesh/float_lanes-inl.h"
 #include "mesh/vertex_project.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -20,24 +21,6 @@ using DD = hn::CappedTag<double, 8>;
 using DF = hn::Rebind<float, DD>;
 using DI = hn::Rebind<int32_t, DD>;
 using VD = hn::Vec<DD>;
-
-// ToFloat of each lane: beyond the float range an infinity of its sign
-// (the conversion alone may give the largest float there), else the
-// nearest float; NaN stays NaN. The mask reaches the float lanes as a
-// demoted +1, -1 or 0.
-inline hn::Vec<DF> LanesToFloat(VD v) {
-  const DD dd;
-  const DF df;
-  const VD most = hn::Set(dd, double(std::numeric_limits<float>::max()));
-  const VD side = hn::IfThenElse(hn::Gt(v, most), hn::Set(dd, 1.0),
-                                 hn::IfThenElse(hn::Lt(v, hn::Neg(most)), hn::Set(dd, -1.0),
-                                                hn::Zero(dd)));
-  const auto sideF = hn::DemoteTo(df, side);
-  const auto inf = hn::Set(df, std::numeric_limits<float>::infinity());
-  const auto f = hn::DemoteTo(df, v);
-  return hn::IfThenElse(hn::Gt(sideF, hn::Zero(df)), inf,
-                        hn::IfThenElse(hn::Lt(sideF, hn::Zero(df)), hn::Neg(inf), f));
-}
 
 void ProjectLanes(const FrameSetup& s, const SlotFrame& f, const TPoint3f* positions,
                   std::size_t count, const ProjectedRun& out) {
@@ -71,7 +54,7 @@ void ProjectLanes(const FrameSetup& s, const SlotFrame& f, const TPoint3f* posit
       const VD pz = hn::PromoteTo(dd, hn::LoadU(df, p[2] + i));
       hn::Vec<DF> camera[3];
       for (int r = 0; r < 3; ++r) {
-        camera[r] = LanesToFloat(hn::Add(
+        camera[r] = LanesToFloat(dd, hn::Add(
             hn::Add(hn::Add(hn::Mul(a[r][0], px), hn::Mul(a[r][1], py)), hn::Mul(a[r][2], pz)),
             b[r]));
       }

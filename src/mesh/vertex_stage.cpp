@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mesh/mesh_raster.h"
+#include "mesh/vertex_light.h"
 #include "mesh/vertex_project.h"
 
 namespace world3d::mesh {
@@ -41,7 +42,7 @@ void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t
   const std::vector<MeshSlot>& slots = *frame.slots;
   std::size_t slot = 0;
   // A run of one slot's vertices at a time: positions projected, then the
-  // normals' work.
+  // normals' work (vertex_light.h).
   for (std::size_t first = begin; first < end;) {
     while (slot + 1 < slots.size() && slots[slot + 1].firstVertex <= first) ++slot;
     const std::size_t last =
@@ -56,26 +57,20 @@ void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t
     } else {
       ProjectVerticesSimd(s, f, positions, last - first, run);
     }
-    for (std::size_t i = first; s.shading != TMeshShading::Flat && i < last; ++i) {
-      const TPoint3f& n = m.mesh->VertexNormals()[i - m.firstVertex];
-      const double nxd = n.X, nyd = n.Y, nzd = n.Z;
-      float nx = ToFloat(f.n[0][0] * nxd + f.n[0][1] * nyd + f.n[0][2] * nzd);
-      float ny = ToFloat(f.n[1][0] * nxd + f.n[1][1] * nyd + f.n[1][2] * nzd);
-      float nz = ToFloat(f.n[2][0] * nxd + f.n[2][1] * nyd + f.n[2][2] * nzd);
-      const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-      if (len > 0.0f && std::isfinite(len)) {
-        nx /= len;
-        ny /= len;
-        nz /= len;
+    if (s.shading != TMeshShading::Flat) {
+      const TPoint3f* normals = m.mesh->VertexNormals().data() + (first - m.firstVertex);
+      const bool gouraud = s.shading == TMeshShading::Gouraud;
+      const LitRun lit{v.x.data() + first,
+                       v.y.data() + first,
+                       v.z.data() + first,
+                       gouraud ? v.level.data() + first : nullptr,
+                       gouraud ? nullptr : v.nx.data() + first,
+                       gouraud ? nullptr : v.ny.data() + first,
+                       gouraud ? nullptr : v.nz.data() + first};
+      if (frame.plain) {
+        LightVerticesPlain(s, f, normals, last - first, lit);
       } else {
-        nx = ny = nz = 0.0f;
-      }
-      if (s.shading == TMeshShading::Gouraud) {
-        v.level[i] = Level(s, nx, ny, nz, v.x[i], v.y[i], v.z[i]);
-      } else {
-        v.nx[i] = nx;
-        v.ny[i] = ny;
-        v.nz[i] = nz;
+        LightVerticesSimd(s, f, normals, last - first, lit);
       }
     }
     first = last;
