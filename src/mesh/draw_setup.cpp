@@ -9,11 +9,44 @@
 #include <limits>
 
 #include "mesh/draw_setup.h"
+#include "mesh/light_lanes-inl.h"
 #include "mesh/setup_lanes-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace world3d::mesh::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
+
+// FlatLightLevel of each lane's triangle: its face normal
+// (a1 b2 - a2 b1 of the edges from corner 0) at its centroid
+// ((p0 + p1) + p2) / 3, in float.
+void FlatLevels(const FrameSetup& s, DrawLanes& b) {
+  const hn::CappedTag<float, kDrawBatch> df;
+  using V = hn::Vec<decltype(df)>;
+  const int32_t lanes = int32_t(hn::Lanes(df));
+  // Lanes past the batch's triangles: corners at the origin.
+  const int32_t used = (b.count + lanes - 1) / lanes * lanes;
+  for (int32_t j = b.count; j < used; ++j) {
+    for (int i = 0; i < 3; ++i) b.px[i][j] = b.py[i][j] = b.pz[i][j] = 0.0f;
+  }
+  const V three = hn::Set(df, 3.0f);
+  for (int32_t j = 0; j < used; j += lanes) {
+    V x[3], y[3], z[3];
+    for (int i = 0; i < 3; ++i) {
+      x[i] = hn::LoadU(df, b.px[i] + j);
+      y[i] = hn::LoadU(df, b.py[i] + j);
+      z[i] = hn::LoadU(df, b.pz[i] + j);
+    }
+    const V ax = hn::Sub(x[1], x[0]), ay = hn::Sub(y[1], y[0]), az = hn::Sub(z[1], z[0]);
+    const V bx = hn::Sub(x[2], x[0]), by = hn::Sub(y[2], y[0]), bz = hn::Sub(z[2], z[0]);
+    const V cx = hn::Div(hn::Add(hn::Add(x[0], x[1]), x[2]), three);
+    const V cy = hn::Div(hn::Add(hn::Add(y[0], y[1]), y[2]), three);
+    const V cz = hn::Div(hn::Add(hn::Add(z[0], z[1]), z[2]), three);
+    const V nx = hn::Sub(hn::Mul(ay, bz), hn::Mul(az, by));
+    const V ny = hn::Sub(hn::Mul(az, bx), hn::Mul(ax, bz));
+    const V nz = hn::Sub(hn::Mul(ax, by), hn::Mul(ay, bx));
+    hn::StoreU(LevelLanes(df, s, nx, ny, nz, cx, cy, cz), df, b.flatLevel + j);
+  }
+}
 
 void DrawLaneSetups(const FrameSetup& s, DrawLanes& lanesIn) {
   DrawLanes& b = lanesIn;
@@ -82,6 +115,7 @@ void DrawLaneSetups(const FrameSetup& s, DrawLanes& lanesIn) {
     hn::StoreU(bx1, d, b.x1 + j);
     hn::StoreU(by1, d, b.y1 + j);
   }
+  if (s.shading == TMeshShading::Flat) FlatLevels(s, b);
 }
 
 }  // namespace world3d::mesh::HWY_NAMESPACE
@@ -103,6 +137,7 @@ void SetupEntriesSimd(const FrameContext& frame, const uint32_t* entries, int32_
   DrawLanes lanes;
   int32_t lane[kDrawBatch];  // the entry's lane, or -1: a piece
   const MeshSlot* slot = nullptr;
+  const bool flat = frame.setup->shading == TMeshShading::Flat;
   for (int32_t j = 0; j < count; ++j) {
     const uint32_t entry = entries[j];
     if (entry & kPieceBit) {
@@ -121,6 +156,11 @@ void SetupEntriesSimd(const FrameContext& frame, const uint32_t* entries, int32_
       lanes.x[i][at] = v.sx[g];
       lanes.y[i][at] = v.sy[g];
       lanes.w[i][at] = -v.z[g];
+      if (flat) {
+        lanes.px[i][at] = v.x[g];
+        lanes.py[i][at] = v.y[g];
+        lanes.pz[i][at] = v.z[g];
+      }
     }
   }
   if (lanes.count > 0) HWY_DYNAMIC_DISPATCH(DrawLaneSetups)(*frame.setup, lanes);
@@ -150,6 +190,7 @@ void SetupEntriesSimd(const FrameContext& frame, const uint32_t* entries, int32_
     t.y0 = int32_t(lanes.y0[at]);
     t.x1 = int32_t(lanes.x1[at]);
     t.y1 = int32_t(lanes.y1[at]);
+    if (flat) t.flatLevel = lanes.flatLevel[at];
   }
 }
 

@@ -190,6 +190,7 @@ struct TriangleSetup {
   int32_t x0, y0, x1, y1;        // sample box, inclusive, within the frame
   const Piece* piece;            // or null
   uint32_t triangle;             // global
+  float flatLevel;               // flat shading: the triangle's light level (else unset)
 
   // E_i at sample (sx, sy), and whether the sample is inside (every
   // E_i - bias_i >= 0).
@@ -204,6 +205,9 @@ struct TriangleSetup {
 // (any length; zero gives Ambient).
 float LightLevel(const FrameSetup& s, float nx, float ny, float nz, float px, float py,
                  float pz);
+// The flat light level of the triangle of global vertices vertex[0..2]: the
+// level of its face normal at its centroid, camera space.
+float FlatLightLevel(const FrameSetup& s, const VertexScratch& v, const uint32_t vertex[3]);
 void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t end);
 // triangle_setup.cpp
 // What a set-up is for. Binning: the set-up pass's rejection, where a box

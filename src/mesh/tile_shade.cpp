@@ -98,14 +98,7 @@ struct Shader {
     const FrameSetup& s = *frame->setup;
     const VertexScratch& v = frame->scratch->vertices;
     if (s.shading == TMeshShading::Flat) {
-      const float ax = v.x[vertex[1]] - v.x[vertex[0]], ay = v.y[vertex[1]] - v.y[vertex[0]],
-                  az = v.z[vertex[1]] - v.z[vertex[0]];
-      const float bx = v.x[vertex[2]] - v.x[vertex[0]], by = v.y[vertex[2]] - v.y[vertex[0]],
-                  bz = v.z[vertex[2]] - v.z[vertex[0]];
-      const float cx = (v.x[vertex[0]] + v.x[vertex[1]] + v.x[vertex[2]]) / 3.0f;
-      const float cy = (v.y[vertex[0]] + v.y[vertex[1]] + v.y[vertex[2]]) / 3.0f;
-      const float cz = (v.z[vertex[0]] + v.z[vertex[1]] + v.z[vertex[2]]) / 3.0f;
-      flatLevel = LightLevel(s, ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx, cx, cy, cz);
+      flatLevel = setup->flatLevel;  // made by the set-up
       if (perCorner) {
         const Rgb mean{(color[0].r + color[1].r + color[2].r) / 3.0f,
                        (color[0].g + color[1].g + color[2].g) / 3.0f,

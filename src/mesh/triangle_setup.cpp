@@ -133,6 +133,17 @@ const MeshSlot& FrameContext::SlotOfTriangle(uint32_t triangle) const {
   return *(it - 1);
 }
 
+namespace {
+
+// The global vertex numbers of global triangle `triangle`'s corners.
+std::array<uint32_t, 3> TriangleVertices(const FrameContext& frame, uint32_t triangle) {
+  const MeshSlot& slot = frame.SlotOfTriangle(triangle);
+  const uint32_t* idx = slot.mesh->Indices().data() + 3 * std::size_t(triangle - slot.firstTriangle);
+  return {slot.firstVertex + idx[0], slot.firstVertex + idx[1], slot.firstVertex + idx[2]};
+}
+
+}  // namespace
+
 bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
                   const std::array<int32_t, 3>& y, const std::array<float, 3>& w,
                   TriangleSetup& out, SetupFor purpose) {
@@ -191,27 +202,28 @@ bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
 
 bool SetupEntry(const FrameContext& frame, uint32_t entry, TriangleSetup& out) {
   const FrameScratch& scratch = *frame.scratch;
-  if (entry & kPieceBit) {
-    const Piece& piece = scratch.pieces[entry & ~kPieceBit];
-    if (!SetupCorners(*frame.setup, piece.x, piece.y, piece.w, out)) return false;
-    out.piece = &piece;
-    out.triangle = piece.triangle;
+  const VertexScratch& v = scratch.vertices;
+  const Piece* piece = (entry & kPieceBit) ? &scratch.pieces[entry & ~kPieceBit] : nullptr;
+  const uint32_t triangle = piece ? piece->triangle : entry;
+  if (piece) {
+    if (!SetupCorners(*frame.setup, piece->x, piece->y, piece->w, out)) return false;
   } else {
-    const MeshSlot& slot = frame.SlotOfTriangle(entry);
-    const uint32_t* idx = slot.mesh->Indices().data() + 3 * std::size_t(entry - slot.firstTriangle);
-    const VertexScratch& v = scratch.vertices;
     std::array<int32_t, 3> x, y;
     std::array<float, 3> w;
+    const std::array<uint32_t, 3> g = TriangleVertices(frame, triangle);
     for (int i = 0; i < 3; ++i) {
-      const uint32_t g = slot.firstVertex + idx[i];
-      x[i] = v.sx[g];
-      y[i] = v.sy[g];
-      w[i] = -v.z[g];
+      x[i] = v.sx[g[i]];
+      y[i] = v.sy[g[i]];
+      w[i] = -v.z[g[i]];
     }
     if (!SetupCorners(*frame.setup, x, y, w, out)) return false;
-    out.triangle = entry;
   }
+  out.piece = piece;
+  out.triangle = triangle;
   out.entry = entry;
+  if (frame.setup->shading == TMeshShading::Flat) {
+    out.flatLevel = FlatLightLevel(*frame.setup, v, TriangleVertices(frame, triangle).data());
+  }
   return true;
 }
 

@@ -1,7 +1,9 @@
 // The drawing set-up of a tile's entries: the SIMD form on every target
 // this processor runs against the plain one (SetupEntry), field by field,
 // for entries of two meshes in any order, both windings, corners at the
-// ends of the drawn range and depths whose weights pass the float range.
+// ends of the drawn range and depths whose weights pass the float range;
+// in flat shading also the triangles' light levels, the light near and at
+// infinity.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +36,8 @@ struct Spread {
   float wLow, wHigh; // w of each corner, spread evenly in log w
 };
 
-void ExpectSame(const TriangleSetup& a, const TriangleSetup& b, const char* what) {
+void ExpectSame(const FrameSetup& s, const TriangleSetup& a, const TriangleSetup& b,
+                const char* what) {
   EXPECT_EQ(a.entry, b.entry) << what;
   EXPECT_EQ(a.triangle, b.triangle) << what;
   EXPECT_EQ(a.x, b.x) << what;
@@ -50,6 +53,9 @@ void ExpectSame(const TriangleSetup& a, const TriangleSetup& b, const char* what
   EXPECT_EQ(a.x1, b.x1) << what;
   EXPECT_EQ(a.y1, b.y1) << what;
   EXPECT_EQ(a.piece, b.piece) << what;
+  if (s.shading == TMeshShading::Flat) {
+    EXPECT_EQ(0, std::memcmp(&a.flatLevel, &b.flatLevel, sizeof(float))) << what;
+  }
 }
 
 TEST(DrawSetup, SimdBatchesSetUpAsThePlainOnes) {
@@ -68,6 +74,8 @@ TEST(DrawSetup, SimdBatchesSetUpAsThePlainOnes) {
   FrameSetup s;
   s.samplesX = 1000;
   s.samplesY = 700;
+  s.ambient = 40.0f;
+  s.diffuse = 230.0f;
   FrameScratch scratch;
   VertexScratch& v = scratch.vertices;
   for (auto* a : {&v.x, &v.y, &v.z}) a->resize(210);
@@ -88,7 +96,17 @@ TEST(DrawSetup, SimdBatchesSetUpAsThePlainOnes) {
     for (bool cull : {true, false}) {
       s.cullBackFaces = cull;
       for (int round = 0; round < 20; ++round) {
+        // Flat shading every other round, the light at infinity every
+        // fourth.
+        s.shading = round % 2 ? TMeshShading::Flat : TMeshShading::Gouraud;
+        s.lightAtInfinity = round % 4 == 3;
+        s.light[0] = s.lightAtInfinity ? 0.3f : -3.0f;
+        s.light[1] = s.lightAtInfinity ? 0.4f : 4.0f;
+        s.light[2] = s.lightAtInfinity ? 0.866f : 6.0f;
+        std::uniform_real_distribution<float> camera(-2.0f, 2.0f);
         for (std::size_t i = 0; i < 210; ++i) {
+          v.x[i] = camera(random);
+          v.y[i] = camera(random);
           v.sx[i] = int32_t(std::clamp<int64_t>(int64_t(spread.reach) + at(random), -kFar, kFar));
           v.sy[i] = int32_t(std::clamp<int64_t>(int64_t(spread.reach) + at(random), -kFar, kFar));
           v.z[i] = -std::clamp(float(std::exp(logW(random))), spread.wLow, spread.wHigh);
@@ -107,7 +125,7 @@ TEST(DrawSetup, SimdBatchesSetUpAsThePlainOnes) {
             UseOnlySimdTarget(0);
             for (int32_t j = 0; j < count; ++j) {
               ASSERT_EQ(plainOk[j], simdOk[j]) << spread.name << " on " << SimdTargetName(target);
-              if (plainOk[j]) ExpectSame(plain[j], simd[j], spread.name);
+              if (plainOk[j]) ExpectSame(s, plain[j], simd[j], spread.name);
             }
             ASSERT_FALSE(HasFailure()) << spread.name << " cull " << cull << " on "
                                        << SimdTargetName(target);
