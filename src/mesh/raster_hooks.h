@@ -17,9 +17,10 @@ void RenderCoverage(TMeshRenderer& renderer, int32_t width, int32_t height,
 // Draws the renderer's frame with the plain forms: the vertex projection
 // and the vertices' normals and light levels one vertex at a time, the
 // set-up pass's rejections and the tiles' set-ups one triangle at a time,
-// the depth boxes sample by sample, the shading one sample at a time; for
-// comparison with the SIMD projection, lanes, batches, boxes and the runs
-// of Render.
+// the depth boxes sample by sample, the shading one sample at a time, the
+// pixels resolved with the factor read at run time; for comparison with
+// the SIMD projection, lanes, batches, boxes, the runs and the resolve
+// unrolled per factor of Render.
 void RenderPlainForms(TMeshRenderer& renderer, int32_t width, int32_t height,
                         const TMeshFrameOutputs& outputs);
 }  // namespace mesh

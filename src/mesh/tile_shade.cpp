@@ -341,12 +341,14 @@ void ShadeSamples(const FrameContext& frame, TileScratch& scratch, uint32_t binB
 
 // Every pixel of [px0, px1) x [py0, py1) from its N x N samples: the box
 // filter of their colours (empty samples count as the background), the
-// coverage, and the nearest sample's depth and ids.
+// coverage, and the nearest sample's depth and ids. kFactor is N where
+// known when compiled (its loops then unrolled), else 0: the frame's.
+template <int32_t kFactor>
 void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32_t binBegin,
                    int32_t px0, int32_t px1, int32_t py0, int32_t py1, int32_t ox, int32_t oy,
                    const TMeshFrameOutputs& out) {
   const FrameSetup& s = *frame.setup;
-  const int32_t n = s.factor;
+  const int32_t n = kFactor ? kFactor : s.factor;
   const uint32_t samples = uint32_t(n * n);
   const uint32_t shift = uint32_t(std::countr_zero(samples));  // samples is 4^k
   const bool nearestWanted = out.Depth || out.MeshId || out.FaceId;
@@ -440,7 +442,14 @@ void ShadeTile(const FrameContext& frame, int32_t tile, TileScratch& scratch,
     return;
   }
   if (out.Color) ShadeSamples(frame, scratch, binBegin, px0 * n, px1 * n, py0 * n, py1 * n, ox, oy);
-  ResolvePixels(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
+  // The plain form resolves with the factor read at run time.
+  const int32_t known = frame.plain ? 0 : n;
+  switch (known) {
+    case 1: return ResolvePixels<1>(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
+    case 2: return ResolvePixels<2>(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
+    case 4: return ResolvePixels<4>(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
+    default: return ResolvePixels<0>(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
+  }
 }
 
 }  // namespace world3d::mesh

@@ -370,9 +370,10 @@ TEST(MeshRaster, SameFramesForAnyThreadsAndTiles) {
 }
 
 // The fast forms (the set-up batches and the depth boxes on every SIMD
-// target this processor runs, the shading in runs along rows) against the
-// plain ones (triangle by triangle, sample by sample): every output, every
-// shading, with vertex colours, clipped pieces and supersampling.
+// target this processor runs, the shading in runs along rows, the pixels
+// resolved for their known factor) against the plain ones (triangle by
+// triangle, sample by sample): every output, every shading, with vertex
+// colours, clipped pieces and supersampling.
 TEST(MeshRaster, FastFormsDrawAsThePlainOnes) {
   const std::vector<int64_t> targets = mesh::SimdTargets();
   ASSERT_FALSE(targets.empty());
