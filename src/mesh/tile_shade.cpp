@@ -81,7 +81,11 @@ struct Shader {
       if (!SetupEntry(*frame, frame->scratch->bins[binBegin + position], own)) return false;
       setup = &own;
     }
-    slot = &frame->SlotOfTriangle(setup->triangle);
+    // Mostly the mesh of the triangle this shader had before.
+    if (!slot || setup->triangle < slot->firstTriangle ||
+        setup->triangle - slot->firstTriangle >= slot->mesh->TriangleCount()) {
+      slot = &frame->SlotOfTriangle(setup->triangle);
+    }
     local = setup->triangle - slot->firstTriangle;
     const TTriangleMesh& m = *slot->mesh;
     const uint32_t* idx = m.Indices().data() + 3 * std::size_t(local);
