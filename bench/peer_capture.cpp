@@ -165,7 +165,17 @@ void TimePeerOnFlight(benchmark::State& state, std::unique_ptr<Demo> demo, int32
   std::vector<PeerFrame> frames;
   for (int32_t tick = 0; tick < ticks; ++tick) {
     demo->Tick();
-    frames.push_back(CapturePeerFrame(*demo->World));
+    T3DWorld& world = *demo->World;
+    if (world.Order == DepthOrder && !world.Wireframe) {
+      // The depth order draws through the mesh renderer, which leaves the
+      // models' per-vertex results (screen and camera-space positions,
+      // light levels) as they were: a painter's-order render of the same
+      // tick makes them for the peer's copy of the frame.
+      world.Order = PainterOrder;
+      world.Render();
+      world.Order = DepthOrder;
+    }
+    frames.push_back(CapturePeerFrame(world));
   }
   const T3DWorld& world = *demo->World;
   const int32_t factor = world.SuperLevel() > 0 ? world.SuperFactor() : 1;

@@ -109,6 +109,10 @@ class TMeshRenderer {
   TMeshShading Shading = TMeshShading::Gouraud;
   TMeshLightModel LightModel = TMeshLightModel::Scale;
   bool CullBackFaces = true;
+  // Draw over what Color holds (it must be the frame's size already): a
+  // pixel with no sample covered keeps its colour, and each uncovered sample
+  // of a partly covered one counts as that colour in place of Background.
+  bool DrawOverColor = false;
   // Samples per pixel along each axis: 1, 2, 4, 8 or 16.
   int32_t Supersampling = 1;
   uint32_t Background = 0;  // RGB order (red in bits 16-23)

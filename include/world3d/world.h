@@ -93,9 +93,10 @@ struct TScreenPoint {
 //     taken at pixel centres (i + 0.5) and each edge shared by two faces
 //     covers a sample exactly once. Nothing nearer than Camera.Near is
 //     drawn (a face crossing that plane is cut there); Camera.Far does not
-//     clip. The picture lies over what Bitmap holds by each pixel's
-//     coverage; the enlarged frame (SuperBitmap) is not drawn. The picture
-//     is the same for any Threads. Wireframe draws every edge in either
+//     clip. The faces are drawn over what Bitmap holds (an uncovered sample
+//     of a partly covered pixel counts as the pixel's colour there); the
+//     enlarged frame (SuperBitmap) is not drawn. The picture is the same
+//     for any Threads. Wireframe draws every edge in either
 //     order.
 enum TDrawingOrder : uint8_t { PainterOrder = 0, DepthOrder = 1 };
 

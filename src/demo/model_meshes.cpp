@@ -35,9 +35,11 @@ void ModelMeshes::DrawOver(T3DWorld& AWorld, bool AFlat) {
   TakeWorldSettings(renderer_, AWorld,
                     AFlat ? TMeshShading::Flat
                           : AWorld.Phong ? TMeshShading::Phong : TMeshShading::Gouraud);
+  renderer_.DrawOverColor = true;
   try {
     if (!made_) MakeMeshes(AWorld);
-    renderer_.Render(AWorld.Bitmap.Width(), AWorld.Bitmap.Height(), outputs_.For(KeepSurface));
+    renderer_.Render(AWorld.Bitmap.Width(), AWorld.Bitmap.Height(),
+                     outputs_.For(AWorld.Bitmap, KeepSurface));
   } catch (const std::exception&) {
     outputs_.ClearSurface();
     ShowMessage("Exception in World Render Method");

@@ -2,8 +2,9 @@
 // (world3d/mesh_renderer.h): the models made into read-only meshes once,
 // at the first frame drawn so; each frame turns them by one transform (the
 // turn the models have taken since), takes the world's camera, light,
-// levels, supersampling and threads, and lays the picture over the world's
-// frame (the scrolled starfield) by each pixel's coverage.
+// levels, supersampling and threads, and draws over the world's frame (the
+// scrolled starfield: a partly covered pixel takes its colour for its
+// uncovered samples).
 //
 // The world keeps its models and turns them: wireframe and painter's
 // ordering still draw them through the world.

@@ -104,6 +104,7 @@ struct FrameSetup {
   TMeshShading shading = TMeshShading::Gouraud;
   bool lightness = false;  // TMeshLightModel::Lightness
   bool cullBackFaces = true;
+  bool overColor = false;  // TMeshRenderer::DrawOverColor
   uint32_t background = 0;
 };
 

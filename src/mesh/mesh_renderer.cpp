@@ -156,6 +156,11 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   }
   if (!(cam.Near > 0.0) || !std::isfinite(cam.Near)) Fail("Camera.Near must be finite and positive");
   if (TileSize < 1 || TileSize > 1024) Fail("TileSize must be 1 to 1024");
+  if (AOutputs.Color && DrawOverColor &&
+      (AOutputs.Color->Width() != AWidth || AOutputs.Color->Height() != AHeight)) {
+    Fail("DrawOverColor: Color is " + std::to_string(AOutputs.Color->Width()) + " x " +
+         std::to_string(AOutputs.Color->Height()) + ", not the frame's size");
+  }
 
   TMeshRendererImpl& im = *impl_;
   FrameSetup s;
@@ -186,6 +191,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   s.shading = Shading;
   s.lightness = LightModel == TMeshLightModel::Lightness;
   s.cullBackFaces = CullBackFaces;
+  s.overColor = DrawOverColor && AOutputs.Color != nullptr;
   s.background = Background & 0xFFFFFFu;
 
   // Per slot: camera-space maps.

@@ -127,6 +127,16 @@ int32_t PhongVectors(const SimdRun& run, uint32_t* out) {
   return int32_t(run.count / hn::Lanes(DI()) * hn::Lanes(DI()));
 }
 
+// The lightness model's first half: each sample's level as Channel makes it
+// (0..255, truncated), one colour for the whole triangle.
+int32_t PhongLevelVectors(const SimdRun& run, uint32_t* out) {
+  const hn::Rebind<uint32_t, DI> du;
+  Runs(run, out, [&](const VF b[3], uint32_t* to) {
+    hn::StoreU(hn::BitCast(du, Channel(Level(run, b))), du, to);
+  });
+  return int32_t(run.count / hn::Lanes(DI()) * hn::Lanes(DI()));
+}
+
 }  // namespace world3d::mesh::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -135,6 +145,7 @@ namespace world3d::mesh {
 
 HWY_EXPORT(GouraudVectors);
 HWY_EXPORT(PhongVectors);
+HWY_EXPORT(PhongLevelVectors);
 
 // The vectors return how many samples they shaded (whole vectors); the
 // rest are left to the caller's plain form.
@@ -144,6 +155,10 @@ int32_t ShadeGouraudSimd(const SimdRun& run, uint32_t* out) {
 
 int32_t ShadePhongSimd(const SimdRun& run, uint32_t* out) {
   return HWY_DYNAMIC_DISPATCH(PhongVectors)(run, out);
+}
+
+int32_t PhongLevelsSimd(const SimdRun& run, uint32_t* out) {
+  return HWY_DYNAMIC_DISPATCH(PhongLevelVectors)(run, out);
 }
 
 bool ShadeFitsSimd(const SimdRun& run) {

@@ -39,6 +39,10 @@ struct SimdRun {
 // vectors; returns how many (the rest are the caller's, in the plain form).
 int32_t ShadeGouraudSimd(const SimdRun& run, uint32_t* out);
 int32_t ShadePhongSimd(const SimdRun& run, uint32_t* out);
+// Phong's light levels of the run's first samples, each truncated to
+// 0..255 as a channel is (for the lightness model, whose colour of a level
+// is the caller's), as many as fill whole vectors; returns how many.
+int32_t PhongLevelsSimd(const SimdRun& run, uint32_t* out);
 
 // Whether the run's edge values stay below kSimdEdgeLimit (depth_rows.h) in
 // magnitude (at its ends).

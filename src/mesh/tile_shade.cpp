@@ -49,9 +49,11 @@ HueAndSaturation HueAndSaturationOf(const Rgb& c) {
   return {hsl.Hue, hsl.Saturation};
 }
 
-uint32_t LitByLightness(HueAndSaturation c, float level) {
-  return uint32_t(HSLToRGB({c.hue, uint8_t(Channel(level)), c.saturation})) & 0xFFFFFFu;
+uint32_t LitAtLevel(HueAndSaturation c, uint32_t level) {
+  return uint32_t(HSLToRGB({c.hue, uint8_t(level), c.saturation})) & 0xFFFFFFu;
 }
+
+uint32_t LitByLightness(HueAndSaturation c, float level) { return LitAtLevel(c, Channel(level)); }
 
 // Runs shorter than a vector are shaded in the plain form.
 constexpr int32_t kSimdRun = 4;
@@ -247,17 +249,26 @@ struct Shader {
 
   // The same run, whole triangles' Gouraud and Phong samples in SIMD where
   // their numbers allow, as many as fill whole vectors; the rest plain.
-  // (Phong in the lightness model is plain: a colour per sample's level.)
+  // Phong in the lightness model takes its levels from the vectors and
+  // turns each into a colour here (with colours per corner: plain).
   void Run(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) {
     const TMeshShading shading = frame->setup->shading;
+    const bool lightness = frame->setup->lightness;
     const bool vectorised = shading == TMeshShading::Gouraud ||
-                            (shading == TMeshShading::Phong && !frame->setup->lightness);
+                            (shading == TMeshShading::Phong && !(lightness && perCorner));
     if (vectorised && !setup->piece && count >= kSimdRun) {
       for (int i = 0; i < 3; ++i) vectors.e[i] = setup->Edge(i, sx0, sy);
       vectors.count = count;
       if (ShadeFitsSimd(vectors)) {
-        const int32_t done = shading == TMeshShading::Gouraud ? ShadeGouraudSimd(vectors, out)
-                                                              : ShadePhongSimd(vectors, out);
+        int32_t done = 0;
+        if (shading == TMeshShading::Gouraud) {
+          done = ShadeGouraudSimd(vectors, out);
+        } else if (lightness) {
+          done = PhongLevelsSimd(vectors, out);
+          for (int32_t i = 0; i < done; ++i) out[i] = LitAtLevel(hueAndSaturation, out[i]);
+        } else {
+          done = ShadePhongSimd(vectors, out);
+        }
         sx0 += done;
         count -= done;
         out += done;
@@ -275,13 +286,14 @@ uint8_t CoverageAlpha(uint32_t covered, uint32_t samples) {
   return uint8_t(q);
 }
 
-// A tile whose bin is empty: every pixel is the background, uncovered.
+// A tile whose bin is empty: every pixel is the background (or stays, drawn
+// over), uncovered.
 void FillEmptyTile(const FrameSetup& s, int32_t px0, int32_t px1, int32_t py0, int32_t py1,
                    const TMeshFrameOutputs& out) {
   const std::size_t count = std::size_t(px1 - px0);
   for (int32_t py = py0; py < py1; ++py) {
     const std::size_t at = std::size_t(py) * s.width + px0;
-    if (out.Color) {
+    if (out.Color && !s.overColor) {
       const uint8_t bgra[4] = {uint8_t(s.background), uint8_t(s.background >> 8),
                                uint8_t(s.background >> 16), 0};
       uint8_t* row = out.Color->ScanLine(py) + 4 * std::size_t(px0);
@@ -344,8 +356,9 @@ void ShadeSamples(const FrameContext& frame, TileScratch& scratch, uint32_t binB
 }
 
 // Every pixel of [px0, px1) x [py0, py1) from its N x N samples: the box
-// filter of their colours (empty samples count as the background), the
-// coverage, and the nearest sample's depth and ids. kFactor is N where
+// filter of their colours (empty samples count as the background, or as the
+// pixel's own colour when drawing over it; a pixel with none covered then
+// stays), the coverage, and the nearest sample's depth and ids. kFactor is N where
 // known when compiled (its loops then unrolled), else 0: the frame's.
 template <int32_t kFactor>
 void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32_t binBegin,
@@ -393,8 +406,15 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
         }
       }
       const std::size_t at = std::size_t(py) * s.width + px;
-      if (colorRow) {
+      if (colorRow && (covered > 0 || !s.overColor)) {
         uint8_t* p = colorRow + 4 * std::size_t(px);
+        if (s.overColor) {
+          // The background counted above stands in for the pixel's own.
+          const uint32_t empty = samples - covered;
+          sumR = sumR - empty * bgR + empty * p[2];
+          sumG = sumG - empty * bgG + empty * p[1];
+          sumB = sumB - empty * bgB + empty * p[0];
+        }
         p[0] = uint8_t(sumB >> shift);
         p[1] = uint8_t(sumG >> shift);
         p[2] = uint8_t(sumR >> shift);

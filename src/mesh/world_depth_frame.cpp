@@ -50,7 +50,9 @@ void WorldDepthFrame::Draw(T3DWorld& AWorld) {
       renderer_.AddMesh(TTriangleMesh::Make(std::move(data), AWorld.Threads), {}, int32_t(i));
     }
     TakeWorldSettings(renderer_, AWorld, ShadingOf(AWorld));
-    renderer_.Render(AWorld.Bitmap.Width(), AWorld.Bitmap.Height(), outputs_.For(keepSurface));
+    renderer_.DrawOverColor = true;
+    renderer_.Render(AWorld.Bitmap.Width(), AWorld.Bitmap.Height(),
+                     outputs_.For(AWorld.Bitmap, keepSurface));
   } catch (...) {
     renderer_.ClearMeshes();
     throw;

@@ -2,7 +2,8 @@
 // world's models made into meshes at each frame (a caller may change them
 // between frames) and drawn by the mesh renderer (world_meshes.h: the
 // world's camera, light and settings, lit as the world lights its faces),
-// the picture laid over the world's frame by coverage. A face the world
+// drawn over the world's frame (a partly covered pixel takes the frame's
+// colour for its uncovered samples). A face the world
 // draws flat keeps corners of its own, so it shows flat among smooth ones;
 // a world whose faces are all flat is drawn in flat shading. A face with a
 // corner missing or not finite is left out with the message its routine

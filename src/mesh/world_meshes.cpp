@@ -39,35 +39,18 @@ void TakeWorldSettings(TMeshRenderer& ARenderer, const T3DWorld& AWorld, TMeshSh
   ARenderer.Threads = AWorld.Threads;
 }
 
-void LayOver(TBitmap& AFrame, const TBitmap& APicture, const std::vector<uint8_t>& ACoverage) {
-  const int32_t width = AFrame.Width();
-  for (int32_t y = 0; y < AFrame.Height(); ++y) {
-    uint8_t* frame = AFrame.ScanLine(y);
-    const uint8_t* picture = APicture.ScanLine(y);
-    const uint8_t* coverage = ACoverage.data() + std::size_t(y) * std::size_t(width);
-    for (int32_t x = 0; x < width; ++x) {
-      const uint32_t covered = coverage[x];
-      if (covered == 0) continue;
-      for (int32_t c = 0; c < 3; ++c) {
-        const uint32_t behind = (frame[4 * x + c] * (255 - covered) + 127) / 255;
-        frame[4 * x + c] = uint8_t(std::min<uint32_t>(255, picture[4 * x + c] + behind));
-      }
-    }
-  }
-}
-
-TMeshFrameOutputs WorldFrameOutputs::For(bool AKeepSurface) {
-  TMeshFrameOutputs outputs{&picture_, nullptr, nullptr, nullptr, &coverage_};
+TMeshFrameOutputs WorldFrameOutputs::For(TBitmap& AFrame, bool AKeepSurface) {
+  TMeshFrameOutputs outputs{&AFrame};
   if (AKeepSurface) {
     outputs.Depth = &surface_.Depth;
     outputs.MeshId = &surface_.ModelIndex;
     outputs.FaceId = &faces_;
+    outputs.Alpha = &surface_.Alpha;
   }
   return outputs;
 }
 
-void WorldFrameOutputs::Finish(TBitmap& AFrame, bool AKeepSurface) {
-  LayOver(AFrame, picture_, coverage_);
+void WorldFrameOutputs::Finish(const TBitmap& AFrame, bool AKeepSurface) {
   if (!AKeepSurface) {
     ClearSurface();
     return;
@@ -76,7 +59,6 @@ void WorldFrameOutputs::Finish(TBitmap& AFrame, bool AKeepSurface) {
   surface_.Width = AFrame.Width();
   surface_.Height = AFrame.Height();
   surface_.FaceIndex.assign(faces_.begin(), faces_.end());
-  surface_.Alpha = coverage_;
 }
 
 void WorldFrameOutputs::ClearSurface() {

@@ -1,6 +1,5 @@
 // The demo world's scene in the mesh renderer's terms: its camera, light
-// and settings on a TMeshRenderer, and the renderer's picture laid over the
-// world's frame.
+// and settings on a TMeshRenderer, drawing over the world's frame.
 //
 // The demo's world has +Y down and +Z away from the viewer; a mesh is Y up
 // with the camera looking down its -Z (model_to_mesh.h turns the models
@@ -40,29 +39,23 @@ std::array<double, 3> MeshLightOf(const TVector& ALightPos);
 // AShading.
 void TakeWorldSettings(TMeshRenderer& ARenderer, const T3DWorld& AWorld, TMeshShading AShading);
 
-// Lays APicture (drawn over black) over AFrame: where ACoverage is 255 the
-// picture, where 0 the frame, else the picture plus the frame's share not
-// covered, rounded to nearest, at most 255.
-void LayOver(TBitmap& AFrame, const TBitmap& APicture, const std::vector<uint8_t>& ACoverage);
-
-// What a world's frame drawn by the mesh renderer goes into: the picture
-// over black and its coverage, laid over the world's frame, and, when
+// What a world's frame drawn by the mesh renderer goes into: the world's
+// frame itself (the renderer drawing over it: DrawOverColor) and, when
 // asked, what each pixel shows (mesh ids as model numbers, face numbers as
 // the models' faces), kept from frame to frame.
 class WorldFrameOutputs {
  public:
-  // The renderer's outputs for one frame; the surface's only with AKeepSurface.
-  TMeshFrameOutputs For(bool AKeepSurface);
-  // After the renderer drew into For's outputs: the picture laid over
-  // AFrame, and the surface filled with AKeepSurface (else emptied).
-  void Finish(TBitmap& AFrame, bool AKeepSurface);
+  // The renderer's outputs for one frame over AFrame; the surface's only
+  // with AKeepSurface.
+  TMeshFrameOutputs For(TBitmap& AFrame, bool AKeepSurface);
+  // After the renderer drew into For's outputs: the surface filled with
+  // AKeepSurface (else emptied).
+  void Finish(const TBitmap& AFrame, bool AKeepSurface);
   // Empties the surface (a frame drawn otherwise, or not drawn).
   void ClearSurface();
   const TSurface& Surface() const { return surface_; }
 
  private:
-  TBitmap picture_;                // the meshes over black
-  std::vector<uint8_t> coverage_;  // per pixel, 0..255
   std::vector<int64_t> faces_;
   TSurface surface_;
 };

@@ -346,6 +346,59 @@ void AddMixedScene(TMeshRenderer& r, TMeshShading shading, int32_t supersampling
   r.LightModel = model;
 }
 
+// A 200 x 150 frame whose pixel (x, y) is colour(x, y).
+template <class Colour>
+TBitmap FilledFrame(Colour&& colour) {
+  TBitmap frame;
+  frame.SetSize(200, 150);
+  for (int32_t y = 0; y < 150; ++y) {
+    for (int32_t x = 0; x < 200; ++x) frame.SetPixelValue(x, y, colour(x, y));
+  }
+  return frame;
+}
+
+// Drawn over a frame: over one colour, exactly the frame drawn with that
+// colour as Background (an uncovered sample counts as the pixel's colour);
+// over a pattern, every pixel with no sample covered keeps its own.
+TEST(MeshRaster, DrawingOverTheColourOutputKeepsWhatIsUncovered) {
+  for (int32_t n : {1, 2, 4}) {
+    TMeshRenderer r;
+    AddMixedScene(r, TMeshShading::Gouraud, n);
+    r.Background = 0x3060A0;
+    const Frame overBackground = Draw(r, 200, 150);
+    r.DrawOverColor = true;
+    TBitmap frame = FilledFrame([](int32_t, int32_t) { return 0x3060A0u; });
+    std::vector<uint8_t> alpha;
+    r.Render(200, 150, TMeshFrameOutputs{&frame, nullptr, nullptr, nullptr, &alpha});
+    EXPECT_EQ(alpha, overBackground.alpha) << n;
+    for (int32_t y = 0; y < 150; ++y) {
+      for (int32_t x = 0; x < 200; ++x) {
+        ASSERT_EQ(frame.Pixel(x, y), overBackground.color.Pixel(x, y)) << x << "," << y << " " << n;
+      }
+    }
+    auto pattern = [](int32_t x, int32_t y) { return uint32_t(x * 977 + y * 131); };
+    TBitmap drawn = FilledFrame(pattern);
+    r.Render(200, 150, TMeshFrameOutputs{&drawn});
+    int64_t kept = 0;
+    for (int32_t y = 0; y < 150; ++y) {
+      for (int32_t x = 0; x < 200; ++x) {
+        if (alpha[std::size_t(y) * 200 + x] != 0) continue;
+        ++kept;
+        ASSERT_EQ(drawn.Pixel(x, y), pattern(x, y)) << x << "," << y << " " << n;
+      }
+    }
+    EXPECT_GT(kept, 1000);
+  }
+  // A frame of another size is refused, untouched.
+  TMeshRenderer r;
+  AddMixedScene(r);
+  r.DrawOverColor = true;
+  TBitmap small;
+  small.SetSize(20, 10);
+  EXPECT_THROW(r.Render(200, 150, TMeshFrameOutputs{&small}), std::invalid_argument);
+  EXPECT_EQ(small.Width(), 20);
+}
+
 TEST(MeshRaster, SameFramesForAnyThreadsAndTiles) {
   for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
     for (int32_t n : {1, 2, 4}) {
