@@ -265,7 +265,15 @@ struct Shader {
           done = ShadeGouraudSimd(vectors, out);
         } else if (lightness) {
           done = PhongLevelsSimd(vectors, out);
-          for (int32_t i = 0; i < done; ++i) out[i] = LitAtLevel(hueAndSaturation, out[i]);
+          // Neighbouring samples mostly share a level: its colour is kept.
+          uint32_t level = 256, lit = 0;
+          for (int32_t i = 0; i < done; ++i) {
+            if (out[i] != level) {
+              level = out[i];
+              lit = LitAtLevel(hueAndSaturation, level);
+            }
+            out[i] = lit;
+          }
         } else {
           done = ShadePhongSimd(vectors, out);
         }
