@@ -42,7 +42,6 @@ inline ML Inside(const VL x[3], const VL y[3], VL sx, VL sy) {
 
 void BinBatchLanes(const FrameSetup& s, BinBatch& batch) {
   const DL d;
-  const hn::Rebind<int32_t, DL> d32;
   const int32_t lanes = int32_t(hn::Lanes(d));
   // Lanes past the batch's triangles: zero corners, no area.
   const int32_t used = (batch.count + lanes - 1) / lanes * lanes;
@@ -50,17 +49,12 @@ void BinBatchLanes(const FrameSetup& s, BinBatch& batch) {
     for (int i = 0; i < 3; ++i) batch.x[i][j] = batch.y[i][j] = 0;
   }
   const VL zero = hn::Zero(d), one = hn::Set(d, 1), five = hn::Set(d, 5);
+  const int32_t* const xs[3] = {batch.x[0], batch.x[1], batch.x[2]};
+  const int32_t* const ys[3] = {batch.y[0], batch.y[1], batch.y[2]};
   for (int32_t j = 0; j < used; j += lanes) {
     VL x[3], y[3];
-    for (int i = 0; i < 3; ++i) {
-      x[i] = hn::PromoteTo(d, hn::LoadU(d32, batch.x[i] + j));
-      y[i] = hn::PromoteTo(d, hn::LoadU(d32, batch.y[i] + j));
-    }
-    const VL area2 = Area2(x, y);
-    const ML front = hn::Lt(area2, zero);
-    ML keep = s.cullBackFaces ? front : hn::Not(hn::Eq(area2, zero));
-    SetupOrder(front, x);
-    SetupOrder(front, y);
+    ML front, keep;
+    LoadSetupCorners(s, xs, ys, j, x, y, front, keep);
     VL bx0, by0, bx1, by1;
     SampleBox(s, x, y, bx0, by0, bx1, by1);
     keep = hn::And(keep, hn::Not(hn::Or(hn::Gt(bx0, bx1), hn::Gt(by0, by1))));

@@ -51,7 +51,6 @@ void FlatLevels(const FrameSetup& s, DrawLanes& b) {
 void DrawLaneSetups(const FrameSetup& s, DrawLanes& lanesIn) {
   DrawLanes& b = lanesIn;
   const SetupTag d;
-  const hn::Rebind<int32_t, SetupTag> d32;
   const hn::Rebind<float, SetupTag> df;
   const hn::Rebind<double, SetupTag> dd;
   const int32_t lanes = int32_t(hn::Lanes(d));
@@ -64,22 +63,17 @@ void DrawLaneSetups(const FrameSetup& s, DrawLanes& lanesIn) {
     }
   }
   const SetupVec zero = hn::Zero(d), half = hn::Set(d, kSub / 2);
+  const int32_t* const xs[3] = {b.x[0], b.x[1], b.x[2]};
+  const int32_t* const ys[3] = {b.y[0], b.y[1], b.y[2]};
   const auto one = hn::Set(dd, 1.0);
   const auto floatMax = hn::Set(dd, double(std::numeric_limits<float>::max()));
   const auto infinity = hn::Set(df, std::numeric_limits<float>::infinity());
   for (int32_t j = 0; j < used; j += lanes) {
     SetupVec x[3], y[3];
+    SetupMask front, keep;
+    const SetupVec area2 = LoadSetupCorners(s, xs, ys, j, x, y, front, keep);
     hn::Vec<decltype(dd)> w[3];
-    for (int i = 0; i < 3; ++i) {
-      x[i] = hn::PromoteTo(d, hn::LoadU(d32, b.x[i] + j));
-      y[i] = hn::PromoteTo(d, hn::LoadU(d32, b.y[i] + j));
-      w[i] = hn::PromoteTo(dd, hn::LoadU(df, b.w[i] + j));
-    }
-    const SetupVec area2 = Area2(x, y);
-    const SetupMask front = hn::Lt(area2, zero);
-    SetupMask keep = s.cullBackFaces ? front : hn::Not(hn::Eq(area2, zero));
-    SetupOrder(front, x);
-    SetupOrder(front, y);
+    for (int i = 0; i < 3; ++i) w[i] = hn::PromoteTo(dd, hn::LoadU(df, b.w[i] + j));
     const auto w1 = hn::IfThenElse(hn::RebindMask(dd, front), w[2], w[1]);
     w[2] = hn::IfThenElse(hn::RebindMask(dd, front), w[1], w[2]);
     w[1] = w1;

@@ -46,6 +46,27 @@ inline void SetupOrder(hn::Mask<SetupTag> front, SetupVec v[3]) {
   v[1] = v1;
 }
 
+// The lanes from column j of a batch's corner-major corners, put in set-up
+// order; `front` holds the front faces and `keep` the triangles set up
+// (front faces, or every one with area when back faces are drawn).
+// Returns twice their signed areas.
+inline SetupVec LoadSetupCorners(const FrameSetup& s, const int32_t* const xs[3],
+                                 const int32_t* const ys[3], int32_t j, SetupVec x[3],
+                                 SetupVec y[3], SetupMask& front, SetupMask& keep) {
+  const SetupTag d;
+  const hn::Rebind<int32_t, SetupTag> d32;
+  for (int i = 0; i < 3; ++i) {
+    x[i] = hn::PromoteTo(d, hn::LoadU(d32, xs[i] + j));
+    y[i] = hn::PromoteTo(d, hn::LoadU(d32, ys[i] + j));
+  }
+  const SetupVec area2 = Area2(x, y);
+  front = hn::Lt(area2, hn::Zero(d));
+  keep = s.cullBackFaces ? front : hn::Not(hn::Eq(area2, hn::Zero(d)));
+  SetupOrder(front, x);
+  SetupOrder(front, y);
+  return area2;
+}
+
 // The sample box of the corners within the frame, inclusive:
 // floor((min - 128 + 255) / 256) to floor((max - 128) / 256), each floor
 // an arithmetic shift; empty where x0 > x1 or y0 > y1.
