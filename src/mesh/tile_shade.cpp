@@ -383,6 +383,15 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
     uint8_t* colorRow = out.Color ? out.Color->ScanLine(py) : nullptr;
     const std::size_t firstRow = std::size_t(py * n - oy) * s.tile;
     for (int32_t px = px0; px < px1; ++px) {
+      // What an empty sample counts as: the background, or the pixel's own
+      // colour when drawing over it.
+      uint32_t emptyR = bgR, emptyG = bgG, emptyB = bgB;
+      if (colorRow && s.overColor) {
+        const uint8_t* own = colorRow + 4 * std::size_t(px);
+        emptyR = own[2];
+        emptyG = own[1];
+        emptyB = own[0];
+      }
       uint32_t sumR = 0, sumG = 0, sumB = 0, covered = 0;
       float nearest = -std::numeric_limits<float>::infinity();
       uint32_t nearestEntry = kNoEntry;
@@ -393,9 +402,9 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
         for (int32_t i = 0; i < n; ++i) {
           const uint32_t e = entries[i];
           if (e == kNoEntry) {
-            sumR += bgR;
-            sumG += bgG;
-            sumB += bgB;
+            sumR += emptyR;
+            sumG += emptyG;
+            sumB += emptyB;
             continue;
           }
           ++covered;
@@ -416,13 +425,6 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
       const std::size_t at = std::size_t(py) * s.width + px;
       if (colorRow && (covered > 0 || !s.overColor)) {
         uint8_t* p = colorRow + 4 * std::size_t(px);
-        if (s.overColor) {
-          // The background counted above stands in for the pixel's own.
-          const uint32_t empty = samples - covered;
-          sumR = sumR - empty * bgR + empty * p[2];
-          sumG = sumG - empty * bgG + empty * p[1];
-          sumB = sumB - empty * bgB + empty * p[0];
-        }
         p[0] = uint8_t(sumB >> shift);
         p[1] = uint8_t(sumG >> shift);
         p[2] = uint8_t(sumR >> shift);
