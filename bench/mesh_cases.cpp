@@ -1,4 +1,4 @@
-// The mesh renderer (TMeshRenderer, src/mesh) on the benchmark's spheres:
+// The mesh renderer (TMeshRenderer, src/engine/mesh) on the benchmark's spheres:
 //
 //   mesh_frame/<mode>/ss<k>             one frame of the 100,000-face sphere
 //       at 1920 x 1080, keys 0 to 2 (factor 1, 2, 4), on all hardware

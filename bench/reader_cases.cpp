@@ -21,8 +21,8 @@
 #include <string>
 
 #include "cases.h"
-#include "load_checks/load_budget.h"
-#include "readers/mesh_reader.h"
+#include "engine/load_checks/load_budget.h"
+#include "engine/readers/mesh_reader.h"
 #include "sphere_files.h"
 
 namespace world3d::bench {

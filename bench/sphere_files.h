@@ -13,13 +13,13 @@
 //   vertices:  segments * (stacks - 1) + 2
 //   triangles: segments * (2 * stacks - 2)
 //
-// Not here: loading them (src/io) or timing anything.
+// Not here: loading them (src/engine/import) or timing anything.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "io/imported_mesh.h"
+#include "engine/import/imported_mesh.h"
 
 namespace world3d::bench {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "render/canvas.h"
+#include "exact/render/canvas.h"
 
 using namespace world3d;
 using namespace world3d::fuzz;

@@ -16,7 +16,7 @@
 #include <span>
 #include <string>
 
-#include "readers/mesh_reader.h"
+#include "engine/readers/mesh_reader.h"
 
 namespace world3d::fuzz {
 

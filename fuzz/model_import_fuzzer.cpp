@@ -16,8 +16,8 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "io/mesh_models.h"
-#include "io/scene_meshes.h"
+#include "bridge/mesh_models.h"
+#include "engine/import/scene_meshes.h"
 #include "world3d/message.h"
 
 using namespace world3d;

@@ -1,7 +1,7 @@
 // TMeshRenderer: the drawing path for meshes of millions of small triangles
 // (TTriangleMesh), beside and independent of T3DWorld's path for the demo's
 // models. A tile-binned, fixed-point, depth-tested rasteriser on all cores;
-// the map of its parts is in src/mesh/mesh_raster.h.
+// the map of its parts is in src/engine/mesh/mesh_raster.h.
 //
 // Conventions (GL's): the camera looks down its -Z axis, +Y up, +X right.
 // A world point P is at C = Rotation * (P - Position) in camera space; it
@@ -16,12 +16,10 @@
 // Light: a point light at LightPosition (world). A surface point's light
 // level is, in float, min(255, Ambient + Diffuse * max(0, N . L)) with N the
 // unit normal and L the unit vector to the light: the demo's model
-// (src/render/flat_face.cpp: Trunc(Diffuse * d) + Ambient, limited to 255)
+// (src/exact/render/flat_face.cpp: Trunc(Diffuse * d) + Ambient, limited to 255)
 // without the truncation. A colour channel c (0..255) is drawn as
-// floor(c * level / 255); with TMeshLightModel::Lightness, as the demo
-// lights its faces, the level (truncated) becomes the colour's HSL
-// lightness, its hue and saturation kept (color.h: 128 shows the colour at
-// its fullest, 255 white). Flat: the face normal, L from the face's
+// floor(c * level / 255), unless the caller gives a TMeshLevelColoring of
+// its own (the level, truncated, handed to it). Flat: the face normal, L from the face's
 // centroid, once per triangle; Gouraud: the level at each vertex (vertex
 // normals), interpolated perspective-correct; Phong: normal and position
 // interpolated perspective-correct and the level computed per sample.
@@ -44,10 +42,20 @@
 namespace world3d {
 
 enum class TMeshShading : uint8_t { Flat, Gouraud, Phong };
-// How a light level colours a surface (see the banner): Scale multiplies
-// the colour by level / 255, Lightness makes the level its HSL lightness.
-// Gouraud interpolates the lit colours of the corners in either model.
-enum class TMeshLightModel : uint8_t { Scale, Lightness };
+// A caller's own way for a light level to colour a surface, in place of
+// the default (each channel times level / 255). Gouraud interpolates the
+// lit colours of the corners either way. Called from every drawing thread
+// at once, so both functions must be pure; they are called once per
+// triangle (flat), per corner (Gouraud) or per sample (Phong).
+class TMeshLevelColoring {
+ public:
+  virtual ~TMeshLevelColoring() = default;
+  // What Lit needs of a colour (RGB order), made once per colour and run.
+  virtual uint32_t KeyOf(uint32_t AColor) const = 0;
+  // The colour (RGB order) of a surface of key AKey at the level ALevel
+  // (0 to 255).
+  virtual uint32_t Lit(uint32_t AKey, uint32_t ALevel) const = 0;
+};
 
 // An affine map, row-major 3 x 4: world = M[0..2][0..2] * p + M[.][3].
 struct TMeshTransform {
@@ -76,7 +84,7 @@ struct TMeshFrameOutputs {
 
 struct TMeshRendererImpl;
 class TMeshRenderer;
-namespace mesh {  // the project's test hooks (src/mesh/raster_hooks.h)
+namespace mesh {  // the project's test hooks (src/engine/mesh/raster_hooks.h)
 void RenderCoverage(TMeshRenderer&, int32_t, int32_t, std::vector<uint16_t>&);
 void RenderPlainForms(TMeshRenderer&, int32_t, int32_t, const TMeshFrameOutputs&);
 }
@@ -107,7 +115,8 @@ class TMeshRenderer {
   uint8_t Ambient = 40;
   uint8_t Diffuse = 215;
   TMeshShading Shading = TMeshShading::Gouraud;
-  TMeshLightModel LightModel = TMeshLightModel::Scale;
+  // Null: the default (the colour scaled by the level).
+  std::shared_ptr<const TMeshLevelColoring> LevelColoring;
   bool CullBackFaces = true;
   // Draw over what Color holds (it must be the frame's size already): a
   // pixel with no sample covered keeps its colour, and each uncovered sample

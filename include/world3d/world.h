@@ -40,7 +40,7 @@
 namespace world3d {
 
 class FramePipeline;
-class WorldDepthFrame;
+class DepthOrderDrawer;
 
 // One pointer per row of a 32-bit frame, row 0 (the top) first.
 using TScanlines = std::vector<uint8_t*>;
@@ -255,8 +255,8 @@ class T3DWorld {
   // The frame pipeline: the supersampling state, the enlarged frame and
   // everything that draws a frame in painter's order or wireframe.
   std::unique_ptr<FramePipeline> pipeline_;
-  // The depth order's frame, drawn by the mesh renderer.
-  std::unique_ptr<WorldDepthFrame> depthFrame_;
+  // The depth order's drawer, made at the first depth-ordered frame.
+  std::unique_ptr<DepthOrderDrawer> depthOrder_;
 };
 
 }  // namespace world3d

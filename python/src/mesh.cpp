@@ -5,10 +5,10 @@
 #include <numeric>
 #include <utility>
 
-#include "io/imported_mesh.h"
-#include "load_checks/load_budget.h"
-#include "io/mesh_models.h"
-#include "io/model_file.h"
+#include "engine/import/imported_mesh.h"
+#include "engine/load_checks/load_budget.h"
+#include "bridge/mesh_models.h"
+#include "bridge/model_file.h"
 #include "message_capture.h"
 #include "world3d/builders.h"
 #include "world3d/color.h"

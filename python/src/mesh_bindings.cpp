@@ -18,7 +18,7 @@
 
 #include "camera_pose.h"
 #include "mesh.h"
-#include "mesh/model_to_mesh.h"
+#include "bridge/model_to_mesh.h"
 #include "mesh_views.h"
 #include "output_buffers.h"
 #include "parallel/thread_count.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "io/scene_meshes.h"
+#include "engine/import/scene_meshes.h"
 #include "mesh.h"
 #include "mesh_bindings.h"
 #include "message_capture.h"

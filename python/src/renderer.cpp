@@ -9,9 +9,9 @@
 #include <stdexcept>
 
 #include "coverage_alpha.h"
-#include "load_checks/load_budget.h"
-#include "mesh/model_to_mesh.h"
-#include "mesh/world_meshes.h"
+#include "engine/load_checks/load_budget.h"
+#include "bridge/model_to_mesh.h"
+#include "bridge/world_meshes.h"
 #include "message_capture.h"
 #include "program_common/frame_size.h"
 #include "program_common/model_scene.h"

@@ -6,7 +6,7 @@
 //   --distance F        the camera F times the distance that frames the
 //                       model (0.1..100); default 1
 //
-// Parsing only: loading the file is src/io's job.
+// Parsing only: loading the file is src/engine/import's job.
 #pragma once
 
 #include <string>

@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "mesh/model_to_mesh.h"
-#include "mesh/world_meshes.h"
+#include "bridge/model_to_mesh.h"
+#include "bridge/world_meshes.h"
 #include "program_common/model_scene.h"
 #include "world3d/message.h"
 

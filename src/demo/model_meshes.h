@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "mesh/world_meshes.h"
+#include "bridge/world_meshes.h"
 #include "world3d/mesh_renderer.h"
 #include "world3d/world.h"
 

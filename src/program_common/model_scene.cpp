@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "geometry/pooled_derivations.h"
+#include "exact/geometry/pooled_derivations.h"
 
 namespace world3d {
 

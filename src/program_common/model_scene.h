@@ -3,7 +3,7 @@
 // vertical, with the camera placed to frame them from a chosen direction and
 // the light over the viewer's shoulder.
 //
-// Not here: reading the file (src/io) or the starfield and input, which
+// Not here: reading the file (src/engine/import) or the starfield and input, which
 // the demo keeps as they are for the built-in scene.
 #pragma once
 
@@ -45,7 +45,7 @@ void BuildModelScene(T3DWorld& AWorld, std::vector<std::unique_ptr<T3DModel>> AM
 void AnimateModelScene(T3DWorld& AWorld, WorkerPool* APool = nullptr);
 
 // The turn ATurns frames of AnimateModelScene give, as the mesh renderer's
-// transform of a model's mesh (mesh coordinates, src/mesh/world_meshes.h): the same
+// transform of a model's mesh (mesh coordinates, src/bridge/world_meshes.h): the same
 // angle in one rotation, where the models turned step by step.
 TMeshTransform ModelSceneTurn(int64_t ATurns);
 

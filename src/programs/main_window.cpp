@@ -25,7 +25,7 @@
 #include "demo/demo.h"
 #include "program_common/frame_size.h"
 #include "program_common/message_once.h"
-#include "io/load_watchdog.h"
+#include "bridge/model_file.h"
 #include "sdl/sdl_event_loop.h"
 #include "sdl/sdl_help_text.h"
 #include "sdl/sdl_window.h"

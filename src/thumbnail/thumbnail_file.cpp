@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "io/load_watchdog.h"
+#include "engine/import/load_watchdog.h"
 #include "output/png_writer.h"
-#include "load_checks/load_budget.h"
-#include "readers/mesh_reader.h"
+#include "engine/load_checks/load_budget.h"
+#include "engine/readers/mesh_reader.h"
 #include "thumbnail/file_uri.h"
 
 namespace world3d {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "io/scene_meshes.h"
+#include "engine/import/scene_meshes.h"
 #include "thumbnail/thumbnail_picture.h"
 
 namespace world3d {

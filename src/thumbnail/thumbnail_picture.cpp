@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "mesh/model_to_mesh.h"
-#include "mesh/world_meshes.h"
+#include "bridge/model_to_mesh.h"
+#include "bridge/world_meshes.h"
 #include "output/straight_alpha.h"
 #include "thumbnail/tight_framing.h"
 #include "world3d/mesh_renderer.h"

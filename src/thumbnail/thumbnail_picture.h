@@ -13,7 +13,7 @@
 #include <string>
 
 #include "program_common/model_scene.h"
-#include "io/mesh_models.h"
+#include "bridge/mesh_models.h"
 #include "world3d/bitmap.h"
 #include "world3d/triangle_mesh.h"
 

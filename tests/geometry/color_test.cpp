@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "geometry/byte_extremes.h"
+#include "exact/geometry/byte_extremes.h"
 
 namespace world3d {
 namespace {

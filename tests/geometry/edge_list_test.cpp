@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "demo/demo_scene.h"
-#include "geometry/edge_list.h"
+#include "exact/geometry/edge_list.h"
 #include "parallel/worker_pool.h"
 #include "world3d/builders.h"
 #include "world3d/world.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/message_capture.h"
+#include "exact/geometry/message_capture.h"
 #include "support/message_recorder.h"
 
 namespace world3d {

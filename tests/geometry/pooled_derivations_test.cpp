@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "builders/model_checks.h"
-#include "geometry/pooled_derivations.h"
+#include "exact/geometry/pooled_derivations.h"
 #include "parallel/worker_pool.h"
 #include "support/message_recorder.h"
 #include "world3d/builders.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "builders/model_checks.h"
-#include "io/mesh_models.h"
+#include "bridge/mesh_models.h"
 #include "support/message_recorder.h"
 
 namespace world3d::testing {

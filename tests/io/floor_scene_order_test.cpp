@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "demo/demo.h"
-#include "io/model_file.h"
+#include "bridge/model_file.h"
 #include "support/floor_scene.h"
 #include "support/message_recorder.h"
 #include "support/scratch_folder.h"

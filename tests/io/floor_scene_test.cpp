@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "io/model_file.h"
+#include "bridge/model_file.h"
 #include "support/scratch_folder.h"
 
 namespace world3d {

@@ -1,7 +1,7 @@
 // The watch over a model load: past its time or its memory it ends the
 // program with status 1 and one line naming the file; ended in time, it
 // lets the program go on.
-#include "io/load_watchdog.h"
+#include "engine/import/load_watchdog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Assimp's importer with the same faces, corner by corner, at float
 // precision and turned to +Y up, +Z towards the viewer; models that cannot
 // be written and paths that cannot be written leave no file.
-#include "io/mesh_export.h"
+#include "output/mesh_export.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "demo/demo_scene.h"
-#include "io/model_file.h"
+#include "bridge/model_file.h"
 #include "support/scratch_folder.h"
 
 namespace world3d {

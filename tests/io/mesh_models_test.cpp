@@ -1,7 +1,7 @@
 // Imported meshes turned into models: which faces stay whole and which are
 // cut, the colours, the centring and scale, and a table of broken meshes
 // refused with their reasons. No model operation may report a message.
-#include "io/mesh_models.h"
+#include "bridge/mesh_models.h"
 
 #include <gtest/gtest.h>
 

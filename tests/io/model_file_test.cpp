@@ -3,7 +3,7 @@
 // with vertex colours, OFF, glTF 2 with two nodes placing one mesh, and GLB,
 // 3MF and Collada written by the importer's own exporter from the OBJ. Then
 // a table of files that must be refused, each with its reason.
-#include "io/model_file.h"
+#include "bridge/model_file.h"
 
 #include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
@@ -25,7 +25,7 @@
 
 #include "builders/model_checks.h"
 #include "io/sample_mesh_files.h"
-#include "io/scene_meshes.h"
+#include "engine/import/scene_meshes.h"
 #include "support/message_recorder.h"
 #include "world3d/color.h"
 

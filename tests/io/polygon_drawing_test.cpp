@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "io/model_file.h"
+#include "bridge/model_file.h"
 #include "support/message_recorder.h"
 #include "support/scratch_folder.h"
 #include "world3d/world.h"

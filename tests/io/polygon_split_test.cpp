@@ -3,7 +3,7 @@
 // polygon exactly once, and broken input (repeated or collinear corners,
 // no area, crossing edges, huge combs) ends without a fault in faces that
 // name only the polygon's own corners.
-#include "load_checks/polygon_split.h"
+#include "engine/load_checks/polygon_split.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "io/build_on_threads.h"
-#include "io/model_file.h"
+#include "bridge/model_file.h"
 #include "io/sample_mesh_files.h"
 #include "io/sample_meshes.h"
 #include "support/scratch_folder.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "load_checks/load_budget.h"
+#include "engine/load_checks/load_budget.h"
 
 namespace world3d::testing {
 

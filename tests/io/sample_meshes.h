@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "io/imported_mesh.h"
+#include "engine/import/imported_mesh.h"
 
 namespace world3d::testing {
 

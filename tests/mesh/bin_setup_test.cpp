@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <random>
 
-#include "mesh/bin_setup.h"
-#include "mesh/depth_rows.h"
-#include "mesh/mesh_raster.h"
+#include "engine/mesh/bin_setup.h"
+#include "engine/mesh/depth_rows.h"
+#include "engine/mesh/mesh_raster.h"
 
 namespace world3d {
 namespace {

@@ -12,9 +12,9 @@
 #include <numeric>
 #include <random>
 
-#include "mesh/depth_rows.h"
-#include "mesh/draw_setup.h"
-#include "mesh/mesh_raster.h"
+#include "engine/mesh/depth_rows.h"
+#include "engine/mesh/draw_setup.h"
+#include "engine/mesh/mesh_raster.h"
 
 namespace world3d {
 namespace {

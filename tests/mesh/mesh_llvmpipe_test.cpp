@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "mesh/model_to_mesh.h"
+#include "bridge/model_to_mesh.h"
 #include "mesh_shapes.h"
 #include "support/gl_reference.h"
 #include "world3d/builders.h"

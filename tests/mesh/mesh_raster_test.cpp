@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
-#include "mesh/depth_rows.h"
-#include "mesh/model_to_mesh.h"
-#include "mesh/raster_hooks.h"
+#include "bridge/lightness_coloring.h"
+#include "bridge/model_to_mesh.h"
+#include "engine/mesh/depth_rows.h"
+#include "engine/mesh/raster_hooks.h"
 #include "mesh_shapes.h"
 #include "world3d/builders.h"
 #include "world3d/color.h"
@@ -197,7 +200,7 @@ TEST(MeshRaster, FlatLightAndColours) {
   }
   // The lightness model: the level is the colour's HSL lightness, in
   // every shading (ambient only: one level over the whole square).
-  r.LightModel = TMeshLightModel::Lightness;
+  r.LevelColoring = LightnessColoring();
   THSL hsl;
   RGBToHSL(0xC08040, hsl);
   hsl.Lightness = 51;
@@ -339,11 +342,11 @@ void AddMixedScene(TMeshRenderer& r) {
 }
 
 void AddMixedScene(TMeshRenderer& r, TMeshShading shading, int32_t supersampling,
-                   TMeshLightModel model = TMeshLightModel::Scale) {
+                   std::shared_ptr<const TMeshLevelColoring> coloring = nullptr) {
   AddMixedScene(r);
   r.Shading = shading;
   r.Supersampling = supersampling;
-  r.LightModel = model;
+  r.LevelColoring = std::move(coloring);
 }
 
 // A 200 x 150 frame whose pixel (x, y) is colour(x, y).
@@ -430,18 +433,18 @@ TEST(MeshRaster, SameFramesForAnyThreadsAndTiles) {
 TEST(MeshRaster, FastFormsDrawAsThePlainOnes) {
   const std::vector<int64_t> targets = mesh::SimdTargets();
   ASSERT_FALSE(targets.empty());
-  for (TMeshLightModel model : {TMeshLightModel::Scale, TMeshLightModel::Lightness}) {
+  for (const auto& coloring : {std::shared_ptr<const TMeshLevelColoring>(), LightnessColoring()}) {
     for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
       for (int32_t n : {1, 2, 4}) {
         TMeshRenderer r;
-        AddMixedScene(r, shading, n, model);
+        AddMixedScene(r, shading, n, coloring);
         Frame plain;
         mesh::RenderPlainForms(r, 200, 150, plain.Outputs());
         for (int64_t target : targets) {
           mesh::UseOnlySimdTarget(target);
           const bool same = Draw(r, 200, 150) == plain;
           mesh::UseOnlySimdTarget(0);
-          ASSERT_TRUE(same) << int(model) << " " << int(shading) << " ss " << n << " on "
+          ASSERT_TRUE(same) << (coloring ? "lightness " : "scale ") << int(shading) << " ss " << n << " on "
                             << mesh::SimdTargetName(target);
         }
       }

@@ -1,4 +1,4 @@
-#include "mesh/model_to_mesh.h"
+#include "bridge/model_to_mesh.h"
 
 #include <gtest/gtest.h>
 

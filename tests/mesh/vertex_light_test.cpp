@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "mesh/depth_rows.h"
-#include "mesh/vertex_light.h"
+#include "engine/mesh/depth_rows.h"
+#include "engine/mesh/vertex_light.h"
 
 namespace world3d {
 namespace {

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "mesh/depth_rows.h"
-#include "mesh/vertex_project.h"
+#include "engine/mesh/depth_rows.h"
+#include "engine/mesh/vertex_project.h"
 
 namespace world3d {
 namespace {

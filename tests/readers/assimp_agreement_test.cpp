@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <map>
 
-#include "load_checks/file_precheck.h"
-#include "io/mesh_file_reading.h"
+#include "engine/load_checks/file_precheck.h"
+#include "engine/import/mesh_file_reading.h"
 #include "reader_files.h"
-#include "readers/mapped_file.h"
-#include "readers/stl_reader.h"
+#include "engine/readers/mapped_file.h"
+#include "engine/readers/stl_reader.h"
 
 namespace world3d {
 namespace {

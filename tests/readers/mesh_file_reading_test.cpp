@@ -2,7 +2,7 @@
 // line) go to the fast readers, any other format to the importer, both into
 // the same arrays; the size cap and header checks refuse before reading,
 // and every refusal is one line naming the file.
-#include "io/mesh_file_reading.h"
+#include "engine/import/mesh_file_reading.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <vector>
 
-#include "load_checks/load_budget.h"
-#include "readers/mesh_reader.h"
+#include "engine/load_checks/load_budget.h"
+#include "engine/readers/mesh_reader.h"
 #include "world3d/triangle_mesh.h"
 
 namespace world3d::testing {

@@ -1,7 +1,7 @@
 // The STL reader: binary and text files give the same welded mesh, turned
 // from Z up to Y up; a binary file whose header starts with "solid" is
 // still binary; and every malformed file is refused with its reason.
-#include "readers/stl_reader.h"
+#include "engine/readers/stl_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "render/canvas.h"
-#include "render/canvas_pixels.h"
+#include "exact/render/canvas.h"
+#include "exact/render/canvas_pixels.h"
 #include "world3d/bitmap.h"
 
 namespace world3d {

@@ -4,7 +4,7 @@
 // DotProduct, on random vectors over the whole exponent range, on points
 // and faces at the borderline (on a plane, seen edge-on) where the double
 // estimate cannot decide, and on zeros, subnormals, infinities and NaN.
-#include "render/cull_tests.h"
+#include "exact/render/cull_tests.h"
 
 #include <gtest/gtest.h>
 

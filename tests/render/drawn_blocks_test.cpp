@@ -1,7 +1,7 @@
 // Render reduces only the blocks its drawing touched: the marking itself
 // (clipping, boxes off the frame, runs) and, on whole scenes, that the
 // output is bit for bit the reduction of every block.
-#include "render/drawn_blocks.h"
+#include "exact/render/drawn_blocks.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "render/target_rows.h"
+#include "exact/render/target_rows.h"
 #include "world3d/world.h"
 
 namespace world3d::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/canvas.h"
+#include "exact/render/canvas.h"
 #include "support/message_recorder.h"
 #include "world3d/color.h"
 #include "world3d/world.h"

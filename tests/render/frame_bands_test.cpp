@@ -6,7 +6,7 @@
 // triangle whose walk stops in the middle of a band. Through the world: a
 // scan converter and a face whose guard fires part-way report once, keep
 // what they drew, and draw nothing after, whatever the threads and bands.
-#include "render/frame_bands.h"
+#include "exact/render/frame_bands.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "fast_path_frames.h"
-#include "render/canvas.h"
-#include "render/frame_pipeline.h"
-#include "render/frame_plan.h"
+#include "exact/render/canvas.h"
+#include "exact/render/frame_pipeline.h"
+#include "exact/render/frame_plan.h"
 #include "parallel/worker_pool.h"
 #include "support/message_recorder.h"
 #include "support/same_frames.h"

@@ -1,7 +1,7 @@
 // Gouraud's word-wise and fast span fills against the plain one, bit for
 // bit, on random triangles drawn one after another into twin frames of
 // random content (whose byte 3 must survive).
-#include "render/gouraud_spans.h"
+#include "exact/render/gouraud_spans.h"
 
 #include <gtest/gtest.h>
 

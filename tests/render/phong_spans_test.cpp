@@ -8,8 +8,8 @@
 #include <random>
 
 #include "fast_path_frames.h"
-#include "render/phong_pixels.h"
-#include "render/phong_spans.h"
+#include "exact/render/phong_pixels.h"
+#include "exact/render/phong_spans.h"
 #include "world3d/color.h"
 
 namespace world3d::phong_spans {

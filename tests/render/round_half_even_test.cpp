@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "render/round_half_even.h"
+#include "exact/render/round_half_even.h"
 
 namespace world3d {
 namespace {

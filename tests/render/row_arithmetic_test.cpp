@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <random>
 
-#include "render/walk_arithmetic.h"
+#include "exact/render/walk_arithmetic.h"
 
 namespace world3d::triangle_walk {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "render/canvas.h"
+#include "exact/render/canvas.h"
 
 namespace world3d {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "render/supersample_rows.h"
+#include "exact/render/supersample_rows.h"
 
 namespace world3d::supersample_rows {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/supersample_rows.h"
+#include "exact/render/supersample_rows.h"
 #include "support/message_recorder.h"
 #include "world3d/builders.h"
 #include "world3d/world.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "render/visible_faces.h"
+#include "exact/render/visible_faces.h"
 #include "parallel/worker_pool.h"
 #include "support/message_recorder.h"
 #include "world3d/builders.h"

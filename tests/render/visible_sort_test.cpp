@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "render/visible_sort.h"
+#include "exact/render/visible_sort.h"
 
 namespace world3d {
 namespace {

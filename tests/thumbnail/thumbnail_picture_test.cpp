@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "io/mesh_models.h"
+#include "bridge/mesh_models.h"
 #include "support/same_frames.h"
 #include "world3d/builders.h"
 

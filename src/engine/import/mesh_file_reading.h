@@ -1,0 +1,33 @@
+// Every mesh file into TTriangleMeshData by one call: STL, PLY and OBJ by
+// the fast readers (readers/mesh_reader.h), any other format through the
+// importer (model_file.h) and the conversion of its meshes
+// (imported_triangles.h). The same checks apply on both paths: the size
+// cap and the memory budget before anything is read.
+//
+// Not here: TTriangleMesh::Make, which the caller applies to the result.
+#pragma once
+
+#include <string>
+
+#include "engine/load_checks/load_budget.h"
+#include "engine/readers/mesh_read_choices.h"
+#include "world3d/triangle_mesh.h"
+
+namespace world3d {
+
+class TMeshReader;
+
+// The importer's path alone, for any format Assimp reads (STL, PLY and OBJ
+// too). Returns false with the reason alone (no file name) in AReason.
+bool ImportTriangleMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
+                            const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
+                            std::string& AReason);
+
+// The fast reader where it takes the file, else the importer. Returns false
+// with one line in AError, "cannot load 'FILE': REASON"; AMesh is then
+// empty. AReader (optional) keeps its buffers for the next file.
+bool ReadTriangleMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
+                          const TLoadBudget& ABudget, TTriangleMeshData& AMesh, std::string& AError,
+                          TMeshReader* AReader = nullptr);
+
+}  // namespace world3d

@@ -1,0 +1,212 @@
+// The importer's scene walked node by node, its meshes copied out in the
+// renderer's frame. Transforms are composed and applied in long double and
+// each coordinate is rounded to double once, when it is stored.
+#include "engine/import/scene_meshes.h"
+
+#include <assimp/material.h>
+#include <assimp/scene.h>
+
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace world3d {
+
+namespace {
+
+// The upper three rows of a node transform (the bottom row of a mesh
+// transform is 0 0 0 1; a projective one is not drawn as such).
+struct TAffine {
+  std::array<std::array<long double, 4>, 3> m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
+};
+
+TAffine AffineOf(const aiMatrix4x4& t) {
+  TAffine a;
+  a.m = {{{t.a1, t.a2, t.a3, t.a4}, {t.b1, t.b2, t.b3, t.b4}, {t.c1, t.c2, t.c3, t.c4}}};
+  return a;
+}
+
+// parent * child: the child's frame placed in the parent's.
+TAffine Compose(const TAffine& parent, const TAffine& child) {
+  TAffine r;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      long double sum = col == 3 ? parent.m[row][3] : 0.0L;
+      for (int k = 0; k < 3; ++k) sum += parent.m[row][k] * child.m[k][col];
+      r.m[row][col] = sum;
+    }
+  }
+  return r;
+}
+
+// The file's point placed by the transform and turned so that the file's
+// up axis points up on screen (the renderer's Y points down) and the file's
+// front faces the camera: a rotation, so windings and normals keep their sense.
+// Right, up and away from the viewer are the file's X, Y, -Z for Y up; X, Z,
+// Y for Z up; and Y, X, Z for X up (the Z-up turn with the axes taken one
+// step round).
+TVector PlacePoint(const TAffine& a, const aiVector3D& p, TUpAxis up) {
+  long double q[3];
+  for (int row = 0; row < 3; ++row) {
+    q[row] = a.m[row][0] * p.x + a.m[row][1] * p.y + a.m[row][2] * p.z + a.m[row][3];
+  }
+  switch (up) {
+    case TUpAxis::X: return MakeVector(double(q[1]), double(-q[0]), double(q[2]));
+    case TUpAxis::Y: return MakeVector(double(q[0]), double(-q[1]), double(-q[2]));
+    case TUpAxis::Z: break;
+  }
+  return MakeVector(double(q[0]), double(-q[2]), double(q[1]));
+}
+
+int32_t ColorOf(const aiColor4D& c) {
+  return int32_t(ChannelByte(c.r)) << 16 | int32_t(ChannelByte(c.g)) << 8 | ChannelByte(c.b);
+}
+
+// The material's diffuse colour; the default when it has none or is the
+// stand-in the importer adds to files without materials.
+int32_t MaterialColor(const aiScene& scene, unsigned index, int32_t fallback) {
+  if (index >= scene.mNumMaterials || scene.mMaterials == nullptr) return fallback;
+  const aiMaterial* material = scene.mMaterials[index];
+  if (material == nullptr) return fallback;
+  aiString name;
+  if (material->Get(AI_MATKEY_NAME, name) == aiReturn_SUCCESS &&
+      name == aiString(AI_DEFAULT_MATERIAL_NAME)) {
+    return fallback;
+  }
+  aiColor4D diffuse;
+  if (material->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) != aiReturn_SUCCESS) return fallback;
+  return ColorOf(diffuse);
+}
+
+struct TPlacement {
+  unsigned Mesh = 0;
+  TAffine Transform;
+};
+
+bool CollectPlacements(const aiScene& scene, std::vector<TPlacement>& placements,
+                       std::string& error) {
+  if (scene.mRootNode == nullptr) {
+    // No node tree: every mesh once, where it stands.
+    for (unsigned i = 0; i < scene.mNumMeshes; ++i) placements.push_back({i, TAffine{}});
+    return true;
+  }
+  // An explicit stack, so a deep hierarchy cannot exhaust the call stack.
+  std::vector<std::pair<const aiNode*, TAffine>> pending{
+      {scene.mRootNode, AffineOf(scene.mRootNode->mTransformation)}};
+  while (!pending.empty()) {
+    const auto [node, transform] = pending.back();
+    pending.pop_back();
+    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+      const unsigned mesh = node->mMeshes[i];
+      if (mesh >= scene.mNumMeshes) {
+        error = "a node names mesh " + std::to_string(mesh) + " of " +
+                std::to_string(scene.mNumMeshes);
+        return false;
+      }
+      placements.push_back({mesh, transform});
+    }
+    for (unsigned i = node->mNumChildren; i-- > 0;) {
+      const aiNode* child = node->mChildren[i];
+      if (child != nullptr) {
+        pending.push_back({child, Compose(transform, AffineOf(child->mTransformation))});
+      }
+    }
+  }
+  return true;
+}
+
+// Faces the mesh will have once larger polygons are split into triangles.
+uint64_t FacesAfterSplit(const aiMesh& mesh) {
+  uint64_t faces = 0;
+  for (unsigned i = 0; i < mesh.mNumFaces; ++i) {
+    const unsigned n = mesh.mFaces[i].mNumIndices;
+    faces += n < 3 ? 0 : n <= 4 ? 1 : n - 2;
+  }
+  return faces;
+}
+
+bool CheckArrays(const aiMesh* mesh, unsigned index, std::string& error) {
+  const std::string which = "mesh " + std::to_string(index);
+  if (mesh == nullptr) {
+    error = which + " is missing";
+    return false;
+  }
+  if ((mesh->mNumVertices > 0 && mesh->mVertices == nullptr) ||
+      (mesh->mNumFaces > 0 && mesh->mFaces == nullptr)) {
+    error = which + " lacks its vertex or face list";
+    return false;
+  }
+  for (unsigned i = 0; i < mesh->mNumFaces; ++i) {
+    if (mesh->mFaces[i].mNumIndices > 0 && mesh->mFaces[i].mIndices == nullptr) {
+      error = which + " face " + std::to_string(i) + " lacks its corners";
+      return false;
+    }
+  }
+  return true;
+}
+
+void CopyMesh(const aiScene& scene, const aiMesh& mesh, const TAffine& transform, TUpAxis up,
+              int32_t defaultColor, TImportedMesh& out) {
+  out.Positions.reserve(mesh.mNumVertices);
+  for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+    out.Positions.push_back(PlacePoint(transform, mesh.mVertices[i], up));
+  }
+  out.FaceSizes.reserve(mesh.mNumFaces);
+  for (unsigned i = 0; i < mesh.mNumFaces; ++i) {
+    const aiFace& face = mesh.mFaces[i];
+    out.FaceSizes.push_back(face.mNumIndices);
+    out.Corners.insert(out.Corners.end(), face.mIndices, face.mIndices + face.mNumIndices);
+  }
+  out.Color = MaterialColor(scene, mesh.mMaterialIndex, defaultColor);
+  if (mesh.mColors[0] != nullptr) {
+    out.VertexColors.reserve(mesh.mNumVertices);
+    for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+      out.VertexColors.push_back(ColorOf(mesh.mColors[0][i]));
+    }
+  }
+}
+
+}  // namespace
+
+bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& ABudget,
+                        TImportedMeshes& AMeshes, std::string& AError, int32_t ADefaultColor) {
+  AMeshes.clear();
+  if (AScene.mNumMeshes > 0 && AScene.mMeshes == nullptr) {
+    AError = "the scene lacks its mesh list";
+    return false;
+  }
+  std::vector<uint64_t> facesOf(AScene.mNumMeshes);
+  for (unsigned i = 0; i < AScene.mNumMeshes; ++i) {
+    if (!CheckArrays(AScene.mMeshes[i], i, AError)) return false;
+    facesOf[i] = FacesAfterSplit(*AScene.mMeshes[i]);
+  }
+  std::vector<TPlacement> placements;
+  if (!CollectPlacements(AScene, placements, AError)) return false;
+
+  // Totals over every placement. They saturate at 2^64 - 1 rather than
+  // wrap, so a tree that places a mesh countless times is still refused.
+  uint64_t vertices = 0;
+  uint64_t faces = 0;
+  const auto addCapped = [](uint64_t& sum, uint64_t value) {
+    sum = value > UINT64_MAX - sum ? UINT64_MAX : sum + value;
+  };
+  for (const TPlacement& placement : placements) {
+    addCapped(vertices, AScene.mMeshes[placement.Mesh]->mNumVertices);
+    addCapped(faces, facesOf[placement.Mesh]);
+  }
+  if (!ABudget.Fits(vertices, faces)) {
+    AError = "its " + std::to_string(faces) + " faces and " + std::to_string(vertices) +
+             " vertices need more memory than this machine can spare (" +
+             FormatBytes(ABudget.Bytes) + ")";
+    return false;
+  }
+  AMeshes.resize(placements.size());
+  for (size_t i = 0; i < placements.size(); ++i) {
+    CopyMesh(AScene, *AScene.mMeshes[placements[i].Mesh], placements[i].Transform, AUp,
+             ADefaultColor, AMeshes[i]);
+  }
+  return true;
+}
+
+}  // namespace world3d

@@ -1,0 +1,33 @@
+// From the importer's scene to imported meshes: every mesh as each node
+// places it (the node transforms applied, the file's up axis turned to the
+// renderer's), with its faces as the file numbered them and its colours.
+//
+// Not here: checking indices or coordinates (mesh_models.h does, for every
+// source of meshes), and reading the file (model_file.h).
+#pragma once
+
+#include <string>
+
+#include "engine/load_checks/channel_byte.h"
+#include "engine/import/imported_mesh.h"
+#include "engine/load_checks/load_budget.h"
+#include "engine/load_checks/up_axis.h"
+
+struct aiScene;
+
+namespace world3d {
+
+// The colour of a mesh whose material gives none: the demo's lavender.
+inline constexpr int32_t DefaultMeshColor = 0xDDDDFC;
+
+// Fills AMeshes with one imported mesh per placement of a mesh by a node
+// (a mesh placed twice is imported twice). Returns false with the reason in
+// AError when the scene is inconsistent (a node naming a mesh that is not
+// there, arrays missing) or when its placements would not fit in ABudget;
+// the check of the budget comes before any mesh is copied. A mesh whose
+// material gives no colour takes ADefaultColor (RGB order).
+bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& ABudget,
+                        TImportedMeshes& AMeshes, std::string& AError,
+                        int32_t ADefaultColor = DefaultMeshColor);
+
+}  // namespace world3d

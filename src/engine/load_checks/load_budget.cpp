@@ -1,0 +1,42 @@
+// The memory budget of a load, taken from the machine's physical memory.
+#include "engine/load_checks/load_budget.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace world3d {
+
+bool TLoadBudget::Fits(uint64_t vertices, uint64_t faces) const {
+  // Each product is checked against the budget by division, so no count,
+  // however absurd, overflows.
+  const uint64_t vertexLimit = Bytes / BytesPerLoadedVertex;
+  const uint64_t faceLimit = Bytes / BytesPerLoadedFace;
+  if (vertices > vertexLimit || faces > faceLimit) return false;
+  return vertices * BytesPerLoadedVertex + faces * BytesPerLoadedFace <= Bytes;
+}
+
+TLoadBudget MachineLoadBudget() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  // Unknown: assume a small machine of 2 GiB.
+  if (pages <= 0 || pageSize <= 0) return TLoadBudget{uint64_t{1} << 30};
+  const uint64_t total = uint64_t(pages) * uint64_t(pageSize);  // far below 2^64 on any machine
+  return TLoadBudget{total / 2};
+}
+
+std::string FormatBytes(uint64_t bytes) {
+  char text[32];
+  if (bytes < 1000) {
+    std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+  } else if (bytes < 1000000) {
+    std::snprintf(text, sizeof text, "%.1f kB", double(bytes) / 1e3);
+  } else if (bytes < 1000000000) {
+    std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / 1e9);
+  }
+  return text;
+}
+
+}  // namespace world3d

@@ -1,0 +1,479 @@
+// Shading and reduction of one tile: every covered sample shaded once, row
+// by row in runs of samples of one triangle (its set-up and colours made
+// ready once for the run, its edge functions stepped along it), each pixel's
+// N x N samples reduced by a box filter (each channel the mean, rounded
+// down; empty samples count as the background), and the other outputs
+// from the pixel's nearest sample (the first of equal ones, row by row).
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/mesh/mesh_raster.h"
+#include "engine/mesh/shade_rows.h"
+
+namespace world3d::mesh {
+
+namespace {
+
+struct Rgb {
+  float r, g, b;
+};
+
+Rgb Unpack(uint32_t c) {
+  return {float((c >> 16) & 0xFF), float((c >> 8) & 0xFF), float(c & 0xFF)};
+}
+
+// Levels scale colours by level * (1 / 255) (one rounding of the constant,
+// then products: the same bits everywhere).
+constexpr float kBy255 = 1.0f / 255.0f;
+
+uint32_t Channel(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return uint32_t(v);
+}
+
+// A colour lit to a level by the caller's coloring: its key made from the
+// channels as drawn, the level truncated.
+uint32_t KeyOf(const TMeshLevelColoring& coloring, const Rgb& c) {
+  return coloring.KeyOf((Channel(c.r) << 16) | (Channel(c.g) << 8) | Channel(c.b));
+}
+
+uint32_t LitBy(const TMeshLevelColoring& coloring, uint32_t key, float level) {
+  return coloring.Lit(key, Channel(level)) & 0xFFFFFFu;
+}
+
+// Runs shorter than a vector are shaded in the plain form.
+constexpr int32_t kSimdRun = 4;
+
+// What a triangle's samples share, made once per run of samples.
+struct Shader {
+  const FrameContext* frame;
+  TriangleSetup own;              // set up here when the tile's cache has it not
+  const TriangleSetup* setup = nullptr;
+  const MeshSlot* slot = nullptr;
+  uint32_t local = 0;       // triangle in its mesh
+  uint32_t vertex[3];       // global vertex numbers of the corners
+  Rgb color[3];             // per corner (all three the same without vertex colours)
+  bool perCorner = false;
+  float flatLevel = 0.0f;
+  uint32_t flatColor = 0;
+  uint32_t colorKey = 0;  // Phong with a coloring, one colour: its key
+  // What the SIMD runs of a whole triangle read; its lit colours (colour
+  // times level / 255 per corner) are Gouraud's in either form.
+  SimdRun vectors;
+
+  bool Prepare(const TileScratch& tile, uint32_t binBegin, uint32_t position) {
+    if (position < kSetupCache) {
+      if (!tile.setupOk[position]) return false;
+      setup = &tile.setups[position];
+    } else {
+      if (!SetupEntry(*frame, frame->scratch->bins[binBegin + position], own)) return false;
+      setup = &own;
+    }
+    // Mostly the mesh of the triangle this shader had before.
+    if (!slot || setup->triangle < slot->firstTriangle ||
+        setup->triangle - slot->firstTriangle >= slot->mesh->TriangleCount()) {
+      slot = &frame->SlotOfTriangle(setup->triangle);
+    }
+    local = setup->triangle - slot->firstTriangle;
+    const TTriangleMesh& m = *slot->mesh;
+    const uint32_t* idx = m.Indices().data() + 3 * std::size_t(local);
+    for (int i = 0; i < 3; ++i) vertex[i] = slot->firstVertex + idx[i];
+    perCorner = false;
+    if (!m.FaceColors().empty()) {
+      color[0] = color[1] = color[2] = Unpack(m.FaceColors()[local]);
+    } else if (!m.VertexColors().empty()) {
+      for (int i = 0; i < 3; ++i) color[i] = Unpack(m.VertexColors()[idx[i]]);
+      perCorner = true;
+    } else {
+      color[0] = color[1] = color[2] = Unpack(m.Color());
+    }
+    const FrameSetup& s = *frame->setup;
+    const VertexScratch& v = frame->scratch->vertices;
+    if (s.shading == TMeshShading::Flat) {
+      flatLevel = setup->flatLevel;  // made by the set-up
+      if (perCorner) {
+        const Rgb mean{(color[0].r + color[1].r + color[2].r) / 3.0f,
+                       (color[0].g + color[1].g + color[2].g) / 3.0f,
+                       (color[0].b + color[1].b + color[2].b) / 3.0f};
+        color[0] = color[1] = color[2] = mean;
+        perCorner = false;
+      }
+      flatColor = s.coloring ? LitBy(*s.coloring, KeyOf(*s.coloring, color[0]), flatLevel)
+                              : (Channel(color[0].r * flatLevel * kBy255) << 16) |
+                                    (Channel(color[0].g * flatLevel * kBy255) << 8) |
+                                    Channel(color[0].b * flatLevel * kBy255);
+    } else if (s.shading == TMeshShading::Gouraud) {
+      for (int i = 0; i < 3; ++i) {
+        const float l = v.level[vertex[i]];
+        if (s.coloring) {
+          const Rgb lit = Unpack(LitBy(*s.coloring, KeyOf(*s.coloring, color[i]), l));
+          vectors.litR[i] = lit.r;
+          vectors.litG[i] = lit.g;
+          vectors.litB[i] = lit.b;
+        } else {
+          vectors.litR[i] = color[i].r * l * kBy255;
+          vectors.litG[i] = color[i].g * l * kBy255;
+          vectors.litB[i] = color[i].b * l * kBy255;
+        }
+      }
+    } else if (s.coloring && !perCorner) {
+      colorKey = KeyOf(*s.coloring, color[0]);
+    }
+    if (s.shading != TMeshShading::Flat && !setup->piece) PrepareVectors();
+    return true;
+  }
+
+  void PrepareVectors() {
+    const FrameSetup& s = *frame->setup;
+    const VertexScratch& v = frame->scratch->vertices;
+    vectors.stepX = setup->stepX;
+    vectors.k = setup->k;
+    for (int i = 0; i < 3; ++i) vectors.setupCorner[setup->corner[i]] = i;
+    for (int c = 0; c < 3; ++c) {
+      vectors.colorR[c] = color[c].r;
+      vectors.colorG[c] = color[c].g;
+      vectors.colorB[c] = color[c].b;
+    }
+    vectors.perCorner = perCorner;
+    if (s.shading == TMeshShading::Phong) {
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t q = vertex[c];
+        vectors.nx[c] = v.nx[q];
+        vectors.ny[c] = v.ny[q];
+        vectors.nz[c] = v.nz[q];
+        vectors.px[c] = v.x[q];
+        vectors.py[c] = v.y[q];
+        vectors.pz[c] = v.z[q];
+      }
+      for (int i = 0; i < 3; ++i) vectors.light[i] = s.light[i];
+      vectors.lightAtInfinity = s.lightAtInfinity;
+      vectors.ambient = s.ambient;
+      vectors.diffuse = s.diffuse;
+    }
+  }
+
+  // The colour, RGB order, of the sample whose edge functions are e (the
+  // set-up's corners): 1/w of each corner from them, barycentric
+  // coordinates in the whole triangle, then the light.
+  template <TMeshShading kShading, bool kPiece>
+  uint32_t ColorAt(const int64_t e[3]) const {
+    if constexpr (kShading == TMeshShading::Flat) {
+      return flatColor;
+    } else {
+      const TriangleSetup& t = *setup;
+      float p[3];
+      for (int i = 0; i < 3; ++i) p[i] = float(e[i]) * t.k[i];
+      const float sum = (p[0] + p[1]) + p[2];
+      const float inverse = 1.0f / sum;
+      float b[3] = {0.0f, 0.0f, 0.0f};
+      for (int i = 0; i < 3; ++i) {
+        const float bi = p[i] * inverse;
+        if constexpr (kPiece) {
+          for (int k = 0; k < 3; ++k) b[k] += bi * t.piece->bary[t.corner[i]][k];
+        } else {
+          b[t.corner[i]] += bi;
+        }
+      }
+      Rgb c;
+      if constexpr (kShading == TMeshShading::Gouraud) {
+        const float* r = vectors.litR;
+        const float* g = vectors.litG;
+        const float* bl = vectors.litB;
+        c.r = (b[0] * r[0] + b[1] * r[1]) + b[2] * r[2];
+        c.g = (b[0] * g[0] + b[1] * g[1]) + b[2] * g[2];
+        c.b = (b[0] * bl[0] + b[1] * bl[1]) + b[2] * bl[2];
+        return (Channel(c.r) << 16) | (Channel(c.g) << 8) | Channel(c.b);
+      } else {
+        if (perCorner) {
+          c.r = (b[0] * color[0].r + b[1] * color[1].r) + b[2] * color[2].r;
+          c.g = (b[0] * color[0].g + b[1] * color[1].g) + b[2] * color[2].g;
+          c.b = (b[0] * color[0].b + b[1] * color[1].b) + b[2] * color[2].b;
+        } else {
+          c = color[0];
+        }
+        const VertexScratch& v = frame->scratch->vertices;
+        const uint32_t* q = vertex;
+        auto mix = [&](const std::vector<float>& a) {
+          return (b[0] * a[q[0]] + b[1] * a[q[1]]) + b[2] * a[q[2]];
+        };
+        const float level =
+            LightLevel(*frame->setup, mix(v.nx), mix(v.ny), mix(v.nz), mix(v.x), mix(v.y), mix(v.z));
+        if (const TMeshLevelColoring* coloring = frame->setup->coloring) {
+          return LitBy(*coloring, perCorner ? KeyOf(*coloring, c) : colorKey, level);
+        }
+        return (Channel(c.r * level * kBy255) << 16) | (Channel(c.g * level * kBy255) << 8) |
+               Channel(c.b * level * kBy255);
+      }
+    }
+  }
+
+  // The plain form: samples sx0 .. sx0 + count - 1 of row sy into out,
+  // one after another, the edge functions stepped along the row.
+  template <TMeshShading kShading, bool kPiece>
+  void PlainRunOf(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
+    const TriangleSetup& t = *setup;
+    int64_t e[3];
+    for (int i = 0; i < 3; ++i) e[i] = t.Edge(i, sx0, sy);
+    for (int32_t j = 0; j < count; ++j) {
+      out[j] = ColorAt<kShading, kPiece>(e);
+      for (int i = 0; i < 3; ++i) e[i] += t.stepX[i];
+    }
+  }
+
+  void PlainRun(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
+    const bool piece = setup->piece != nullptr;
+    switch (frame->setup->shading) {
+      case TMeshShading::Flat: return PlainRunOf<TMeshShading::Flat, false>(sx0, sy, count, out);
+      case TMeshShading::Gouraud:
+        return piece ? PlainRunOf<TMeshShading::Gouraud, true>(sx0, sy, count, out)
+                     : PlainRunOf<TMeshShading::Gouraud, false>(sx0, sy, count, out);
+      case TMeshShading::Phong:
+        return piece ? PlainRunOf<TMeshShading::Phong, true>(sx0, sy, count, out)
+                     : PlainRunOf<TMeshShading::Phong, false>(sx0, sy, count, out);
+    }
+  }
+
+  // The same run, whole triangles' Gouraud and Phong samples in SIMD where
+  // their numbers allow, as many as fill whole vectors; the rest plain.
+  // Phong with a caller's coloring takes its levels from the vectors and
+  // turns each into a colour here (with colours per corner: plain).
+  void Run(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) {
+    const TMeshShading shading = frame->setup->shading;
+    const TMeshLevelColoring* coloring = frame->setup->coloring;
+    const bool vectorised = shading == TMeshShading::Gouraud ||
+                            (shading == TMeshShading::Phong && !(coloring && perCorner));
+    if (vectorised && !setup->piece && count >= kSimdRun) {
+      for (int i = 0; i < 3; ++i) vectors.e[i] = setup->Edge(i, sx0, sy);
+      vectors.count = count;
+      if (ShadeFitsSimd(vectors)) {
+        int32_t done = 0;
+        if (shading == TMeshShading::Gouraud) {
+          done = ShadeGouraudSimd(vectors, out);
+        } else if (coloring) {
+          done = PhongLevelsSimd(vectors, out);
+          // Neighbouring samples mostly share a level: its colour is kept.
+          uint32_t level = 256, lit = 0;
+          for (int32_t i = 0; i < done; ++i) {
+            if (out[i] != level) {
+              level = out[i];
+              lit = coloring->Lit(colorKey, level) & 0xFFFFFFu;
+            }
+            out[i] = lit;
+          }
+        } else {
+          done = ShadePhongSimd(vectors, out);
+        }
+        sx0 += done;
+        count -= done;
+        out += done;
+      }
+    }
+    if (count > 0) PlainRun(sx0, sy, count, out);
+  }
+};
+
+uint8_t CoverageAlpha(uint32_t covered, uint32_t samples) {
+  const uint32_t num = 255 * covered;
+  uint32_t q = num / samples;
+  const uint32_t r = num % samples;
+  if (2 * r > samples || (2 * r == samples && (q & 1))) ++q;
+  return uint8_t(q);
+}
+
+// A tile whose bin is empty: every pixel is the background (or stays, drawn
+// over), uncovered.
+void FillEmptyTile(const FrameSetup& s, int32_t px0, int32_t px1, int32_t py0, int32_t py1,
+                   const TMeshFrameOutputs& out) {
+  const std::size_t count = std::size_t(px1 - px0);
+  for (int32_t py = py0; py < py1; ++py) {
+    const std::size_t at = std::size_t(py) * s.width + px0;
+    if (out.Color && !s.overColor) {
+      const uint8_t bgra[4] = {uint8_t(s.background), uint8_t(s.background >> 8),
+                               uint8_t(s.background >> 16), 0};
+      uint8_t* row = out.Color->ScanLine(py) + 4 * std::size_t(px0);
+      for (std::size_t i = 0; i < count; ++i) std::memcpy(row + 4 * i, bgra, 4);
+    }
+    if (out.Alpha) std::fill_n(out.Alpha->data() + at, count, uint8_t(0));
+    if (out.Depth) std::fill_n(out.Depth->data() + at, count, std::numeric_limits<float>::infinity());
+    if (out.MeshId) std::fill_n(out.MeshId->data() + at, count, int32_t(-1));
+    if (out.FaceId) std::fill_n(out.FaceId->data() + at, count, int64_t(-1));
+  }
+}
+
+// The colour of every covered sample of the tile's sample box [sx0, sx1) x
+// [sy0, sy1) into scratch.color, RGB order: along each row, a run of
+// samples of one triangle at a time (one sample at a time in the plain
+// form).
+void ShadeSamples(const FrameContext& frame, TileScratch& scratch, uint32_t binBegin,
+                  int32_t sx0, int32_t sx1, int32_t sy0, int32_t sy1, int32_t ox, int32_t oy) {
+  const int32_t stride = frame.setup->tile;
+  // The last few triangles made ready, by bin position (direct-mapped):
+  // neighbouring runs take turns among a few small triangles.
+  constexpr uint32_t kWays = 16;
+  Shader shaders[kWays];
+  uint32_t keys[kWays];
+  bool ready[kWays];
+  for (uint32_t k = 0; k < kWays; ++k) {
+    shaders[k].frame = &frame;
+    keys[k] = kNoEntry;
+    ready[k] = false;
+  }
+  const bool plain = frame.plain;
+  for (int32_t sy = sy0; sy < sy1; ++sy) {
+    // The row's samples from the tile's left edge: sample sx is at sx - ox.
+    const std::size_t row = std::size_t(sy - oy) * stride;
+    const uint32_t* entries = scratch.entry.data() + row;
+    uint32_t* colors = scratch.color.data() + row;
+    for (int32_t sx = sx0; sx < sx1;) {
+      const uint32_t e = entries[sx - ox];
+      int32_t end = sx + 1;
+      if (!plain) {
+        while (end < sx1 && entries[end - ox] == e) ++end;
+      }
+      if (e != kNoEntry) {
+        const uint32_t way = e % kWays;
+        if (keys[way] != e) {
+          keys[way] = e;
+          ready[way] = shaders[way].Prepare(scratch, binBegin, e);
+        }
+        if (!ready[way]) {
+          std::fill(colors + (sx - ox), colors + (end - ox), frame.setup->background);
+        } else if (plain) {
+          shaders[way].PlainRun(sx, sy, 1, colors + (sx - ox));
+        } else {
+          shaders[way].Run(sx, sy, end - sx, colors + (sx - ox));
+        }
+      }
+      sx = end;
+    }
+  }
+}
+
+// Every pixel of [px0, px1) x [py0, py1) from its N x N samples: the box
+// filter of their colours (empty samples count as the background, or as the
+// pixel's own colour when drawing over it; a pixel with none covered then
+// stays), the coverage, and the nearest sample's depth and ids. kFactor is N where
+// known when compiled (its loops then unrolled), else 0: the frame's.
+template <int32_t kFactor>
+void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32_t binBegin,
+                   int32_t px0, int32_t px1, int32_t py0, int32_t py1, int32_t ox, int32_t oy,
+                   const TMeshFrameOutputs& out) {
+  const FrameSetup& s = *frame.setup;
+  const int32_t n = kFactor ? kFactor : s.factor;
+  const uint32_t samples = uint32_t(n * n);
+  const uint32_t shift = uint32_t(std::countr_zero(samples));  // samples is 4^k
+  const bool nearestWanted = out.Depth || out.MeshId || out.FaceId;
+  const uint32_t bgR = (s.background >> 16) & 0xFF, bgG = (s.background >> 8) & 0xFF,
+                 bgB = s.background & 0xFF;
+  for (int32_t py = py0; py < py1; ++py) {
+    uint8_t* colorRow = out.Color ? out.Color->ScanLine(py) : nullptr;
+    const std::size_t firstRow = std::size_t(py * n - oy) * s.tile;
+    for (int32_t px = px0; px < px1; ++px) {
+      // What an empty sample counts as: the background, or the pixel's own
+      // colour when drawing over it.
+      uint32_t emptyR = bgR, emptyG = bgG, emptyB = bgB;
+      if (colorRow && s.overColor) {
+        const uint8_t* own = colorRow + 4 * std::size_t(px);
+        emptyR = own[2];
+        emptyG = own[1];
+        emptyB = own[0];
+      }
+      uint32_t sumR = 0, sumG = 0, sumB = 0, covered = 0;
+      float nearest = -std::numeric_limits<float>::infinity();
+      uint32_t nearestEntry = kNoEntry;
+      for (int32_t j = 0; j < n; ++j) {
+        const std::size_t row = firstRow + std::size_t(j) * s.tile + std::size_t(px * n - ox);
+        const uint32_t* entries = scratch.entry.data() + row;
+        const uint32_t* colors = colorRow ? scratch.color.data() + row : nullptr;
+        for (int32_t i = 0; i < n; ++i) {
+          const uint32_t e = entries[i];
+          if (e == kNoEntry) {
+            sumR += emptyR;
+            sumG += emptyG;
+            sumB += emptyB;
+            continue;
+          }
+          ++covered;
+          if (nearestWanted) {
+            const float iw = scratch.invW[row + i];
+            if (nearestEntry == kNoEntry || iw > nearest) {
+              nearest = iw;
+              nearestEntry = e;
+            }
+          }
+          if (!colorRow) continue;
+          const uint32_t c = colors[i];
+          sumR += (c >> 16) & 0xFF;
+          sumG += (c >> 8) & 0xFF;
+          sumB += c & 0xFF;
+        }
+      }
+      const std::size_t at = std::size_t(py) * s.width + px;
+      if (colorRow && (covered > 0 || !s.overColor)) {
+        uint8_t* p = colorRow + 4 * std::size_t(px);
+        p[0] = uint8_t(sumB >> shift);
+        p[1] = uint8_t(sumG >> shift);
+        p[2] = uint8_t(sumR >> shift);
+        p[3] = 0;
+      }
+      if (out.Alpha) (*out.Alpha)[at] = CoverageAlpha(covered, samples);
+      if (out.Depth) {
+        // A covered sample so far away that its 1/w underflowed reads as
+        // the largest float: +inf means empty.
+        float depth = std::numeric_limits<float>::infinity();
+        if (nearestEntry != kNoEntry) {
+          depth = nearest > 0.0f ? 1.0f / nearest : std::numeric_limits<float>::max();
+          if (!(depth <= std::numeric_limits<float>::max())) depth = std::numeric_limits<float>::max();
+        }
+        (*out.Depth)[at] = depth;
+      }
+      if (out.MeshId || out.FaceId) {
+        int32_t meshId = -1;
+        int64_t faceId = -1;
+        if (nearestEntry != kNoEntry) {
+          const uint32_t entry = frame.scratch->bins[binBegin + nearestEntry];
+          const uint32_t triangle = (entry & kPieceBit)
+                                        ? frame.scratch->pieces[entry & ~kPieceBit].triangle
+                                        : entry;
+          const MeshSlot& slot = frame.SlotOfTriangle(triangle);
+          meshId = slot.id;
+          faceId = slot.mesh->FaceNumber(triangle - slot.firstTriangle);
+        }
+        if (out.MeshId) (*out.MeshId)[at] = meshId;
+        if (out.FaceId) (*out.FaceId)[at] = faceId;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ShadeTile(const FrameContext& frame, int32_t tile, TileScratch& scratch,
+               const TMeshFrameOutputs& out) {
+  const FrameSetup& s = *frame.setup;
+  const int32_t n = s.factor;
+  const int32_t tx = tile % s.tilesX, ty = tile / s.tilesX;
+  const int32_t px0 = tx * s.tile / n, py0 = ty * s.tile / n;
+  const int32_t px1 = std::min(px0 + s.tile / n, s.width), py1 = std::min(py0 + s.tile / n, s.height);
+  const int32_t ox = tx * s.tile, oy = ty * s.tile;
+  const uint32_t binBegin = frame.scratch->binStart[tile];
+  if (frame.scratch->binStart[tile + 1] == binBegin) {
+    FillEmptyTile(s, px0, px1, py0, py1, out);
+    return;
+  }
+  if (out.Color) ShadeSamples(frame, scratch, binBegin, px0 * n, px1 * n, py0 * n, py1 * n, ox, oy);
+  // The plain form resolves with the factor read at run time.
+  const int32_t known = frame.plain ? 0 : n;
+  switch (known) {
+    case 1: return ResolvePixels<1>(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
+    case 2: return ResolvePixels<2>(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
+    case 4: return ResolvePixels<4>(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
+    default: return ResolvePixels<0>(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
+  }
+}
+
+}  // namespace world3d::mesh

@@ -1,0 +1,28 @@
+// What a caller chooses about how a mesh file is read by the fast readers,
+// and the three ends a read can have.
+//
+// Not here: the reading itself (mesh_reader.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/load_checks/up_axis.h"
+
+namespace world3d {
+
+struct TMeshReadChoices {
+  // Empty: the format's own up axis (Z for STL, Y for PLY and OBJ).
+  std::optional<TUpAxis> Up;
+  // Threads the file is parsed on (0: all, see ResolveThreads); the mesh
+  // does not depend on it.
+  int32_t Threads = 0;
+};
+
+enum class TReadOutcome {
+  Read,     // the mesh is filled
+  Failed,   // the file is one of ours but cannot be read: the reason says why
+  NotMine,  // not STL, PLY or OBJ: the caller reads it another way (Assimp)
+};
+
+}  // namespace world3d

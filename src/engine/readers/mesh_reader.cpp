@@ -1,0 +1,95 @@
+// The reader for a file chosen, the file checked, mapped and parsed, and
+// every failure turned into one line.
+#include "engine/readers/mesh_reader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+
+#include "engine/load_checks/file_precheck.h"
+#include "parallel/thread_count.h"
+
+namespace world3d {
+
+TMeshReader::TMeshReader() = default;
+TMeshReader::~TMeshReader() = default;
+
+std::optional<TMeshFormat> TMeshReader::FormatOf(const std::string& APath) {
+  const std::string extension = LowerExtension(APath);
+  if (extension == "stl") return TMeshFormat::Stl;
+  if (extension == "ply") return TMeshFormat::Ply;
+  if (extension == "obj") return TMeshFormat::Obj;
+  std::ifstream file(APath, std::ios::binary);
+  char head[4] = {0, 0, 0, 0};
+  file.read(head, 4);
+  if (file.gcount() == 4 && head[0] == 'p' && head[1] == 'l' && head[2] == 'y' &&
+      (head[3] == '\n' || head[3] == '\r')) {
+    return TMeshFormat::Ply;
+  }
+  return std::nullopt;
+}
+
+WorkerPool& TMeshReader::PoolFor(int32_t threads) {
+  const int32_t wanted = ResolveThreads(threads);
+  if (!pool_ || pool_->Threads() != wanted) {
+    pool_.reset();
+    try {
+      pool_ = std::make_unique<WorkerPool>(wanted);
+    } catch (const std::system_error&) {
+      // No threads to be had: the calling thread reads alone.
+      pool_ = std::make_unique<WorkerPool>(1);
+    }
+  }
+  return *pool_;
+}
+
+bool TMeshReader::ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat,
+                            const std::string& APath, const TMeshReadChoices& AChoices,
+                            const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
+                            std::string& AReason) {
+  bool read = false;
+  try {
+    WorkerPool& pool = PoolFor(AChoices.Threads);
+    switch (AFormat) {
+      case TMeshFormat::Stl:
+        read = stl_.Read(ABytes, AChoices.Up.value_or(TUpAxis::Z), ABudget, pool, AMesh, AReason);
+        break;
+      case TMeshFormat::Ply:
+        read = ply_.Read(ABytes, AChoices.Up.value_or(TUpAxis::Y), ABudget, pool, AMesh, AReason);
+        break;
+      case TMeshFormat::Obj:
+        read = obj_.Read(ABytes, APath, AChoices.Up.value_or(TUpAxis::Y), ABudget, pool, AMesh,
+                         AReason);
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    AReason = "not enough memory";
+    read = false;
+  }
+  if (!read) AMesh = TTriangleMeshData{};
+  return read;
+}
+
+TReadOutcome TMeshReader::Read(const std::string& APath, const TMeshReadChoices& AChoices,
+                               const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
+                               std::string& AReason) {
+  AMesh = TTriangleMeshData{};
+  const std::optional<TMeshFormat> format = FormatOf(APath);
+  if (!format) return TReadOutcome::NotMine;
+  if (!PrecheckModelFile(APath, ABudget, AReason) || !file_.Map(APath, AReason)) {
+    return TReadOutcome::Failed;
+  }
+  const bool read = ReadBytes(file_.Bytes(), *format, APath, AChoices, ABudget, AMesh, AReason);
+  file_.Release();
+  return read ? TReadOutcome::Read : TReadOutcome::Failed;
+}
+
+TReadOutcome ReadMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
+                          const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
+                          std::string& AReason) {
+  TMeshReader reader;
+  return reader.Read(APath, AChoices, ABudget, AMesh, AReason);
+}
+
+}  // namespace world3d

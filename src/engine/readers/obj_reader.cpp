@@ -1,0 +1,237 @@
+// OBJ text parsed in three passes over line chunks.
+#include "engine/readers/obj_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/load_checks/channel_byte.h"
+#include "engine/readers/line_chunks.h"
+#include "engine/readers/text_numbers.h"
+#include "engine/readers/up_axis_turn.h"
+
+namespace world3d {
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+std::string_view RestOfLine(const char* at, const char* end) {
+  text::SkipBlanks(at, end);
+  while (end > at && text::IsBlank(end[-1])) --end;
+  return {at, std::size_t(end - at)};
+}
+
+bool IsPrintableWord(std::string_view word) {
+  for (const char c : word) {
+    if (c < 0x21 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+// Calls visit(keyword, rest, lineEnd, lineStart) for every line of the
+// chunk that has a first word; stops when visit returns false.
+template <class Visit>
+void ForEachStatement(std::span<const char> text, std::size_t from, std::size_t to, Visit&& visit) {
+  const char* at = text.data() + from;
+  const char* const end = text.data() + to;
+  while (at < end) {
+    const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+    if (lineEnd == nullptr) lineEnd = end;
+    const char* cursor = at;
+    const char* const line = at;
+    at = lineEnd + (lineEnd < end);
+    const std::string_view keyword = text::NextWord(cursor, lineEnd);
+    if (keyword.empty() || keyword[0] == '#') continue;
+    if (!visit(keyword, cursor, lineEnd, line)) return;
+  }
+}
+
+}  // namespace
+
+bool TObjReader::Read(std::span<const char> ABytes, const std::string& APath, TUpAxis AUp,
+                      const TLoadBudget& ABudget, WorkerPool& APool, TTriangleMeshData& AMesh,
+                      std::string& AReason) {
+  AMesh = TTriangleMeshData{};
+  CutIntoLineChunks(ABytes, TextChunkBytes, chunkStarts_);
+  const std::size_t chunks = chunkStarts_.size() - 1;
+  counts_.assign(chunks, TChunkCounts{});
+  faults_.assign(chunks, TChunkFault{});
+  const auto fault = [&](std::size_t chunk, const char* line, std::string what) {
+    faults_[chunk].Set(std::size_t(line - ABytes.data()), std::move(what));
+    return false;
+  };
+  const auto failed = [&]() {
+    const TChunkFault* first = FirstFault(faults_);
+    if (first == nullptr) return false;
+    AReason = "line " + std::to_string(LineNumberAt(ABytes, first->Offset)) + ": " + first->Text;
+    AMesh = TTriangleMeshData{};
+    return true;
+  };
+
+  // 1. Counts, libraries and each chunk's last material.
+  RunInChunks(APool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
+    TChunkCounts& counts = counts_[chunk];
+    ForEachStatement(
+        ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
+        [&](std::string_view keyword, const char* rest, const char* lineEnd, const char* line) {
+          if (keyword == "v") {
+            ++counts.Vertices;
+            // More than four numbers: a colour follows the place.
+            const char* at = rest;
+            for (int k = 0; k < 4; ++k) text::NextWord(at, lineEnd);
+            if (!text::NextWord(at, lineEnd).empty()) ++counts.ColoredVertices;
+          } else if (keyword == "f") {
+            ++counts.Faces;
+          } else if (keyword == "usemtl" && !RestOfLine(rest, lineEnd).empty()) {
+            counts.Usemtl = true;
+            counts.LastMaterial = RestOfLine(rest, lineEnd);
+          } else if (keyword == "mtllib") {
+            counts.Libraries.emplace_back(RestOfLine(rest, lineEnd));
+          } else if (!IsPrintableWord(keyword)) {
+            return fault(chunk, line,
+                         text::Quoted(keyword) + " is not an OBJ statement (is this a text file?)");
+          }
+          return true;
+        });
+  });
+  if (failed()) return false;
+
+  std::vector<std::size_t> firstVertex(chunks + 1, 0), firstFace(chunks + 1, 0);
+  std::vector<const std::string*> startMaterial(chunks, nullptr);
+  bool usemtl = false, colored = false;
+  materials_.Clear();
+  for (std::size_t c = 0; c < chunks; ++c) {
+    const TChunkCounts& counts = counts_[c];
+    firstVertex[c + 1] = firstVertex[c] + counts.Vertices;
+    firstFace[c + 1] = firstFace[c] + counts.Faces;
+    if (c + 1 < chunks)
+      startMaterial[c + 1] = counts.Usemtl ? &counts.LastMaterial : startMaterial[c];
+    usemtl = usemtl || counts.Usemtl;
+    colored = colored || counts.ColoredVertices > 0;
+    for (const std::string& library : counts.Libraries) {
+      if (APath.empty()) continue;
+      const std::filesystem::path folder = std::filesystem::path(APath).parent_path();
+      if (!materials_.AddFile((folder / library).string(), ABudget.MaxFileBytes())) {
+        // As the importer does: the OBJ file's own name with "mtl" for its
+        // extension is tried in place of a library that cannot be read.
+        materials_.AddFile(std::filesystem::path(APath).replace_extension("mtl").string(),
+                           ABudget.MaxFileBytes());
+      }
+    }
+  }
+  const std::size_t vertices = firstVertex[chunks];
+  const std::size_t faces = firstFace[chunks];
+  if (faces == 0) {
+    AReason = "the file holds no faces";
+    return false;
+  }
+  if (vertices >= UINT32_MAX || faces >= UINT32_MAX) {
+    AReason = "it has more vertices or faces than 32-bit numbers can number";
+    return false;
+  }
+  if (!ABudget.Fits(vertices, faces)) {
+    AReason = "its " + std::to_string(faces) + " faces and " + std::to_string(vertices) +
+              " vertices need more memory than this machine can spare (" +
+              FormatBytes(ABudget.Bytes) + ")";
+    return false;
+  }
+
+  // 2. Vertices.
+  AMesh.Positions.resize(vertices);
+  if (colored) AMesh.VertexColors.resize(vertices);
+  RunInChunks(APool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
+    std::size_t vertex = firstVertex[chunk];
+    ForEachStatement(
+        ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
+        [&](std::string_view keyword, const char* at, const char* lineEnd, const char* line) {
+          if (keyword != "v") return true;
+          float xyz[3];
+          for (float& value : xyz) {
+            if (!text::ReadFloat(at, lineEnd, value)) {
+              return fault(chunk, line, text::NotANumber(at, lineEnd, "a vertex"));
+            }
+          }
+          const TPoint3f p = TurnUprightOf(xyz[0], xyz[1], xyz[2], AUp);
+          if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
+            return fault(chunk, line, "a vertex coordinate is not finite");
+          }
+          if (colored) {
+            float rgb[3];
+            const char* colorAt = at;
+            uint32_t color = kWhite;
+            if (text::ReadFloat(colorAt, lineEnd, rgb[0]) &&
+                text::ReadFloat(colorAt, lineEnd, rgb[1]) &&
+                text::ReadFloat(colorAt, lineEnd, rgb[2])) {
+              color = uint32_t(ChannelByte(rgb[0])) << 16 | uint32_t(ChannelByte(rgb[1])) << 8 |
+                      ChannelByte(rgb[2]);
+            }
+            AMesh.VertexColors[vertex] = color;
+          }
+          AMesh.Positions[vertex++] = p;
+          return true;
+        });
+  });
+  if (failed()) return false;
+
+  // 3. Faces, each chunk into its own lists.
+  const bool faceColors = usemtl && !colored;
+  if (chunks_.size() < chunks) chunks_.resize(chunks);
+  RunInChunks(APool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
+    TTriangleChunk& out = chunks_[chunk];
+    out.Clear();
+    std::size_t before = firstVertex[chunk];  // vertices before the line
+    uint32_t face = uint32_t(firstFace[chunk]);
+    uint32_t color =
+        startMaterial[chunk] == nullptr ? AMesh.Color : materials_.ColorOf(*startMaterial[chunk]);
+    ForEachStatement(
+        ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
+        [&](std::string_view keyword, const char* at, const char* lineEnd, const char* line) {
+          if (keyword == "v") {
+            ++before;
+            return true;
+          }
+          if (keyword == "usemtl") {
+            const std::string_view name = RestOfLine(at, lineEnd);
+            if (!name.empty()) color = materials_.ColorOf(name);
+            return true;
+          }
+          if (keyword != "f") return true;
+          out.Corners.clear();
+          for (;;) {
+            const std::string_view corner = text::NextWord(at, lineEnd);
+            if (corner.empty()) break;
+            int64_t index = 0;
+            const char* start = corner.data() + (corner[0] == '+');
+            const char* const cornerEnd = corner.data() + corner.size();
+            const auto [ptr, error] = std::from_chars(start, cornerEnd, index);
+            if (error != std::errc() || (ptr < cornerEnd && *ptr != '/')) {
+              return fault(chunk, line, text::Quoted(corner) + " is not a face corner");
+            }
+            if (index == 0) {
+              return fault(chunk, line, "a face names vertex 0 (OBJ numbers vertices from 1)");
+            }
+            const int64_t vertex = index > 0 ? index - 1 : int64_t(before) + index;
+            if (vertex < 0 || vertex >= int64_t(vertices)) {
+              return fault(
+                  chunk, line,
+                  "a face names vertex " + std::to_string(index) + ", but the file has " +
+                      std::to_string(vertices) + " vertices" +
+                      (index < 0 ? " (" + std::to_string(before) + " before this line)" : ""));
+            }
+            out.Corners.push_back(uint32_t(vertex));
+          }
+          const std::size_t added = out.Cutter.Append(AMesh.Positions, out.Corners, out.Indices);
+          out.FaceNumbers.insert(out.FaceNumbers.end(), added, face);
+          if (faceColors) out.FaceColors.insert(out.FaceColors.end(), added, color);
+          ++face;
+          return true;
+        });
+  });
+  if (failed()) return false;
+  JoinTriangleChunks(chunks_, chunks, faceColors, APool, AMesh);
+  return true;
+}
+
+}  // namespace world3d
