@@ -1,7 +1,6 @@
 // TMeshRenderer: the drawing path for meshes of millions of small triangles
 // (TTriangleMesh), beside and independent of T3DWorld's path for the demo's
-// models. A tile-binned, fixed-point, depth-tested rasteriser on all cores;
-// the map of its parts is in src/engine/mesh/mesh_raster.h.
+// models. A tile-binned, fixed-point, depth-tested rasteriser on all cores.
 //
 // Conventions (GL's): the camera looks down its -Z axis, +Y up, +X right.
 // A world point P is at C = Rotation * (P - Position) in camera space; it
@@ -15,11 +14,11 @@
 //
 // Light: a point light at LightPosition (world). A surface point's light
 // level is, in float, min(255, Ambient + Diffuse * max(0, N . L)) with N the
-// unit normal and L the unit vector to the light: the demo's model
-// (src/exact/render/flat_face.cpp: Trunc(Diffuse * d) + Ambient, limited to 255)
-// without the truncation. A colour channel c (0..255) is drawn as
-// floor(c * level / 255), unless the caller gives a TMeshLevelColoring of
-// its own (the level, truncated, handed to it). Flat: the face normal, L from the face's
+// unit normal and L the unit vector to the light (the world's flat faces
+// take Trunc(Diffuse * d) + Ambient, limited to 255: the same without the
+// truncation). A colour channel c (0..255) is drawn as floor(c * level /
+// 255), unless the caller gives a TMeshLevelColoring of its own (the level,
+// truncated, handed to it). Flat: the face normal, L from the face's
 // centroid, once per triangle; Gouraud: the level at each vertex (vertex
 // normals), interpolated perspective-correct; Phong: normal and position
 // interpolated perspective-correct and the level computed per sample.
@@ -82,13 +81,6 @@ struct TMeshFrameOutputs {
   std::vector<uint8_t>* Alpha = nullptr;   // round(255 covered / samples), halves to even
 };
 
-struct TMeshRendererImpl;
-class TMeshRenderer;
-namespace mesh {  // the project's test hooks (src/engine/mesh/raster_hooks.h)
-void RenderCoverage(TMeshRenderer&, int32_t, int32_t, std::vector<uint16_t>&);
-void RenderPlainForms(TMeshRenderer&, int32_t, int32_t, const TMeshFrameOutputs&);
-}
-
 class TMeshRenderer {
  public:
   TMeshRenderer();
@@ -142,9 +134,8 @@ class TMeshRenderer {
   std::size_t ScratchBytes() const;
 
  private:
-  friend void mesh::RenderCoverage(TMeshRenderer&, int32_t, int32_t, std::vector<uint16_t>&);
-  friend void mesh::RenderPlainForms(TMeshRenderer&, int32_t, int32_t, const TMeshFrameOutputs&);
-  std::unique_ptr<TMeshRendererImpl> impl_;
+  struct Impl;  // the meshes, the pool and the per-frame scratch
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace world3d

@@ -14,13 +14,11 @@
 
 namespace world3d {
 
-struct TMeshRendererImpl {
+struct TMeshRenderer::Impl {
   std::vector<mesh::MeshSlot> slots;
   std::vector<mesh::SlotFrame> slotFrames;
   mesh::FrameScratch scratch;
   std::unique_ptr<WorkerPool> pool;
-  uint16_t* coverCount = nullptr;
-  bool plain = false;
 
   // Runs work(index, worker) for index in [0, count), indices taken in turn.
   template <class Work>
@@ -43,6 +41,14 @@ struct TMeshRendererImpl {
 namespace {
 
 void Fail(const std::string& what) { throw std::invalid_argument("TMeshRenderer: " + what); }
+
+// The test hooks of this thread's Renders (raster_hooks.h): read once at the
+// start of each, on the calling thread.
+struct RenderHooks {
+  uint16_t* coverCount = nullptr;
+  bool plain = false;
+};
+thread_local RenderHooks tHooks;
 
 // A test hook's setting for one Render, put back however it ends.
 template <class T>
@@ -93,7 +99,7 @@ std::size_t mesh::FrameScratch::Bytes() const {
   return bytes;
 }
 
-TMeshRenderer::TMeshRenderer() : impl_(std::make_unique<TMeshRendererImpl>()) {}
+TMeshRenderer::TMeshRenderer() : impl_(std::make_unique<Impl>()) {}
 TMeshRenderer::~TMeshRenderer() = default;
 
 std::size_t TMeshRenderer::AddMesh(std::shared_ptr<const TTriangleMesh> AMesh,
@@ -162,7 +168,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
          std::to_string(AOutputs.Color->Height()) + ", not the frame's size");
   }
 
-  TMeshRendererImpl& im = *impl_;
+  Impl& im = *impl_;
   FrameSetup s;
   s.width = AWidth;
   s.height = AHeight;
@@ -278,8 +284,8 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   frame.scratch = &sc;
   frame.triangles = uint32_t(triangles);
   frame.vertices = uint32_t(vertices);
-  frame.coverCount = im.coverCount;
-  frame.plain = im.plain;
+  frame.coverCount = tHooks.coverCount;
+  frame.plain = tHooks.plain;
 
   im.Parallel(ChunksOf(std::size_t(vertices), kVertexChunk), [&](std::size_t c, int32_t) {
     TransformVertices(frame, c * kVertexChunk,
@@ -309,13 +315,13 @@ void mesh::RenderCoverage(TMeshRenderer& renderer, int32_t width, int32_t height
   const std::size_t samples = std::size_t(width) * renderer.Supersampling * height *
                               renderer.Supersampling;
   counts.assign(samples, 0);
-  const HookFor<uint16_t*> hook(renderer.impl_->coverCount, counts.data());
+  const HookFor<uint16_t*> hook(tHooks.coverCount, counts.data());
   renderer.Render(width, height, {});
 }
 
 void mesh::RenderPlainForms(TMeshRenderer& renderer, int32_t width, int32_t height,
                             const TMeshFrameOutputs& outputs) {
-  const HookFor<bool> hook(renderer.impl_->plain, true);
+  const HookFor<bool> hook(tHooks.plain, true);
   renderer.Render(width, height, outputs);
 }
 
