@@ -77,7 +77,8 @@ TReadOutcome TMeshReader::Read(const std::string& APath, const TMeshReadChoices&
   AMesh = TTriangleMeshData{};
   const std::optional<TMeshFormat> format = FormatOf(APath);
   if (!format) return TReadOutcome::NotMine;
-  if (!PrecheckModelFile(APath, ABudget, AReason) || !file_.Map(APath, AReason)) {
+  if (!PrecheckModelFile(APath, TLoadRoute::FastReaders, ABudget, AReason) ||
+      !file_.Map(APath, AReason)) {
     return TReadOutcome::Failed;
   }
   const bool read = ReadBytes(file_.Bytes(), *format, APath, AChoices, ABudget, AMesh, AReason);

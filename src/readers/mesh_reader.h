@@ -5,7 +5,8 @@
 // Which reader: the extension (.stl, .ply, .obj, any case); a file with
 // another extension that starts with the line "ply" is read as PLY. The
 // file is checked first as the importer's path checks it (size cap, header
-// counts: load_checks/file_precheck.h), then mapped and parsed.
+// counts: load_checks/file_precheck.h, with the figures of the fast
+// readers' own path), then mapped and parsed.
 //
 // A TMeshReader keeps its pool of threads, its mapping and every reader's
 // buffers from one file to the next: reading many files with one reader
