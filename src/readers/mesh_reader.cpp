@@ -71,6 +71,19 @@ bool TMeshReader::ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat,
   return read;
 }
 
+bool TMeshReader::ReadMapped(const TMappedFile& AFile, TMeshFormat AFormat,
+                             const std::string& APath, const TMeshReadChoices& AChoices,
+                             const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
+                             std::string& AReason) {
+  const bool read = ReadBytes(AFile.Bytes(), AFormat, APath, AChoices, ABudget, AMesh, AReason);
+  if (AFile.CutShort()) {
+    AMesh = TTriangleMeshData{};
+    AReason = "the file was cut short while it was read";
+    return false;
+  }
+  return read;
+}
+
 TReadOutcome TMeshReader::Read(const std::string& APath, const TMeshReadChoices& AChoices,
                                const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
                                std::string& AReason) {
@@ -81,7 +94,7 @@ TReadOutcome TMeshReader::Read(const std::string& APath, const TMeshReadChoices&
       !file_.Map(APath, AReason)) {
     return TReadOutcome::Failed;
   }
-  const bool read = ReadBytes(file_.Bytes(), *format, APath, AChoices, ABudget, AMesh, AReason);
+  const bool read = ReadMapped(file_, *format, APath, AChoices, ABudget, AMesh, AReason);
   file_.Release();
   return read ? TReadOutcome::Read : TReadOutcome::Failed;
 }
