@@ -65,7 +65,7 @@ TEST(MeshFileReading, RefusalsNameTheFileAndTheReason) {
       {"missing.ply", testing::Roomy, "no such file"},
       {"empty.obj", testing::Roomy, "the file is empty"},
       {"short.stl", testing::Roomy, "its header declares 9 triangles, but the file has room for 1"},
-      {"big.stl", TLoadBudget{4000},
+      {"big.stl", TLoadBudget{500},  // 5 bytes a byte of binary STL on the fast path
        "the file is 134 bytes, more than this machine can load (100 bytes)"},
   };
   for (const auto& c : cases) {

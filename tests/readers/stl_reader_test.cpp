@@ -118,9 +118,12 @@ TEST(StlReader, MalformedFilesAreRefusedWithTheirReason) {
 }
 
 TEST(StlReader, CountsPastTheBudgetAreRefusedBeforeReading) {
-  const TLoadBudget small{1000};
+  // 184 bytes of file held, 6 corners and 2 triangles: 504 bytes on the
+  // fast readers' figures.
+  const TLoadBudget small{503};
   EXPECT_EQ(Refusal(BinaryStl(kTwoTriangles), TMeshFormat::Stl, 1, small),
-            "its 2 triangles need more memory than this machine can spare (1.0 kB)");
+            "its 2 triangles need more memory than this machine can spare (503 bytes)");
+  EXPECT_EQ(Refusal(BinaryStl(kTwoTriangles), TMeshFormat::Stl, 1, TLoadBudget{504}), "");
 }
 
 }  // namespace

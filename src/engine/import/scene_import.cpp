@@ -50,7 +50,7 @@ std::string ImportFailure(const std::string& text) {
 bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImportedMeshes& AMeshes,
                     std::string& AReason, const TImportChoices& AChoices) {
   AMeshes.clear();
-  if (!PrecheckModelFile(APath, ABudget, AReason)) return false;
+  if (!PrecheckModelFile(APath, TLoadRoute::Importer, ABudget, AReason)) return false;
   Assimp::Importer importer;
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, DroppedComponents);
   auto* files = new TBudgetIOSystem(ABudget.MaxFileBytes());

@@ -37,7 +37,7 @@ uint64_t ReadCount(std::string_view token, bool& ok) {
 
 // Each declared element takes at least one byte of the file.
 bool CheckCounts(uint64_t vertices, uint64_t faces, uint64_t fileSize, const TLoadBudget& budget,
-                 std::string& reason) {
+                 const TLoadCosts& costs, std::string& reason) {
   for (const auto& [count, what] : {std::pair{vertices, "vertices"}, std::pair{faces, "faces"}}) {
     if (count > fileSize) {
       reason = "its header declares " + CountText(count) + " " + what +
@@ -45,7 +45,7 @@ bool CheckCounts(uint64_t vertices, uint64_t faces, uint64_t fileSize, const TLo
       return false;
     }
   }
-  if (!budget.Fits(vertices, faces)) {
+  if (!budget.Fits(vertices, faces, fileSize, costs)) {
     reason = "its header declares " + CountText(faces) + " faces and " + CountText(vertices) +
              " vertices, more than this machine can spare memory for (" +
              FormatBytes(budget.Bytes) + ")";
@@ -68,7 +68,7 @@ std::vector<std::string_view> Tokens(std::string_view line) {
 
 // "element vertex N" and "element face N" up to "end_header".
 bool CheckPly(std::string_view head, uint64_t fileSize, const TLoadBudget& budget,
-              std::string& reason) {
+              const TLoadCosts& costs, std::string& reason) {
   uint64_t vertices = 0;
   uint64_t faces = 0;
   std::size_t start = 0;
@@ -90,13 +90,13 @@ bool CheckPly(std::string_view head, uint64_t fileSize, const TLoadBudget& budge
     if (tokens[1] == "vertex") vertices = count;
     if (tokens[1] == "face") faces = count;
   }
-  return CheckCounts(vertices, faces, fileSize, budget, reason);
+  return CheckCounts(vertices, faces, fileSize, budget, costs, reason);
 }
 
 // "[ST][C][N][4]OFF", then the vertex, face and edge counts, possibly on the
 // same line; comment lines start with '#'.
 bool CheckOff(std::string_view head, uint64_t fileSize, const TLoadBudget& budget,
-              std::string& reason) {
+              const TLoadCosts& costs, std::string& reason) {
   std::vector<std::string_view> tokens;
   std::size_t start = 0;
   while (start < head.size() && tokens.size() < 4) {
@@ -113,13 +113,13 @@ bool CheckOff(std::string_view head, uint64_t fileSize, const TLoadBudget& budge
   const uint64_t vertices = ReadCount(tokens[1], vertexOk);
   const uint64_t faces = ReadCount(tokens[2], faceOk);
   if (!vertexOk || !faceOk) return true;  // the importer reports the malformed header
-  return CheckCounts(vertices, faces, fileSize, budget, reason);
+  return CheckCounts(vertices, faces, fileSize, budget, costs, reason);
 }
 
 // A binary STL (one that does not start as a text one does) holds exactly
 // the triangles its count declares.
 bool CheckStl(std::string_view head, uint64_t fileSize, const TLoadBudget& budget,
-              std::string& reason) {
+              const TLoadCosts& costs, std::string& reason) {
   if (head.substr(0, 5) == "solid" || fileSize < StlHeaderBytes) return true;
   uint32_t count = 0;
   for (int i = 3; i >= 0; --i) count = count << 8 | uint8_t(head[80 + i]);
@@ -129,7 +129,7 @@ bool CheckStl(std::string_view head, uint64_t fileSize, const TLoadBudget& budge
              CountText(room);
     return false;
   }
-  return CheckCounts(uint64_t{count} * 3, count, fileSize, budget, reason);
+  return CheckCounts(uint64_t{count} * 3, count, fileSize, budget, costs, reason);
 }
 
 }  // namespace
@@ -143,7 +143,46 @@ std::string LowerExtension(const std::string& APath) {
   return extension;
 }
 
-bool PrecheckModelFile(const std::string& APath, const TLoadBudget& ABudget,
+const TLoadCosts& FastReaderCosts(const std::string& AExtension, std::string_view AHead,
+                                  uint64_t AFileBytes) {
+  if (AExtension == "obj") return ObjCosts;
+  if (AExtension != "stl") return PlyCosts;  // a PLY file, by its extension or its first line
+  // The STL reader's rule: records that fill the file exactly make it
+  // binary, whatever its first bytes; else "solid" first makes it text.
+  if (AHead.size() >= StlHeaderBytes && AFileBytes >= StlHeaderBytes) {
+    uint32_t count = 0;
+    for (int i = 3; i >= 0; --i) count = count << 8 | uint8_t(AHead[80 + std::size_t(i)]);
+    if (StlHeaderBytes + uint64_t{count} * StlTriangleBytes == AFileBytes) return BinaryStlCosts;
+  }
+  const std::size_t text = AHead.find_first_not_of(" \t\r\n");
+  return text != std::string_view::npos && AHead.substr(text, 5) == "solid" ? TextStlCosts
+                                                                            : BinaryStlCosts;
+}
+
+bool PrecheckModelHead(const std::string& AExtension, std::string_view AHead,
+                       uint64_t AFileBytes, TLoadRoute ARoute, const TLoadBudget& ABudget,
+                       std::string& AReason) {
+  const TLoadCosts& costs = ARoute == TLoadRoute::Importer
+                                ? ImporterCosts
+                                : FastReaderCosts(AExtension, AHead, AFileBytes);
+  if (AFileBytes > ABudget.MaxFileBytes(costs)) {
+    AReason = "the file is " + FormatBytes(AFileBytes) + ", more than this machine can load (" +
+              FormatBytes(ABudget.MaxFileBytes(costs)) + ")";
+    return false;
+  }
+  if (AExtension == "off") return CheckOff(AHead, AFileBytes, ABudget, costs, AReason);
+  if (AExtension == "stl") return CheckStl(AHead, AFileBytes, ABudget, costs, AReason);
+  // A PLY file, also one the fast readers take by its first line alone.
+  const bool plyHead = AHead.size() >= 4 && AHead.substr(0, 3) == "ply" &&
+                       (AHead[3] == '\n' || AHead[3] == '\r');
+  if (AExtension == "ply" ||
+      (ARoute == TLoadRoute::FastReaders && AExtension != "obj" && plyHead)) {
+    return CheckPly(AHead, AFileBytes, ABudget, costs, AReason);
+  }
+  return true;
+}
+
+bool PrecheckModelFile(const std::string& APath, TLoadRoute ARoute, const TLoadBudget& ABudget,
                        std::string& AReason) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(APath, error);
@@ -177,7 +216,9 @@ bool PrecheckModelFile(const std::string& APath, const TLoadBudget& ABudget,
     AReason = "the file is empty";
     return false;
   }
-  if (size > ABudget.MaxFileBytes()) {
+  // The importer's cap comes before a byte is read; the fast readers' cap
+  // depends on the body the first bytes announce.
+  if (ARoute == TLoadRoute::Importer && size > ABudget.MaxFileBytes()) {
     AReason = "the file is " + FormatBytes(size) + ", more than this machine can load (" +
               FormatBytes(ABudget.MaxFileBytes()) + ")";
     return false;
@@ -187,11 +228,7 @@ bool PrecheckModelFile(const std::string& APath, const TLoadBudget& ABudget,
     AReason = "it cannot be read";
     return false;
   }
-  const std::string extension = LowerExtension(APath);
-  if (extension == "ply") return CheckPly(head, size, ABudget, AReason);
-  if (extension == "off") return CheckOff(head, size, ABudget, AReason);
-  if (extension == "stl") return CheckStl(head, size, ABudget, AReason);
-  return true;
+  return PrecheckModelHead(LowerExtension(APath), head, size, ARoute, ABudget, AReason);
 }
 
 }  // namespace world3d

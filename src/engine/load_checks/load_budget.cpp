@@ -4,16 +4,23 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace world3d {
 
-bool TLoadBudget::Fits(uint64_t vertices, uint64_t faces) const {
-  // Each product is checked against the budget by division, so no count,
-  // however absurd, overflows.
-  const uint64_t vertexLimit = Bytes / BytesPerLoadedVertex;
-  const uint64_t faceLimit = Bytes / BytesPerLoadedFace;
-  if (vertices > vertexLimit || faces > faceLimit) return false;
-  return vertices * BytesPerLoadedVertex + faces * BytesPerLoadedFace <= Bytes;
+bool TLoadBudget::Fits(uint64_t vertices, uint64_t faces, uint64_t fileBytes,
+                       const TLoadCosts& costs) const {
+  // Each term is checked against what the terms before it left, by
+  // division, so no count, however absurd, overflows.
+  uint64_t left = Bytes;
+  for (const auto& [count, each] : {std::pair{fileBytes, costs.FileHeld},
+                                    std::pair{vertices, costs.PerVertex},
+                                    std::pair{faces, costs.PerFace}}) {
+    if (each == 0) continue;
+    if (count > left / each) return false;
+    left -= count * each;
+  }
+  return true;
 }
 
 TLoadBudget MachineLoadBudget() {

@@ -1,6 +1,12 @@
 // A file mapped read-only with mmap; the kernel is told the whole file is
 // wanted, so it reads ahead in large blocks. A file cut short by another
-// program while it is mapped is outside what this guards against.
+// program while it is mapped is caught two ways: a read past its new end
+// faults, and the guard (cut_file_guard.h) turns the fault into zeros and a
+// note; a cut inside the last page faults nowhere (the kernel gives zeros
+// past the end of a page it holds), so the file's size is compared after
+// the parse too, through the descriptor kept open. Either way the caller
+// throws the parse away. A file rewritten in place, same size, while it is
+// read is not detected.
 #include "engine/readers/mapped_file.h"
 
 #include <fcntl.h>
@@ -9,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace world3d {
@@ -16,10 +23,20 @@ namespace world3d {
 TMappedFile::~TMappedFile() { Release(); }
 
 void TMappedFile::Release() {
+  guard_.Release();  // before the range can be mapped by anything else
   if (mapping_ != nullptr) munmap(mapping_, size_);
+  if (file_ >= 0) close(file_);
   mapping_ = nullptr;
   data_ = nullptr;
   size_ = 0;
+  file_ = -1;
+}
+
+bool TMappedFile::CutShort() const {
+  if (mapping_ == nullptr) return false;
+  if (guard_.Cut()) return true;
+  struct stat status {};
+  return fstat(file_, &status) == 0 && uint64_t(status.st_size) < size_;
 }
 
 bool TMappedFile::Map(const std::string& APath, std::string& AReason) {
@@ -46,16 +63,20 @@ bool TMappedFile::Map(const std::string& APath, std::string& AReason) {
     return true;
   }
   void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
-  const int mapError = errno;
-  close(file);  // the mapping keeps the file
   if (mapping == MAP_FAILED) {
-    AReason = std::string("it cannot be mapped: ") + std::strerror(mapError);
+    AReason = std::string("it cannot be mapped: ") + std::strerror(errno);
+    close(file);
     return false;
   }
-  madvise(mapping, size, MADV_WILLNEED);
   mapping_ = mapping;
   data_ = static_cast<const char*>(mapping);
   size_ = size;
+  file_ = file;
+  if (!guard_.Watch(mapping, size, AReason)) {
+    Release();
+    return false;
+  }
+  madvise(mapping, size, MADV_WILLNEED);
   return true;
 }
 

@@ -71,16 +71,30 @@ bool TMeshReader::ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat,
   return read;
 }
 
+bool TMeshReader::ReadMapped(const TMappedFile& AFile, TMeshFormat AFormat,
+                             const std::string& APath, const TMeshReadChoices& AChoices,
+                             const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
+                             std::string& AReason) {
+  const bool read = ReadBytes(AFile.Bytes(), AFormat, APath, AChoices, ABudget, AMesh, AReason);
+  if (AFile.CutShort()) {
+    AMesh = TTriangleMeshData{};
+    AReason = "the file was cut short while it was read";
+    return false;
+  }
+  return read;
+}
+
 TReadOutcome TMeshReader::Read(const std::string& APath, const TMeshReadChoices& AChoices,
                                const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
                                std::string& AReason) {
   AMesh = TTriangleMeshData{};
   const std::optional<TMeshFormat> format = FormatOf(APath);
   if (!format) return TReadOutcome::NotMine;
-  if (!PrecheckModelFile(APath, ABudget, AReason) || !file_.Map(APath, AReason)) {
+  if (!PrecheckModelFile(APath, TLoadRoute::FastReaders, ABudget, AReason) ||
+      !file_.Map(APath, AReason)) {
     return TReadOutcome::Failed;
   }
-  const bool read = ReadBytes(file_.Bytes(), *format, APath, AChoices, ABudget, AMesh, AReason);
+  const bool read = ReadMapped(file_, *format, APath, AChoices, ABudget, AMesh, AReason);
   file_.Release();
   return read ? TReadOutcome::Read : TReadOutcome::Failed;
 }

@@ -5,7 +5,9 @@
 // Which reader: the extension (.stl, .ply, .obj, any case); a file with
 // another extension that starts with the line "ply" is read as PLY. The
 // file is checked first as the importer's path checks it (size cap, header
-// counts: load_checks/file_precheck.h), then mapped and parsed.
+// counts: load_checks/file_precheck.h, with the figures of the fast
+// readers' own path), then mapped and parsed. A file cut short by another
+// program while it is read fails with one line, its parse thrown away.
 //
 // A TMeshReader keeps its pool of threads, its mapping and every reader's
 // buffers from one file to the next: reading many files with one reader
@@ -50,6 +52,13 @@ class TMeshReader {
   bool ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat, const std::string& APath,
                  const TMeshReadChoices& AChoices, const TLoadBudget& ABudget,
                  TTriangleMeshData& AMesh, std::string& AReason);
+
+  // The same for a file mapped by the caller: its bytes parsed, then the
+  // parse thrown away when the file was cut short meanwhile (AReason then
+  // says so, whatever else the parse met). The size cap is not applied.
+  bool ReadMapped(const TMappedFile& AFile, TMeshFormat AFormat, const std::string& APath,
+                  const TMeshReadChoices& AChoices, const TLoadBudget& ABudget,
+                  TTriangleMeshData& AMesh, std::string& AReason);
 
   // Which reader takes APath (by extension, else by its first bytes), if any.
   static std::optional<TMeshFormat> FormatOf(const std::string& APath);

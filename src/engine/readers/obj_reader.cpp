@@ -131,7 +131,7 @@ bool TObjReader::Read(std::span<const char> ABytes, const std::string& APath, TU
     AReason = "it has more vertices or faces than 32-bit numbers can number";
     return false;
   }
-  if (!ABudget.Fits(vertices, faces)) {
+  if (!ABudget.Fits(vertices, faces, ABytes.size(), ObjCosts)) {
     AReason = "its " + std::to_string(faces) + " faces and " + std::to_string(vertices) +
               " vertices need more memory than this machine can spare (" +
               FormatBytes(ABudget.Bytes) + ")";

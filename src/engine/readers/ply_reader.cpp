@@ -222,7 +222,7 @@ bool TPlyReader::Read(std::span<const char> ABytes, TUpAxis AUp, const TLoadBudg
     AReason = "it has more vertices or faces than 32-bit numbers can number";
     return false;
   }
-  if (!ABudget.Fits(vertices, faces)) {
+  if (!ABudget.Fits(vertices, faces, ABytes.size(), PlyCosts)) {
     AReason = "its header declares " + std::to_string(faces) + " faces and " +
               std::to_string(vertices) +
               " vertices, more than this machine can spare memory for (" +

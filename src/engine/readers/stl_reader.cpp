@@ -41,13 +41,14 @@ bool StartsWithSolid(std::span<const char> bytes) {
   return bytes.size() - i >= 5 && std::memcmp(bytes.data() + i, "solid", 5) == 0;
 }
 
-bool FitsBudget(uint64_t triangles, const TLoadBudget& budget, std::string& reason) {
+bool FitsBudget(uint64_t triangles, uint64_t fileBytes, const TLoadBudget& budget,
+                const TLoadCosts& costs, std::string& reason) {
   if (triangles > kMostTriangles) {
     reason = "its " + std::to_string(triangles) +
              " triangles are more than 32-bit vertex numbers can number";
     return false;
   }
-  if (!budget.Fits(triangles * 3, triangles)) {
+  if (!budget.Fits(triangles * 3, triangles, fileBytes, costs)) {
     reason = "its " + std::to_string(triangles) +
              " triangles need more memory than this machine can spare (" +
              FormatBytes(budget.Bytes) + ")";
@@ -94,7 +95,7 @@ bool TStlReader::ReadBinary(std::span<const char> bytes, TUpAxis up, const TLoad
     reason = "the file holds no triangles";
     return false;
   }
-  if (!FitsBudget(count, budget, reason)) return false;
+  if (!FitsBudget(count, bytes.size(), budget, BinaryStlCosts, reason)) return false;
 
   const TCornerSource source{
       bytes.data() + kHeaderBytes, kRecordBytes, kCornersOffset, 3, true, up};
@@ -176,7 +177,7 @@ bool TStlReader::ReadText(std::span<const char> bytes, TUpAxis up, const TLoadBu
     reason = "the file holds no triangles";
     return false;
   }
-  if (!FitsBudget(corners / 3, budget, reason)) return false;
+  if (!FitsBudget(corners / 3, bytes.size(), budget, TextStlCosts, reason)) return false;
   corners_.resize(corners);
   RunInChunks(pool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
     std::copy(chunkCorners_[chunk].begin(), chunkCorners_[chunk].end(),
