@@ -1,4 +1,5 @@
-"""The type stubs (python/world3d.pyi) against the README's Python examples:
+"""The type stubs (python/world3d.pyi) against the documents' Python examples
+in README.md and docs/python.md:
 `mypy --strict` finds no error in them. Skipped where Debian's mypy is not
 installed."""
 import pathlib
@@ -11,18 +12,24 @@ import pytest
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
-def readme_examples():
-    text = (ROOT / "README.md").read_text()
-    return re.findall(r"```python\n(.*?)```", text, flags=re.S)
+EXAMPLE_PAGES = ("README.md", "docs/python.md")
 
 
-def test_readme_examples_pass_mypy_strict(tmp_path):
+def documented_examples():
+    examples = []
+    for page in EXAMPLE_PAGES:
+        text = (ROOT / page).read_text()
+        examples += re.findall(r"```python\n(.*?)```", text, flags=re.S)
+    return examples
+
+
+def test_documented_examples_pass_mypy_strict(tmp_path):
     try:
         import mypy  # noqa: F401
     except ImportError:
         pytest.skip("mypy is not installed (Debian package mypy): the stubs are not checked")
-    examples = readme_examples()
-    assert len(examples) >= 2
+    examples = documented_examples()
+    assert len(examples) >= 3
     for i, code in enumerate(examples):
         (tmp_path / f"readme_example_{i}.py").write_text(code)
     # Pillow 9 ships no type information: its imports are taken as Any.
