@@ -8,6 +8,10 @@
 
 namespace world3d::testing {
 
+// The thumbnailer scales meshes to the model scene's size, so that the
+// orbit view it places is the scene's camera (orbit_view_match_test.cpp).
+static_assert(ThumbnailMeshRadius == ModelSceneRadius);
+
 bool DrawThumbnail(TModelList AModels, const TThumbnailLook& ALook, TBitmap& APicture,
                    std::string& AError) {
   TTriangleMeshData all;
