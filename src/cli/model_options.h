@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "cli/option_parser.h"
-#include "program_common/model_scene.h"
+#include "engine/mesh/orbit_view.h"
 
 namespace world3d {
 
 struct TModelOptions {
   std::string ModelFile;  // empty: the built-in scene
-  TModelView View;
+  TOrbitView View;
   bool ViewGiven = false;  // --view or --distance was given
   bool operator==(const TModelOptions&) const = default;
 };

@@ -14,8 +14,6 @@ namespace {
 constexpr long double Pi = 3.141592653589793238462643383279502884L;
 constexpr double TurnPerFrame = 0.026179938779914941;  // pi / 120
 constexpr int64_t TurnsPerRound = 240;
-// The sphere's outline takes this share of the smaller half of the frame.
-constexpr long double FrameShare = 0.9L;
 // The light's place, in multiples of the camera distance along the camera's
 // right, up and backward directions: over the viewer's right shoulder.
 constexpr double LightRight = 0.5;
@@ -30,11 +28,7 @@ double Radians(double degrees) { return double(degrees * Pi / 180.0L); }
 }  // namespace
 
 double FramingDistance(double ARadius, int32_t AWidth, int32_t AHeight, int32_t AFocal) {
-  // A sphere of radius r at distance d has an outline of radius
-  // f * r / sqrt(d^2 - r^2) pixels; solved for d with that radius at m.
-  const long double m = FrameShare * std::max(1, std::min(AWidth, AHeight)) / 2.0L;
-  const long double ratio = static_cast<long double>(AFocal) / m;
-  return double(ARadius * std::sqrt(1.0L + ratio * ratio));
+  return OrbitFramingDistance(ARadius, AWidth, AHeight, AFocal);
 }
 
 void BuildModelScene(T3DWorld& AWorld, std::vector<std::unique_ptr<T3DModel>> AModels,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/mesh/orbit_view.h"
 #include "world3d/mesh_renderer.h"
 #include "world3d/world.h"
 
@@ -21,16 +22,9 @@ class WorkerPool;
 // from their centre, about the size of the demo's own scene.
 inline constexpr double ModelSceneRadius = 400.0;
 
-// Where the camera looks from. Yaw turns the view about the vertical as
-// moving the mouse to the right does, the camera staying on the model;
-// pitch raises the camera to look down on the model (negative: up at it).
-// Distance is a factor on the distance that fits the model in the frame.
-struct TModelView {
-  double YawDegrees = 0.0;
-  double PitchDegrees = 0.0;
-  double Distance = 1.0;
-  bool operator==(const TModelView&) const = default;
-};
+// Where the camera looks from: the engine's orbit view (engine/mesh/
+// orbit_view.h), which places the same camera in the mesh's terms.
+using TModelView = TOrbitView;
 
 // Replaces the world's models with AModels (centred on the origin, radius
 // ModelSceneRadius) and places the camera and the light for AView. The
@@ -50,7 +44,8 @@ void AnimateModelScene(T3DWorld& AWorld, WorkerPool* APool = nullptr);
 TMeshTransform ModelSceneTurn(int64_t ATurns);
 
 // The camera's distance from the origin that fits a sphere of ARadius in a
-// frame of AWidth x AHeight with the focal length AFocal, with a margin.
+// frame of AWidth x AHeight with the focal length AFocal, with a margin
+// (OrbitFramingDistance).
 double FramingDistance(double ARadius, int32_t AWidth, int32_t AHeight, int32_t AFocal);
 
 }  // namespace world3d

@@ -102,7 +102,7 @@ TEST_F(ThumbnailFile, TurnsTheAxisAskedForUp) {
   const std::string input = Write("plate.obj", Plate);
   TThumbnailSettings settings;
   settings.Look.Side = 64;
-  settings.Look.View = TModelView{0, 0, 1};  // straight from the front: a plate lying flat is a line
+  settings.Look.View = TOrbitView{0, 0, 1};  // straight from the front: a plate lying flat is a line
   const struct {
     std::optional<TUpAxis> up;
     bool flat;  // seen edge on: far wider than high

@@ -22,7 +22,7 @@ TEST(ThumbnailOptions, HasDefaultsForEverythingButTheFiles) {
   std::string error;
   ASSERT_TRUE(Parse({"in.stl", "out.png"}, options, error)) << error;
   EXPECT_EQ(256, options.Settings.Look.Side);
-  EXPECT_EQ((TModelView{30.0, 25.0, 1.0}), options.Settings.Look.View);
+  EXPECT_EQ((TOrbitView{30.0, 25.0, 1.0}), options.Settings.Look.View);
   EXPECT_EQ(2, options.Settings.Look.SuperSampleKey);
   EXPECT_FALSE(options.Settings.Up.has_value());
   EXPECT_EQ(256000000u, options.Settings.MaxFileBytes);
@@ -40,7 +40,7 @@ TEST(ThumbnailOptions, ReadsEveryOption) {
                     options, error))
       << error;
   EXPECT_EQ(128, options.Settings.Look.Side);
-  EXPECT_EQ((TModelView{-45.0, 60.0, 1.0}), options.Settings.Look.View);
+  EXPECT_EQ((TOrbitView{-45.0, 60.0, 1.0}), options.Settings.Look.View);
   EXPECT_EQ(TUpAxis::X, options.Settings.Up);
   EXPECT_EQ(0, options.Settings.Look.SuperSampleKey);
   EXPECT_EQ(2000u, options.Settings.MaxFileBytes);

@@ -14,10 +14,13 @@
 
 #include "bridge/mesh_models.h"
 #include "support/same_frames.h"
+#include "thumbnail/model_thumbnail.h"
 #include "world3d/builders.h"
 
 namespace world3d {
 namespace {
+
+using testing::DrawThumbnail;
 
 TModelList CubeModel() {
   TModelList models;
@@ -67,7 +70,7 @@ TEST(ThumbnailPicture, IsTransparentRoundAnOpaqueModel) {
 TEST(ThumbnailPicture, FramesTheOutlineTightlyAndCentred) {
   TThumbnailLook look;
   look.Side = 200;
-  for (const TModelView view : {TModelView{30, 25, 1}, TModelView{0, 0, 1}, TModelView{-70, 80, 1}}) {
+  for (const TOrbitView view : {TOrbitView{30, 25, 1}, TOrbitView{0, 0, 1}, TOrbitView{-70, 80, 1}}) {
     look.View = view;
     const TBitmap picture = Draw(look);
     int32_t left = look.Side, right = -1, top = look.Side, bottom = -1;
