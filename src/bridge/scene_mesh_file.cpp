@@ -1,0 +1,39 @@
+// A model file read by the engine's one loader, made and checked.
+#include "bridge/scene_mesh_file.h"
+
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "bridge/mesh_placing.h"
+#include "engine/import/load_watchdog.h"
+
+namespace world3d {
+
+bool LoadSceneMesh(const std::string& AProgram, const std::string& APath, int32_t AThreads,
+                   std::shared_ptr<const TTriangleMesh>& AMesh, std::string& AError,
+                   TMeshReader* AReader) {
+  AMesh.reset();
+  TMeshReadChoices choices;
+  choices.Threads = AThreads;
+  TTriangleMeshData data;
+  if (!ReadTriangleMeshWatched(AProgram, APath, choices, data, AError, AReader)) return false;
+  std::string reason;
+  try {
+    std::shared_ptr<const TTriangleMesh> mesh = TTriangleMesh::Make(std::move(data), AThreads);
+    TMeshTransform placing;
+    // Whether a mesh can be placed does not depend on the size it is placed at.
+    if (PlaceMesh(*mesh, 1.0, placing, reason)) {
+      AMesh = std::move(mesh);
+      return true;
+    }
+  } catch (const std::bad_alloc&) {
+    reason = "not enough memory";
+  } catch (const std::exception& failure) {
+    reason = failure.what();
+  }
+  AError = "cannot load '" + APath + "': " + reason;
+  return false;
+}
+
+}  // namespace world3d
