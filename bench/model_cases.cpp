@@ -1,7 +1,7 @@
 // Loaded models: load time per format, and frames of a big model at full HD.
 //
 //   model_load/<stl|ply>/<triangles>   a binary file made here, from the
-//       file to the first frame: LoadModelFile, Demo::Start, one tick (400 x
+//       file to the first frame: LoadSceneMesh, Demo::Start, one tick (400 x
 //       400, Gouraud); counters give the seconds per million triangles
 //   model_import/<stl|ply>/<triangles> its first half: ImportMeshFile
 //       (checks, Assimp, node walk)
@@ -47,6 +47,7 @@
 #include "demo_run.h"
 #include "exact/geometry/pooled_derivations.h"
 #include "bridge/model_file.h"
+#include "bridge/scene_mesh_file.h"
 #include "osmesa_peer.h"
 #include "peer_capture.h"
 #include "parallel/worker_pool.h"
@@ -121,14 +122,15 @@ void SetLoadCounters(benchmark::State& state, TSphereSize size) {
 void ModelLoad(benchmark::State& state, std::string format, TSphereSize size) {
   const std::string path = SphereFile(format, size);
   for (auto _ : state) {
-    TModelList models;
+    // The programs' path: the one loader, then the demo drawing the mesh.
+    std::shared_ptr<const TTriangleMesh> mesh;
     std::string error;
-    if (!LoadModelFile(path, ModelSceneRadius, MachineLoadBudget(), models, error)) {
+    if (!LoadSceneMesh("world3d-bench", path, 0, mesh, error)) {
       state.SkipWithError(error.c_str());
       return;
     }
     Demo demo;
-    demo.Start(DemoSetup{.Seed = 1, .Stars = true}, std::move(models), TModelView{});
+    demo.Start(DemoSetup{.Seed = 1, .Stars = true}, std::move(mesh), TModelView{});
     demo.Tick();
   }
   SetLoadCounters(state, size);

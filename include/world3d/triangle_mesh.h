@@ -30,8 +30,9 @@ struct TPoint3f {
   bool operator==(const TPoint3f&) const = default;
 };
 
-// The colour a mesh takes where it gives none: the demo's lavender, RGB.
-inline constexpr uint32_t DefaultTriangleMeshColor = 0xB4A0E6;
+// The colour a mesh takes where it gives none, whatever its format and
+// whoever draws it (readers, importer, arrays): the demo's lavender, RGB.
+inline constexpr uint32_t DefaultTriangleMeshColor = 0xDDDDFC;
 
 // What a reader or a builder fills. Nothing here is checked until
 // TTriangleMesh::Make takes it.

@@ -2,14 +2,18 @@
 #include "mesh.h"
 
 #include <cmath>
+#include <exception>
+#include <new>
 #include <numeric>
 #include <utility>
 
 #include "engine/import/imported_mesh.h"
 #include "engine/load_checks/load_budget.h"
 #include "bridge/mesh_models.h"
-#include "bridge/model_file.h"
+#include "bridge/mesh_as_models.h"
+#include "engine/import/mesh_file_reading.h"
 #include "message_capture.h"
+#include "parallel/thread_count.h"
 #include "world3d/builders.h"
 #include "world3d/color.h"
 
@@ -158,10 +162,23 @@ std::vector<Mesh> LoadMeshes(const std::string& APath, double ARadius) {
   if (!(std::isfinite(ARadius) && ARadius > 0.0 && ARadius <= MaxCoordinate)) {
     throw std::invalid_argument("the radius must be positive and at most 1e150");
   }
+  // The one loader every program uses, then the models built from its mesh.
   TModelList models;
   std::string error;
   MessageCapture capture;
-  if (!LoadModelFile(APath, ARadius, MachineLoadBudget(), models, error)) throw LoadError(error);
+  TTriangleMeshData data;
+  if (!ReadTriangleMeshFile(APath, {}, MachineLoadBudget(), data, error)) throw LoadError(error);
+  std::string reason;
+  bool built = false;
+  try {
+    const auto mesh = TTriangleMesh::Make(std::move(data));
+    built = BuildModelsOfMesh(*mesh, ARadius, models, reason, ResolveThreads(0));
+  } catch (const std::bad_alloc&) {
+    reason = "not enough memory";
+  } catch (const std::exception& failure) {
+    reason = failure.what();
+  }
+  if (!built) throw LoadError("cannot load '" + APath + "': " + reason);
   if (!capture.Messages().empty()) throw LoadError(capture.Messages().front());
   std::vector<Mesh> meshes(models.size());
   for (std::size_t m = 0; m < models.size(); ++m) {

@@ -564,7 +564,7 @@ void AddMeshPath(py::module_& module) {
            py::arg("vertex_colors") = py::none(),
            py::arg("color") = ColorTriple(DefaultTriangleMeshColor),
            "TriangleMesh(vertices, faces, *, face_colors=None, vertex_colors=None, "
-           "color=(180, 160, 230))\n\n"
+           "color=(221, 221, 252))\n\n"
            "vertices: (N, 3) real numbers (stored as float32); faces: (M, 3) integers, "
            "counter-clockwise seen from the front. Instead of both, any object with "
            ".vertices and .faces (a trimesh.Trimesh, say). face_colors (M, 3) or "

@@ -7,6 +7,9 @@
 
 #include "demo/demo_scene.h"
 #include "demo/model_meshes.h"
+#include "bridge/mesh_as_models.h"
+#include "bridge/mesh_placing.h"
+#include "world3d/message.h"
 #include "program_common/frame_size.h"
 #include "demo/starfield.h"
 #include "program_common/virtual_keys.h"
@@ -69,6 +72,7 @@ void Demo::Start(const DemoSetup& ASetup) {
   BuildDemoScene(*World);
   ModelScene_ = false;
   modelMeshes_.reset();
+  unbuiltMesh_.reset();
   FinishStart();
 }
 
@@ -78,9 +82,62 @@ void Demo::Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>>
   World->Order = ASetup.Order.value_or(DepthOrder);
   BuildModelScene(*World, std::move(AModels), AView);
   modelMeshes_ = std::make_unique<ModelMeshes>();
+  unbuiltMesh_.reset();
   ModelScene_ = true;
   ModelTurns_ = false;
+  sceneTurns_ = 0;
   FinishStart();
+}
+
+void Demo::Start(const DemoSetup& ASetup, std::shared_ptr<const TTriangleMesh> AMesh,
+                 const TModelView& AView) {
+  if (!AMesh) throw std::invalid_argument("the demo is started without a mesh");
+  TMeshTransform placing;
+  std::string reason;
+  if (!PlaceMesh(*AMesh, ModelSceneRadius, placing, reason)) throw std::invalid_argument(reason);
+  StartWorld(ASetup);
+  World->Order = ASetup.Order.value_or(DepthOrder);
+  BuildModelScene(*World, {}, AView);
+  modelMeshes_ = std::make_unique<ModelMeshes>();
+  modelMeshes_->UseMesh(AMesh, placing);
+  unbuiltMesh_ = std::move(AMesh);
+  ModelScene_ = true;
+  ModelTurns_ = false;
+  sceneTurns_ = 0;
+  if (World->Order != DepthOrder) EnsureModels();
+  const std::size_t meshFaces = unbuiltMesh_ ? FacesWithArea(*unbuiltMesh_) : 0;
+  FinishStart();
+  if (unbuiltMesh_) {
+    TitleBase = "3D World Test - " + std::to_string(meshFaces) + " faces";
+    Caption = TitleBase + " - Gouraud";
+  }
+}
+
+bool Demo::EnsureModels() {
+  if (!unbuiltMesh_) return !World || !World->Models.empty() || !ModelScene_;
+  const std::shared_ptr<const TTriangleMesh> mesh = std::move(unbuiltMesh_);
+  unbuiltMesh_.reset();
+  TModelList models;
+  std::string error;
+  try {
+    if (!BuildModelsOfMesh(*mesh, ModelSceneRadius, models, error, World->Threads)) {
+      ShowMessage("cannot build the model's faces: " + error);
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    ShowMessage("cannot build the model's faces: not enough memory");
+    return false;
+  }
+  World->Models = std::move(models);
+  // The models turn step by step, as they would have from the start.
+  WorkerPool* pool = TurnPool();
+  for (int64_t turn = 0; turn < sceneTurns_; ++turn) AnimateModelScene(*World, pool);
+  if (FlatFaces) {
+    for (const auto& model : World->Models) {
+      for (TFace& face : model->Faces) face.Smooth = false;
+    }
+  }
+  return true;
 }
 
 void Demo::StartWorld(const DemoSetup& ASetup) {
@@ -158,6 +215,7 @@ void Demo::Tick() {
   } else if (ModelTurns_) {
     AnimateModelScene(*World, TurnPool());
     modelMeshes_->Turn();
+    ++sceneTurns_;
   } else {
     ModelTurns_ = true;
   }
@@ -167,6 +225,7 @@ void Demo::Tick() {
   const int32_t h = World->Viewport.Bottom;
   ScrollBackground(Background, World->Bitmap, w, h, RoundOffset(BackgroundX, w),
                    RoundOffset(BackgroundY, h));
+  if (World->Order != DepthOrder || World->Wireframe) EnsureModels();
   if (modelMeshes_ && World->Order == DepthOrder && !World->Wireframe) {
     modelMeshes_->DrawOver(*World, FlatFaces);
   } else {

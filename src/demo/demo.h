@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "program_common/input_event.h"
+#include "world3d/triangle_mesh.h"
 #include "program_common/model_scene.h"
 #include "world3d/bitmap.h"
 #include "world3d/world.h"
@@ -89,6 +90,21 @@ class Demo {
   // in place of the built-in scene, seen as AView asks (model_scene.h).
   void Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>> AModels,
              const TModelView& AView);
+  // The same with a loaded mesh (the one loader's, in its own coordinates),
+  // placed as its models would stand (src/bridge/mesh_placing.h). In depth
+  // order it is drawn as it is; its models are built from it only when
+  // something asks for them (EnsureModels). The title counts the mesh's
+  // faces with an area (FacesWithArea) until models are built at the
+  // start (painter's order), then theirs. Throws std::invalid_argument
+  // with PlaceMesh's reason for a mesh without a face to place.
+  void Start(const DemoSetup& ASetup, std::shared_ptr<const TTriangleMesh> AMesh,
+             const TModelView& AView);
+  // A loaded mesh's models, built once when first asked for (painter's
+  // order, wireframe, the export of the scene) and turned as the scene has
+  // turned since the start, step by step as the models turn, so they stand
+  // as the mesh is drawn at this tick. Nothing to do otherwise. Returns
+  // false (no models) with a message shown when they cannot be built.
+  bool EnsureModels();
   // The frame, the viewport and the starfield (drawn again from the set-up's
   // seed) take the new size; the scene, the camera and the modes stay. The
   // scroll offsets are brought into the new range. Throws like Start and
@@ -140,6 +156,10 @@ class Demo {
   bool ModelTurns_ = false;
   // A loaded model's meshes, which draw it in depth order (not wireframe).
   std::unique_ptr<ModelMeshes> modelMeshes_;
+  // A loaded mesh whose models are not built yet (see EnsureModels), and
+  // the turns the scene has taken since the start.
+  std::shared_ptr<const TTriangleMesh> unbuiltMesh_;
+  int64_t sceneTurns_ = 0;
   DemoSetup setup_;  // what Resize draws the starfield from
   std::unique_ptr<WorkerPool> turnPool_;  // made at the first turn that needs it
 };

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "bridge/mesh_placing.h"
 #include "bridge/model_to_mesh.h"
 #include "bridge/world_meshes.h"
 #include "program_common/model_scene.h"
@@ -10,7 +11,19 @@
 
 namespace world3d {
 
+void ModelMeshes::UseMesh(std::shared_ptr<const TTriangleMesh> AMesh,
+                          const TMeshTransform& APlacing) {
+  loaded_ = std::move(AMesh);
+  placing_ = APlacing;
+}
+
 void ModelMeshes::MakeMeshes(const T3DWorld& AWorld) {
+  if (loaded_) {
+    renderer_.AddMesh(loaded_, TurnedPlacing(ModelSceneTurn(turns_), placing_), 0);
+    madeAtTurn_ = 0;
+    made_ = true;
+    return;
+  }
   for (std::size_t i = 0; i < AWorld.Models.size(); ++i) {
     TTriangleMeshData data = ModelToMeshData(*AWorld.Models[i], {.ForLightness = true});
     renderer_.AddMesh(TTriangleMesh::Make(std::move(data), AWorld.Threads), {}, int32_t(i));
@@ -25,7 +38,8 @@ void ModelMeshes::Turn() {
 }
 
 void ModelMeshes::SetTurn() {
-  const TMeshTransform turn = ModelSceneTurn(turns_ - madeAtTurn_);
+  const TMeshTransform turn = loaded_ ? TurnedPlacing(ModelSceneTurn(turns_), placing_)
+                                     : ModelSceneTurn(turns_ - madeAtTurn_);
   for (std::size_t slot = 0; slot < renderer_.MeshCount(); ++slot) {
     renderer_.SetTransform(slot, turn);
   }

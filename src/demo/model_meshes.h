@@ -7,7 +7,8 @@
 // uncovered samples).
 //
 // The world keeps its models and turns them: wireframe and painter's
-// ordering still draw them through the world.
+// ordering still draw them through the world. A loaded mesh (UseMesh) is
+// drawn as it is, placed and turned by its transform: no model is read.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@ namespace world3d {
 
 class ModelMeshes {
  public:
+  // Draw AMesh (placed by APlacing, then turned) in place of the world's
+  // models: a loaded mesh, whose models need not exist.
+  void UseMesh(std::shared_ptr<const TTriangleMesh> AMesh, const TMeshTransform& APlacing);
   // One more frame's turn, as AnimateModelScene gives the models.
   void Turn();
   // Draws AWorld's models as its camera sees them over AWorld.Bitmap, flat
@@ -44,6 +48,8 @@ class ModelMeshes {
   bool made_ = false;
   int64_t turns_ = 0;      // since the start
   int64_t madeAtTurn_ = 0;  // the turns the models had when their meshes were made
+  std::shared_ptr<const TTriangleMesh> loaded_;  // drawn in place of the models
+  TMeshTransform placing_;                       // the loaded mesh's place
   WorldFrameOutputs outputs_;
 };
 

@@ -14,6 +14,7 @@
 // be written, 2 bad arguments.
 #include <exception>
 #include <functional>
+#include <memory>
 #include <new>
 #include <iostream>
 #include <string>
@@ -26,7 +27,7 @@
 #include "demo/demo.h"
 #include "program_common/frame_size.h"
 #include "demo/scripted_run.h"
-#include "bridge/model_file.h"
+#include "bridge/scene_mesh_file.h"
 #include "output/mesh_export.h"
 #include "output/png_writer.h"
 #include "output/webp_recording.h"
@@ -89,13 +90,10 @@ int Run(const world3d::TRenderOptions& options) {
     std::cerr << ProgramName << ": --size: " << sizeError << '\n';
     return 1;
   }
-  TModelList models;
+  std::shared_ptr<const TTriangleMesh> mesh;
   if (!options.Model.ModelFile.empty()) {
     std::string error;
-    TImportChoices choices;
-    choices.Threads = options.Threads;
-    if (!LoadModelWatched(ProgramName, options.Model.ModelFile, ModelSceneRadius, models,
-                          error, choices)) {
+    if (!LoadSceneMesh(ProgramName, options.Model.ModelFile, options.Threads, mesh, error)) {
       std::cerr << ProgramName << ": " << error << '\n';
       return 1;
     }
@@ -109,7 +107,7 @@ int Run(const world3d::TRenderOptions& options) {
     if (options.Model.ModelFile.empty()) {
       demo.Start(setup);
     } else {
-      demo.Start(setup, std::move(models), options.Model.View);
+      demo.Start(setup, std::move(mesh), options.Model.View);
     }
   } catch (const std::bad_alloc&) {
     std::cerr << ProgramName << ": --size: there is not enough memory for a frame of "
@@ -148,6 +146,7 @@ int Run(const world3d::TRenderOptions& options) {
     }
   }
   if (!options.ExportFile.empty()) {
+    demo.EnsureModels();  // a loaded mesh's models, built only now when nothing drew them
     report(ExportModels(demo.World->Models, options.ExportFile, error), error);
   }
   std::cout << "title: " << demo.Caption << '\n';

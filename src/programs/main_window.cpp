@@ -25,7 +25,7 @@
 #include "demo/demo.h"
 #include "program_common/frame_size.h"
 #include "program_common/message_once.h"
-#include "bridge/model_file.h"
+#include "bridge/scene_mesh_file.h"
 #include "sdl/sdl_event_loop.h"
 #include "sdl/sdl_help_text.h"
 #include "sdl/sdl_window.h"
@@ -63,16 +63,17 @@ constexpr char Usage[] =
     "Exit status: 0 closed, 1 model not loaded, frame too large, no display or no set-up,\n"
     "2 bad arguments.\n";
 
-// No models: the built-in scene.
-int RunDemo(TDemoWindow& window, const TWindowOptions& options, TModelList models) {
+// No mesh: the built-in scene.
+int RunDemo(TDemoWindow& window, const TWindowOptions& options,
+            std::shared_ptr<const TTriangleMesh> mesh) {
   DemoSetup setup{SeedFromClock(), true, options.Width, options.Height};
   setup.Threads = options.Threads;
   setup.Order = options.Order;
   Demo demo;
-  if (models.empty()) {
+  if (!mesh) {
     demo.Start(setup);
   } else {
-    demo.Start(setup, std::move(models), options.Model.View);
+    demo.Start(setup, std::move(mesh), options.Model.View);
   }
   std::string error;
   if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
@@ -97,12 +98,9 @@ int main(int argc, char** argv) {
     std::cerr << ProgramName << ": --size: " << error << '\n';
     return 1;
   }
-  TModelList models;
+  std::shared_ptr<const TTriangleMesh> mesh;
   if (!options.Model.ModelFile.empty()) {
-    TImportChoices choices;
-    choices.Threads = options.Threads;
-    if (!LoadModelWatched(ProgramName, options.Model.ModelFile, ModelSceneRadius, models,
-                          error, choices)) {
+    if (!LoadSceneMesh(ProgramName, options.Model.ModelFile, options.Threads, mesh, error)) {
       std::cerr << ProgramName << ": " << error << '\n';
       return 1;
     }
@@ -121,7 +119,7 @@ int main(int argc, char** argv) {
     }
   });
   try {
-    return RunDemo(window, options, std::move(models));
+    return RunDemo(window, options, std::move(mesh));
   } catch (const std::exception& failure) {
     std::cerr << ProgramName << ": cannot set up the demonstration: " << failure.what() << '\n';
     return 1;

@@ -13,12 +13,15 @@
 #include "engine/load_checks/load_budget.h"
 #include "engine/load_checks/up_axis.h"
 
+#include "world3d/triangle_mesh.h"
+
 struct aiScene;
 
 namespace world3d {
 
-// The colour of a mesh whose material gives none: the demo's lavender.
-inline constexpr int32_t DefaultMeshColor = 0xDDDDFC;
+// The colour of a mesh whose material gives none: the one default of every
+// mesh (world3d/triangle_mesh.h).
+inline constexpr int32_t DefaultMeshColor = int32_t(DefaultTriangleMeshColor);
 
 // Fills AMeshes with one imported mesh per placement of a mesh by a node
 // (a mesh placed twice is imported twice). Returns false with the reason in
