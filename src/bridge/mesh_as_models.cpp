@@ -97,4 +97,9 @@ bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, TModelList& A
   return BuildModels(ImportedMeshesOf(AMesh), ARadius, AModels, AError, AThreads, AEdges);
 }
 
+bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, TModelList& AModels,
+                       std::string& AError, WorkerPool* APool, bool AEdges) {
+  return BuildModels(ImportedMeshesOf(AMesh), ARadius, AModels, AError, APool, AEdges);
+}
+
 }  // namespace world3d

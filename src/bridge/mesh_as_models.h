@@ -29,5 +29,8 @@ TImportedMeshes ImportedMeshesOf(const TTriangleMesh& AMesh);
 // the reason alone in AError when no face is left.
 bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, TModelList& AModels,
                        std::string& AError, int32_t AThreads, bool AEdges = true);
+// The same on a caller's pool (mesh_models.h).
+bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, TModelList& AModels,
+                       std::string& AError, WorkerPool* APool, bool AEdges = true);
 
 }  // namespace world3d

@@ -346,12 +346,6 @@ void BuildOnPool(const TImportedMesh& mesh, const TPlacing& placing, T3DModel& m
 
 bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
                  std::string& AError, int32_t AThreads, bool AEdges) {
-  AModels.clear();
-  for (size_t i = 0; i < AMeshes.size(); ++i) {
-    if (!CheckMesh(AMeshes[i], i, AError)) return false;
-  }
-  TPlacing placing;
-  if (!FindPlacing(AMeshes, ARadius, placing, AError)) return false;
   // One thread builds as the reference does; more share every pass.
   // Without the threads (none can be started) the calling thread builds.
   std::unique_ptr<WorkerPool> pool;
@@ -359,6 +353,18 @@ bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AMo
     if (AThreads > 1) pool = std::make_unique<WorkerPool>(AThreads);
   } catch (const std::system_error&) {
   }
+  return BuildModels(AMeshes, ARadius, AModels, AError, pool.get(), AEdges);
+}
+
+bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
+                 std::string& AError, WorkerPool* APool, bool AEdges) {
+  AModels.clear();
+  for (size_t i = 0; i < AMeshes.size(); ++i) {
+    if (!CheckMesh(AMeshes[i], i, AError)) return false;
+  }
+  TPlacing placing;
+  if (!FindPlacing(AMeshes, ARadius, placing, AError)) return false;
+  WorkerPool* pool = APool && APool->Threads() > 1 ? APool : nullptr;
   for (const TImportedMesh& mesh : AMeshes) {
     auto model = std::make_unique<T3DModel>();
     if (pool && mesh.Corners.size() < size_t(UINT32_MAX) / 3) {  // cuts add corners

@@ -26,6 +26,8 @@
 
 namespace world3d {
 
+class WorkerPool;
+
 using TModelList = std::vector<std::unique_ptr<T3DModel>>;
 
 // Builds one model per mesh that keeps at least one face, all together
@@ -42,6 +44,12 @@ using TModelList = std::vector<std::unique_ptr<T3DModel>>;
 bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
                  std::string& AError, int32_t AThreads = T3DWorld::HardwareThreads(),
                  bool AEdges = true);
+
+// The same on a caller's pool (a loader's or a scene's, kept from build to
+// build): its threads build, none are started here; null builds on the
+// calling thread alone.
+bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
+                 std::string& AError, WorkerPool* APool, bool AEdges = true);
 
 // One mesh turned into one model where it stands (no centring or scaling),
 // faces and vertices as above. ASourceFaces gets, for each model face, the

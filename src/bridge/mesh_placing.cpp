@@ -1,50 +1,13 @@
-// A loaded mesh's place in the scene, in long double as the models' is.
+// A loaded mesh's place in the scene: the engine's normalising transform.
 #include "bridge/mesh_placing.h"
 
-#include <cmath>
+#include "engine/mesh/mesh_normalize.h"
 
 namespace world3d {
 
 bool PlaceMesh(const TTriangleMesh& AMesh, double ARadius, TMeshTransform& APlacing,
                std::string& AReason) {
-  const std::vector<uint32_t>& indices = AMesh.Indices();
-  const std::vector<TPoint3f>& positions = AMesh.Positions();
-  if (indices.empty()) {
-    AReason = "the file holds no faces";
-    return false;
-  }
-  long double low[3], high[3];
-  for (int axis = 0; axis < 3; ++axis) low[axis] = high[axis] = 0;
-  bool any = false;
-  for (uint32_t index : indices) {
-    const TPoint3f& p = positions[index];
-    const long double q[3] = {p.X, p.Y, p.Z};
-    for (int axis = 0; axis < 3; ++axis) {
-      if (!any || q[axis] < low[axis]) low[axis] = q[axis];
-      if (!any || q[axis] > high[axis]) high[axis] = q[axis];
-    }
-    any = true;
-  }
-  long double centre[3];
-  for (int axis = 0; axis < 3; ++axis) centre[axis] = (low[axis] + high[axis]) / 2;
-  long double farthest = 0;  // squared
-  for (uint32_t index : indices) {
-    const TPoint3f& p = positions[index];
-    const long double dx = p.X - centre[0], dy = p.Y - centre[1], dz = p.Z - centre[2];
-    const long double q = dx * dx + dy * dy + dz * dz;
-    if (q > farthest) farthest = q;
-  }
-  if (farthest == 0) {
-    AReason = "every face of the file has zero area";
-    return false;
-  }
-  const long double scale = ARadius / std::sqrt(farthest);
-  APlacing = TMeshTransform{};
-  for (int axis = 0; axis < 3; ++axis) {
-    APlacing.M[axis][axis] = double(scale);
-    APlacing.M[axis][3] = double(-centre[axis] * scale);
-  }
-  return true;
+  return NormalizingTransform(AMesh.Positions(), AMesh.Indices(), ARadius, APlacing, AReason);
 }
 
 TMeshTransform TurnedPlacing(const TMeshTransform& ATurn, const TMeshTransform& APlacing) {

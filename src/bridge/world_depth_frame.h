@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bridge/world_meshes.h"
@@ -25,8 +26,12 @@
 
 namespace world3d {
 
+class WorkerPool;
+
 class WorldDepthFrame final : public DepthOrderDrawer {
  public:
+  WorldDepthFrame();
+  ~WorldDepthFrame() override;
   // Draws AWorld's scene over AWorld.Bitmap. Throws what the conversion
   // and the mesh renderer throw (std::invalid_argument for a model they
   // cannot take, std::length_error, std::bad_alloc), the frame then as it
@@ -37,7 +42,11 @@ class WorldDepthFrame final : public DepthOrderDrawer {
   const TSurface& Surface() const override { return outputs_.Surface(); }
 
  private:
+  // The pool the meshes are made on (none for one thread).
+  WorkerPool* BuildPool(int32_t AThreads);
+
   TMeshRenderer renderer_;
+  std::unique_ptr<WorkerPool> buildPool_;
   WorldFrameOutputs outputs_;
   std::vector<std::size_t> skipped_;  // a model's faces left out
 };

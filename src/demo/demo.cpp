@@ -120,7 +120,7 @@ bool Demo::EnsureModels() {
   TModelList models;
   std::string error;
   try {
-    if (!BuildModelsOfMesh(*mesh, ModelSceneRadius, models, error, World->Threads)) {
+    if (!BuildModelsOfMesh(*mesh, ModelSceneRadius, models, error, ScenePool())) {
       ShowMessage("cannot build the model's faces: " + error);
       return false;
     }
@@ -387,20 +387,24 @@ void Demo::SetFlatFaces(bool AFlat) {
   FlatFaces = AFlat;
 }
 
-WorkerPool* Demo::TurnPool() {
+WorkerPool* Demo::ScenePool() {
   const int32_t threads = World->Threads;
-  std::size_t vertices = 0;
-  for (const auto& model : World->Models) vertices += model->Vertices.size();
-  if (threads <= 1 || vertices < PooledTurnVertices) return nullptr;
-  if (!turnPool_ || turnPool_->Threads() != threads) {
-    turnPool_.reset();
+  if (threads <= 1) return nullptr;
+  if (!scenePool_ || scenePool_->Threads() != threads) {
+    scenePool_.reset();
     try {
-      turnPool_ = std::make_unique<WorkerPool>(threads);
+      scenePool_ = std::make_unique<WorkerPool>(threads);
     } catch (const std::exception&) {
-      turnPool_.reset();  // the same turn on the calling thread
+      scenePool_.reset();  // the same work on the calling thread
     }
   }
-  return turnPool_.get();
+  return scenePool_.get();
+}
+
+WorkerPool* Demo::TurnPool() {
+  std::size_t vertices = 0;
+  for (const auto& model : World->Models) vertices += model->Vertices.size();
+  return vertices < PooledTurnVertices ? nullptr : ScenePool();
 }
 
 }  // namespace world3d

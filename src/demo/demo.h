@@ -142,8 +142,11 @@ class Demo {
   void TurnCamera(double pitch, double yaw);
   void MoveCamera();
   void FollowView(double pitch, double yaw);
-  // The pool a large loaded model turns on, with the world's threads; none
-  // for one thread, a small model, or when the threads cannot be had.
+  // The loaded scene's pool, with the world's threads, made once and kept:
+  // its models are built and turned on it. None for one thread, or when the
+  // threads cannot be had.
+  WorkerPool* ScenePool();
+  // ScenePool for a large model's turn; none for a small one.
   WorkerPool* TurnPool();
 
   // Motion since the last tick. Each report fits 32 bits, so the sums of any
@@ -161,7 +164,7 @@ class Demo {
   std::shared_ptr<const TTriangleMesh> unbuiltMesh_;
   int64_t sceneTurns_ = 0;
   DemoSetup setup_;  // what Resize draws the starfield from
-  std::unique_ptr<WorkerPool> turnPool_;  // made at the first turn that needs it
+  std::unique_ptr<WorkerPool> scenePool_;  // made at the first build or turn that needs it
 };
 
 }  // namespace world3d

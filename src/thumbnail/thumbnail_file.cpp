@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/import/load_watchdog.h"
+#include "parallel/pool_loan.h"
 #include "output/png_writer.h"
 #include "engine/load_checks/load_budget.h"
 #include "engine/readers/mesh_reader.h"
@@ -48,6 +49,7 @@ bool MakeThumbnail(const std::string& AProgram, const std::string& AInput,
   data.Color = ThumbnailModelColor;  // where the file gives no colour
   std::shared_ptr<const TTriangleMesh> mesh;
   try {
+    const PoolLoan loan(&reader.Pool(ASettings.Look.Threads));  // one pool for the load
     mesh = TTriangleMesh::Make(std::move(data), ASettings.Look.Threads);
   } catch (const std::invalid_argument& fault) {
     AError = "cannot load '" + path + "': " + fault.what();

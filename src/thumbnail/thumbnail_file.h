@@ -15,9 +15,11 @@
 
 namespace world3d {
 
-// The colour of faces whose file gives none: a mid-tone steel blue (only
-// its hue and saturation count, the light gives the lightness), clear on a
-// light background and on a dark one.
+// The colour of faces whose file gives none: a mid-tone steel blue, which
+// the light scales and which stays clear on a light desktop background and
+// on a dark one. The thumbnailer's own choice: everywhere else a mesh
+// without colour takes DefaultTriangleMeshColor, whose pale lavender would
+// vanish on a white background.
 inline constexpr int32_t ThumbnailModelColor = 0x6F8FAF;
 
 // 256 MB: a binary STL of five million triangles.

@@ -74,10 +74,10 @@ for program in "${render}" "${window}"; do
   refused "${program}" 1 "${cannot}/missing.stl': no such file$" "${args[@]}" --model "${files}/missing.stl"
   refused "${program}" 1 "${cannot}/empty.obj': the file is empty$" "${args[@]}" --model "${files}/empty.obj"
   refused "${program}" 1 "${cannot}/garbage.xyz': unknown format" "${args[@]}" --model "${files}/garbage.xyz"
-  refused "${program}" 1 "${cannot}/broken.ply': malformed file: " "${args[@]}" --model "${files}/broken.ply"
+  refused "${program}" 1 "${cannot}/broken.ply': its vertex element lacks a scalar x, y or z$" "${args[@]}" --model "${files}/broken.ply"
   refused "${program}" 1 "${cannot}/lines.obj': the file holds no faces$" "${args[@]}" --model "${files}/lines.obj"
-  refused "${program}" 1 "${cannot}/outside.obj': malformed file: .*index" "${args[@]}" --model "${files}/outside.obj"
-  refused "${program}" 1 "${cannot}/infinite.obj': mesh 0: vertex 1 has a coordinate that is not finite$" \
+  refused "${program}" 1 "${cannot}/outside.obj': line 4: a face names vertex 9, but the file has 3 vertices$" "${args[@]}" --model "${files}/outside.obj"
+  refused "${program}" 1 "${cannot}/infinite.obj': line 2: a vertex coordinate is not finite$" \
     "${args[@]}" --model "${files}/infinite.obj"
   refused "${program}" 1 "${cannot}/absurd.ply': its header declares 4000000000 vertex elements" \
     "${args[@]}" --model "${files}/absurd.ply"

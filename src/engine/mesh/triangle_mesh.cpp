@@ -12,6 +12,7 @@
 #include <string>
 
 #include "parallel/chunked_run.h"
+#include "parallel/pool_loan.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
 
@@ -78,16 +79,23 @@ std::shared_ptr<const TTriangleMesh> TTriangleMesh::Make(TTriangleMeshData AData
 
   std::shared_ptr<TTriangleMesh> mesh(new TTriangleMesh());
   const int32_t threads = ResolveThreads(AThreads);
-  std::unique_ptr<WorkerPool> pool;
+  // A pool lent by the caller's context (a loader's, a scene's) serves;
+  // else one is made for this build only.
+  std::unique_ptr<WorkerPool> ownPool;
+  WorkerPool* pool = nullptr;
   if (threads > 1 && (triangles > kChunk || vertices > kChunk)) {
-    pool = std::make_unique<WorkerPool>(threads);
+    pool = LentPool(threads);
+    if (!pool) {
+      ownPool = std::make_unique<WorkerPool>(threads);
+      pool = ownPool.get();
+    }
   }
   const std::vector<TPoint3f>& pos = AData.Positions;
   const std::vector<uint32_t>& idx = AData.Indices;
 
   // Each triangle's normal times twice its area.
   std::vector<Vec3d> faceNormals(triangles);
-  ForChunks(pool.get(), triangles, [&](std::size_t b, std::size_t e) {
+  ForChunks(pool, triangles, [&](std::size_t b, std::size_t e) {
     for (std::size_t t = b; t < e; ++t) {
       const TPoint3f& p0 = pos[idx[3 * t]];
       const Vec3d a = Sub(pos[idx[3 * t + 1]], p0);
@@ -104,7 +112,7 @@ std::shared_ptr<const TTriangleMesh> TTriangleMesh::Make(TTriangleMeshData AData
   for (std::size_t i = 0; i < idx.size(); ++i) around[cursor[idx[i]]++] = uint32_t(i / 3);
   cursor = {};
   mesh->normals_.resize(vertices);
-  ForChunks(pool.get(), vertices, [&](std::size_t b, std::size_t e) {
+  ForChunks(pool, vertices, [&](std::size_t b, std::size_t e) {
     for (std::size_t v = b; v < e; ++v) {
       Vec3d sum{0.0, 0.0, 0.0};
       for (uint32_t k = start[v]; k < start[v + 1]; ++k) {

@@ -30,8 +30,8 @@ std::optional<TMeshFormat> TMeshReader::FormatOf(const std::string& APath) {
   return std::nullopt;
 }
 
-WorkerPool& TMeshReader::PoolFor(int32_t threads) {
-  const int32_t wanted = ResolveThreads(threads);
+WorkerPool& TMeshReader::Pool(int32_t AThreads) {
+  const int32_t wanted = ResolveThreads(AThreads);
   if (!pool_ || pool_->Threads() != wanted) {
     pool_.reset();
     try {
@@ -50,7 +50,7 @@ bool TMeshReader::ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat,
                             std::string& AReason) {
   bool read = false;
   try {
-    WorkerPool& pool = PoolFor(AChoices.Threads);
+    WorkerPool& pool = Pool(AChoices.Threads);
     switch (AFormat) {
       case TMeshFormat::Stl:
         read = stl_.Read(ABytes, AChoices.Up.value_or(TUpAxis::Z), ABudget, pool, AMesh, AReason);

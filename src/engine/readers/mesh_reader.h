@@ -63,8 +63,12 @@ class TMeshReader {
   // Which reader takes APath (by extension, else by its first bytes), if any.
   static std::optional<TMeshFormat> FormatOf(const std::string& APath);
 
+  // The reader's pool for AThreads threads (0: all), made at the first
+  // call and kept while the count stays: a caller lends it to what it makes
+  // of the file (parallel/pool_loan.h), so one loader holds one pool.
+  WorkerPool& Pool(int32_t AThreads);
+
  private:
-  WorkerPool& PoolFor(int32_t threads);
 
   std::unique_ptr<WorkerPool> pool_;
   TMappedFile file_;
