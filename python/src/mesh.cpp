@@ -11,6 +11,7 @@
 #include "engine/load_checks/load_budget.h"
 #include "bridge/mesh_models.h"
 #include "bridge/mesh_as_models.h"
+#include "bridge/mesh_placing.h"
 #include "engine/import/mesh_file_reading.h"
 #include "message_capture.h"
 #include "parallel/thread_count.h"
@@ -144,6 +145,7 @@ void Changed(Mesh& mesh, Change&& change) {
   change(model);
   RequireSound(model, capture);
   mesh.Model = std::move(model);
+  mesh.Source.reset();  // the file's mesh no longer stands where the model does
 }
 
 void Translate(Mesh& AMesh, const TVector& AOffset) {
@@ -170,9 +172,12 @@ std::vector<Mesh> LoadMeshes(const std::string& APath, double ARadius) {
   if (!ReadTriangleMeshFile(APath, {}, MachineLoadBudget(), data, error)) throw LoadError(error);
   std::string reason;
   bool built = false;
+  std::shared_ptr<const TTriangleMesh> source;
+  TMeshTransform placing;
   try {
-    const auto mesh = TTriangleMesh::Make(std::move(data));
-    built = BuildModelsOfMesh(*mesh, ARadius, models, reason, ResolveThreads(0));
+    source = TTriangleMesh::Make(std::move(data));
+    built = PlaceMesh(*source, ARadius, placing, reason) &&
+            BuildModelsOfMesh(*source, ARadius, models, reason, ResolveThreads(0));
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";
   } catch (const std::exception& failure) {
@@ -185,6 +190,10 @@ std::vector<Mesh> LoadMeshes(const std::string& APath, double ARadius) {
     meshes[m].Model = std::move(*models[m]);
     meshes[m].SourceFaces.resize(meshes[m].Model.Faces.size());
     std::iota(meshes[m].SourceFaces.begin(), meshes[m].SourceFaces.end(), 0u);
+  }
+  if (meshes.size() == 1) {
+    meshes[0].Source = std::move(source);
+    meshes[0].SourcePlacing = placing;
   }
   return meshes;
 }

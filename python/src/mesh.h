@@ -10,12 +10,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "world3d/mesh_renderer.h"
 #include "world3d/model.h"
+#include "world3d/triangle_mesh.h"
 
 namespace world3d::python {
 
@@ -38,6 +41,13 @@ struct Mesh {
   T3DModel Model;
   // For each face of Model, the caller's face it was made from.
   std::vector<uint32_t> SourceFaces;
+  // A mesh loaded from a file, until it is moved or turned: the engine's
+  // mesh the model was built from and where the scene places it. The depth
+  // order draws it as the programs draw a loaded model (the mesh itself,
+  // its faces numbered as the file numbers them); painter's order and
+  // wireframe draw the model.
+  std::shared_ptr<const TTriangleMesh> Source;
+  TMeshTransform SourcePlacing;
 };
 
 // The caller's arrays, row-major: VertexCount x 3 coordinates, FaceCount x

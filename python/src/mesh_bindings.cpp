@@ -19,6 +19,8 @@
 #include "camera_pose.h"
 #include "mesh.h"
 #include "bridge/model_to_mesh.h"
+#include "engine/import/mesh_file_reading.h"
+#include "engine/mesh/mesh_normalize.h"
 #include "mesh_views.h"
 #include "output_buffers.h"
 #include "parallel/thread_count.h"
@@ -240,29 +242,23 @@ SharedMesh MeshOfState(const py::tuple& state) {
 
 // The meshes of a file through the loader, as one mesh; face ids count the
 // file's faces across its meshes in order.
+// A file straight into the engine's mesh by the one loader (the fast readers
+// for STL, PLY and OBJ, the importer for the rest), centred and scaled.
 SharedMesh LoadOneMesh(const std::string& path, double radius) {
-  std::vector<Mesh> meshes;
-  {
-    py::gil_scoped_release release;
-    meshes = LoadMeshes(path, radius);
+  if (!(std::isfinite(radius) && radius > 0.0 && radius <= MaxCoordinate)) {
+    throw std::invalid_argument("the radius must be positive and at most 1e150");
   }
-  TTriangleMeshData all;
-  uint32_t faceBase = 0;
-  for (const Mesh& mesh : meshes) {
-    TTriangleMeshData part = ModelToMeshData(mesh.Model);
-    const uint32_t vertexBase = uint32_t(all.Positions.size());
-    all.Positions.insert(all.Positions.end(), part.Positions.begin(), part.Positions.end());
-    for (uint32_t index : part.Indices) all.Indices.push_back(vertexBase + index);
-    for (uint32_t face : part.FaceNumbers) {
-      all.FaceNumbers.push_back(faceBase + mesh.SourceFaces.at(face));
-    }
-    all.FaceColors.insert(all.FaceColors.end(), part.FaceColors.begin(), part.FaceColors.end());
-    uint32_t largest = 0;
-    for (uint32_t face : mesh.SourceFaces) largest = std::max(largest, face + 1);
-    faceBase += largest;
+  py::gil_scoped_release release;
+  TTriangleMeshData data;
+  std::string error;
+  if (!ReadTriangleMeshFile(path, {}, MachineLoadBudget(), data, error)) throw LoadError(error);
+  TMeshTransform normalizing;
+  std::string reason;
+  if (!NormalizingTransform(data.Positions, data.Indices, radius, normalizing, reason)) {
+    throw LoadError("cannot load '" + path + "': " + reason);
   }
-  if (all.FaceColors.size() != all.Indices.size() / 3) all.FaceColors.clear();
-  return Made(std::move(all));
+  TransformPositions(data, normalizing);
+  return SharedMesh{TTriangleMesh::Make(std::move(data))};
 }
 
 // ---- the renderer ----

@@ -190,6 +190,7 @@ void Renderer::Add(const Mesh& AMesh) {
   for (const TFace& face : model->Faces) smooth_.push_back(face.Smooth);
   world_.Models.push_back(std::move(model));
   sourceFaces_.push_back(AMesh.SourceFaces);
+  sources_.emplace_back(AMesh.Source, AMesh.SourcePlacing);
   meshesMade_ = false;
 }
 
@@ -197,6 +198,7 @@ void Renderer::Clear() {
   world_.Models.clear();
   smooth_.clear();
   sourceFaces_.clear();
+  sources_.clear();
   meshes_.ClearMeshes();
   meshesMade_ = false;
 }
@@ -304,7 +306,17 @@ void Renderer::MakeMeshes() {
   std::size_t index = 0;
   for (std::size_t m = 0; m < world_.Models.size(); ++m) {
     T3DModel& model = *world_.Models[m];
-    for (TFace& face : model.Faces) face.Smooth = smooth_[index++] != 0;
+    bool allSmooth = true;
+    for (TFace& face : model.Faces) {
+      face.Smooth = smooth_[index++] != 0;
+      allSmooth = allSmooth && face.Smooth;
+    }
+    // A loaded file's mesh, all smooth as loaded: drawn itself, as the
+    // programs draw it.
+    if (sources_[m].first && allSmooth) {
+      meshes_.AddMesh(sources_[m].first, sources_[m].second, int32_t(m));
+      continue;
+    }
     TTriangleMeshData data =
         ModelToMeshData(model, {.FlatFacesApart = true, .ForLightness = true});
     for (uint32_t& face : data.FaceNumbers) face = sourceFaces_[m].at(face);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mesh.h"
@@ -143,6 +144,8 @@ class Renderer {
   std::vector<uint8_t> smooth_;  // each face's own Smooth, model after model
   // Per model, each drawn face's face as given to its Mesh.
   std::vector<std::vector<uint32_t>> sourceFaces_;
+  // Each model's file mesh and its placing, where it has one (Mesh::Source).
+  std::vector<std::pair<std::shared_ptr<const TTriangleMesh>, TMeshTransform>> sources_;
   bool hasSurface_ = false;
   // The depth order's: the meshes of the models (made again after a
   // change of the scene) and the last Render's outputs.
