@@ -250,10 +250,12 @@ TEST_F(OneLoader, AMeshWithoutColourTakesTheOneDefaultInEveryFormat) {
       {"one.stl", "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
                   "vertex 0 1 0\nendloop\nendfacet\nendsolid t\n"},
       {"one.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+      {"one.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                  "property float y\nproperty float z\nelement face 1\n"
+                  "property list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n"
+                  "3 0 1 2\n"},
+      {"one.off", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"},  // through the importer
   };
-  // Not yet: a PLY file without colours is white and an OFF file grey on
-  // both paths, as the importer's own stand-in materials for those formats
-  // give them; the fast PLY reader follows the importer there.
   EXPECT_EQ(0xDDDDFCu, DefaultTriangleMeshColor);
   EXPECT_EQ(DefaultTriangleMeshColor, TTriangleMeshData{}.Color);  // the arrays' default
   for (const auto& [name, content] : files) {

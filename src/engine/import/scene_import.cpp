@@ -61,8 +61,12 @@ bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImpor
                                        : files->Refusal();
     return false;
   }
+  // PLY and OFF hold no materials: the importer's is a stand-in (white for
+  // PLY, grey for OFF), and such a mesh takes the one default colour.
+  const std::string extension = LowerExtension(APath);
+  const bool ownMaterials = extension != "ply" && extension != "off";
   return CollectSceneMeshes(*scene, AChoices.Up.value_or(UpAxisOf(APath)), ABudget, AMeshes,
-                            AReason, AChoices.DefaultColor);
+                            AReason, AChoices.DefaultColor, ownMaterials);
 }
 
 }  // namespace world3d

@@ -147,7 +147,7 @@ bool CheckArrays(const aiMesh* mesh, unsigned index, std::string& error) {
 }
 
 void CopyMesh(const aiScene& scene, const aiMesh& mesh, const TAffine& transform, TUpAxis up,
-              int32_t defaultColor, TImportedMesh& out) {
+              int32_t defaultColor, bool ownMaterials, TImportedMesh& out) {
   out.Positions.reserve(mesh.mNumVertices);
   for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
     out.Positions.push_back(PlacePoint(transform, mesh.mVertices[i], up));
@@ -158,7 +158,7 @@ void CopyMesh(const aiScene& scene, const aiMesh& mesh, const TAffine& transform
     out.FaceSizes.push_back(face.mNumIndices);
     out.Corners.insert(out.Corners.end(), face.mIndices, face.mIndices + face.mNumIndices);
   }
-  out.Color = MaterialColor(scene, mesh.mMaterialIndex, defaultColor);
+  out.Color = ownMaterials ? MaterialColor(scene, mesh.mMaterialIndex, defaultColor) : defaultColor;
   if (mesh.mColors[0] != nullptr) {
     out.VertexColors.reserve(mesh.mNumVertices);
     for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
@@ -170,7 +170,8 @@ void CopyMesh(const aiScene& scene, const aiMesh& mesh, const TAffine& transform
 }  // namespace
 
 bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& ABudget,
-                        TImportedMeshes& AMeshes, std::string& AError, int32_t ADefaultColor) {
+                        TImportedMeshes& AMeshes, std::string& AError, int32_t ADefaultColor,
+                        bool AOwnMaterials) {
   AMeshes.clear();
   if (AScene.mNumMeshes > 0 && AScene.mMeshes == nullptr) {
     AError = "the scene lacks its mesh list";
@@ -204,7 +205,7 @@ bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& A
   AMeshes.resize(placements.size());
   for (size_t i = 0; i < placements.size(); ++i) {
     CopyMesh(AScene, *AScene.mMeshes[placements[i].Mesh], placements[i].Transform, AUp,
-             ADefaultColor, AMeshes[i]);
+             ADefaultColor, AOwnMaterials, AMeshes[i]);
   }
   return true;
 }

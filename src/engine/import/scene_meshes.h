@@ -29,8 +29,12 @@ inline constexpr int32_t DefaultMeshColor = int32_t(DefaultTriangleMeshColor);
 // there, arrays missing) or when its placements would not fit in ABudget;
 // the check of the budget comes before any mesh is copied. A mesh whose
 // material gives no colour takes ADefaultColor (RGB order).
+//
+// AOwnMaterials false: the file's format holds no materials of its own
+// (PLY, OFF), so the one the importer made up for it is a stand-in and the
+// meshes take ADefaultColor, as the fast readers give them.
 bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& ABudget,
                         TImportedMeshes& AMeshes, std::string& AError,
-                        int32_t ADefaultColor = DefaultMeshColor);
+                        int32_t ADefaultColor = DefaultMeshColor, bool AOwnMaterials = true);
 
 }  // namespace world3d

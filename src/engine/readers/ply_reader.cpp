@@ -21,7 +21,6 @@ namespace world3d {
 namespace {
 
 constexpr std::size_t kRecordsPerChunk = std::size_t{1} << 15;
-constexpr uint32_t kUncolouredPly = 0xFFFFFF;
 
 template <class T>
 T Swapped(T value, bool swap) {
@@ -229,9 +228,6 @@ bool TPlyReader::Read(std::span<const char> ABytes, TUpAxis AUp, const TLoadBudg
               FormatBytes(ABudget.Bytes) + ")";
     return false;
   }
-  // The importer gives a PLY file without colours a white material; the
-  // mesh takes the same colour, so both paths draw it alike.
-  if (!layout_.Colors()) AMesh.Color = kUncolouredPly;
   const bool read = header_.Format == TPlyFormat::Ascii
                         ? ReadText(ABytes, AUp, APool, AMesh, AReason)
                         : ReadBinary(ABytes, AUp, APool, AMesh, AReason);
