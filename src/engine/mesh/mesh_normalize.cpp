@@ -1,6 +1,8 @@
 #include "engine/mesh/mesh_normalize.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 namespace world3d {
 
@@ -11,12 +13,16 @@ bool NormalizingTransform(const std::vector<TPoint3f>& APositions,
     AReason = "the file holds no faces";
     return false;
   }
-  long double low[3], high[3];
-  for (int axis = 0; axis < 3; ++axis) low[axis] = high[axis] = 0;
+  // Each vertex once, however many corners name it: the box and the
+  // farthest corner do not depend on how often a point is visited.
+  std::vector<uint8_t> used(APositions.size(), 0);
+  for (uint32_t index : AIndices) used[index] = 1;
+  float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};  // min and max are exact in float
   bool any = false;
-  for (uint32_t index : AIndices) {
-    const TPoint3f& p = APositions[index];
-    const long double q[3] = {p.X, p.Y, p.Z};
+  for (std::size_t v = 0; v < APositions.size(); ++v) {
+    if (!used[v]) continue;
+    const TPoint3f& p = APositions[v];
+    const float q[3] = {p.X, p.Y, p.Z};
     for (int axis = 0; axis < 3; ++axis) {
       if (!any || q[axis] < low[axis]) low[axis] = q[axis];
       if (!any || q[axis] > high[axis]) high[axis] = q[axis];
@@ -24,10 +30,13 @@ bool NormalizingTransform(const std::vector<TPoint3f>& APositions,
     any = true;
   }
   long double centre[3];
-  for (int axis = 0; axis < 3; ++axis) centre[axis] = (low[axis] + high[axis]) / 2;
+  for (int axis = 0; axis < 3; ++axis) {
+    centre[axis] = ((long double)low[axis] + high[axis]) / 2;
+  }
   long double farthest = 0;  // squared
-  for (uint32_t index : AIndices) {
-    const TPoint3f& p = APositions[index];
+  for (std::size_t v = 0; v < APositions.size(); ++v) {
+    if (!used[v]) continue;
+    const TPoint3f& p = APositions[v];
     const long double dx = p.X - centre[0], dy = p.Y - centre[1], dz = p.Z - centre[2];
     const long double q = dx * dx + dy * dy + dz * dz;
     if (q > farthest) farthest = q;
