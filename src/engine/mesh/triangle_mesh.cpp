@@ -8,6 +8,7 @@
 #include "world3d/triangle_mesh.h"
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -93,22 +94,23 @@ std::shared_ptr<const TTriangleMesh> TTriangleMesh::Make(TTriangleMeshData AData
   const std::vector<TPoint3f>& pos = AData.Positions;
   const std::vector<uint32_t>& idx = AData.Indices;
 
-  // Each triangle's normal times twice its area.
-  std::vector<Vec3d> faceNormals(triangles);
-  ForChunks(pool, triangles, [&](std::size_t b, std::size_t e) {
-    for (std::size_t t = b; t < e; ++t) {
-      const TPoint3f& p0 = pos[idx[3 * t]];
-      const Vec3d a = Sub(pos[idx[3 * t + 1]], p0);
-      const Vec3d c = Sub(pos[idx[3 * t + 2]], p0);
-      faceNormals[t] = {a.y * c.z - a.z * c.y, a.z * c.x - a.x * c.z, a.x * c.y - a.y * c.x};
-    }
-  });
-  // Vertex -> triangles, ascending triangle order (serial fill).
+  // Each triangle's normal times twice its area, formed where a vertex sums
+  // it: the same operations in the same order give the same bits at each
+  // of its three corners, and no array of them is held (24 bytes a
+  // triangle of fresh memory, dearer here than forming it three times).
+  const auto faceNormal = [&](uint32_t t) {
+    const TPoint3f& p0 = pos[idx[3 * std::size_t(t)]];
+    const Vec3d a = Sub(pos[idx[3 * std::size_t(t) + 1]], p0);
+    const Vec3d c = Sub(pos[idx[3 * std::size_t(t) + 2]], p0);
+    return Vec3d{a.y * c.z - a.z * c.y, a.z * c.x - a.x * c.z, a.x * c.y - a.y * c.x};
+  };
+  // Vertex -> triangles, ascending triangle order (serial fill). The list
+  // is written whole before it is read: it is not zeroed first.
   std::vector<uint32_t> start(vertices + 1, 0);
   for (uint32_t v : idx) ++start[v + 1];
   for (std::size_t v = 0; v < vertices; ++v) start[v + 1] += start[v];
   std::vector<uint32_t> cursor(start.begin(), start.end() - 1);
-  std::vector<uint32_t> around(idx.size());
+  const std::unique_ptr<uint32_t[]> around(new uint32_t[idx.size()]);
   for (std::size_t i = 0; i < idx.size(); ++i) around[cursor[idx[i]]++] = uint32_t(i / 3);
   cursor = {};
   mesh->normals_.resize(vertices);
@@ -116,7 +118,7 @@ std::shared_ptr<const TTriangleMesh> TTriangleMesh::Make(TTriangleMeshData AData
     for (std::size_t v = b; v < e; ++v) {
       Vec3d sum{0.0, 0.0, 0.0};
       for (uint32_t k = start[v]; k < start[v + 1]; ++k) {
-        const Vec3d& n = faceNormals[around[k]];
+        const Vec3d n = faceNormal(around[k]);
         sum.x += n.x;
         sum.y += n.y;
         sum.z += n.z;
