@@ -73,8 +73,8 @@ struct TSphereSize {
   int64_t Triangles() const { return int64_t(Segments) * (2 * Stacks - 2); }
 };
 constexpr TSphereSize LoadSizes[] = {{250, 201}, {1000, 501}};  // 100,000 and 1,000,000
-constexpr TSphereSize FrameSize{250, 201};                        // 100,000
-constexpr TSphereSize MillionFrameSize{1000, 501};                 // 1,000,000
+constexpr TSphereSize FrameSphere{250, 201};                      // 100,000
+constexpr TSphereSize MillionFrameSphere{1000, 501};              // 1,000,000
 
 class TempFolder {
  public:
@@ -320,20 +320,20 @@ void RegisterModelCases() {
   };
   for (DrawMode mode : AllModes) {
     for (int32_t key = 0; key < FrameKeys; ++key) {
-      registerFrame("model_frame", mode, key, ModelFrame, {FrameSize, 0});
-      registerFrame("model_frame_threads_1", mode, key, ModelFrame, {FrameSize, 1});
-      registerFrame("model_llvmpipe", mode, key, ModelPeer, {FrameSize, 0});
+      registerFrame("model_frame", mode, key, ModelFrame, {FrameSphere, 0});
+      registerFrame("model_frame_threads_1", mode, key, ModelFrame, {FrameSphere, 1});
+      registerFrame("model_llvmpipe", mode, key, ModelPeer, {FrameSphere, 0});
       // Wireframe draws every edge in either order.
       if (mode == DrawMode::Wireframe) continue;
-      registerFrame("model_depth", mode, key, ModelFrame, {FrameSize, 0, DepthOrder});
-      registerFrame("model_llvmpipe_depth", mode, key, ModelPeer, {FrameSize, 0, DepthOrder});
+      registerFrame("model_depth", mode, key, ModelFrame, {FrameSphere, 0, DepthOrder});
+      registerFrame("model_llvmpipe_depth", mode, key, ModelPeer, {FrameSphere, 0, DepthOrder});
     }
   }
   // The million-face sphere last, so that it is built once.
   for (DrawMode mode : AllModes) {
     if (mode == DrawMode::Wireframe) continue;
-    registerFrame("model_frame_1m", mode, 0, ModelFrame, {MillionFrameSize, 0});
-    registerFrame("model_llvmpipe_1m", mode, 0, ModelPeer, {MillionFrameSize, 0});
+    registerFrame("model_frame_1m", mode, 0, ModelFrame, {MillionFrameSphere, 0});
+    registerFrame("model_llvmpipe_1m", mode, 0, ModelPeer, {MillionFrameSphere, 0});
   }
 }
 

@@ -41,7 +41,7 @@ using testing::ObjShapes;
 using testing::OffPentagon;
 using testing::Plenty;
 using testing::PlyBinary;
-using testing::PlyHeader;
+using testing::PlyQuadHeader;
 
 class ModelFile : public ::testing::Test {
  protected:
@@ -115,7 +115,7 @@ std::string StlBinary(uint32_t declared) {
 }
 
 std::string PlyText() {
-  return std::string("ply\nformat ascii 1.0\n") + PlyHeader +
+  return std::string("ply\nformat ascii 1.0\n") + PlyQuadHeader +
          "0 0 0 255 0 0\n1 0 0 255 0 0\n1 1 0 255 0 0\n0 1 0 255 0 0\n4 0 1 2 3\n";
 }
 
