@@ -20,7 +20,7 @@
 
 namespace world3d::fuzz {
 
-inline void ReadAndCheck(const uint8_t* data, std::size_t size, TMeshFormat format) {
+inline void ReadAndCheck(const uint8_t* data, std::size_t size, InputFormat format) {
   TMeshReader reader;
   // 64 MB: small inputs declaring huge counts must meet it.
   const TLoadBudget budget{uint64_t{64} << 20};

@@ -100,7 +100,7 @@ TEST_F(MeshExport, EveryFormatLoadsBackWithTheSameFacesAndVertices) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = folder.File(c.file);
-    const std::optional<TMeshFormat> format = MeshFormatOf(path);
+    const std::optional<ExportFormat> format = MeshFormatOf(path);
     ASSERT_TRUE(format.has_value());
     std::string error;
     ASSERT_TRUE(ExportModels(world.Models, path, error)) << error;
@@ -140,12 +140,12 @@ TEST_F(MeshExport, EveryFormatLoadsBackWithTheSameFacesAndVertices) {
 TEST_F(MeshExport, FormatFollowsTheExtensionInAnyCase) {
   struct Case {
     const char* path;
-    std::optional<TMeshFormat> format;
+    std::optional<ExportFormat> format;
   };
   const Case cases[] = {
-      {"a.obj", TMeshFormat::Obj},      {"dir.x/A.PLY", TMeshFormat::Ply},
-      {"b.Stl", TMeshFormat::Stl},      {"c.gltf", TMeshFormat::Gltf},
-      {"d.GLB", TMeshFormat::Glb},      {"e.fbx", std::nullopt},
+      {"a.obj", ExportFormat::Obj},     {"dir.x/A.PLY", ExportFormat::Ply},
+      {"b.Stl", ExportFormat::Stl},     {"c.gltf", ExportFormat::Gltf},
+      {"d.GLB", ExportFormat::Glb},     {"e.fbx", std::nullopt},
       {"obj", std::nullopt},            {".obj", std::nullopt},
       {"dir.obj/name", std::nullopt},   {"f.obj.tmp", std::nullopt},
   };

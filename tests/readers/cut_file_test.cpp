@@ -32,14 +32,14 @@ TEST(CutFile, AFileCutWhileMappedFailsWithOneLineAndNoMesh) {
   const TGrid grid = testing::BumpyGrid(200);  // several chunks in every format
   const struct {
     const char* name;
-    TMeshFormat format;
+    InputFormat format;
     std::string bytes;
   } files[] = {
-      {"binary.stl", TMeshFormat::Stl, testing::BinaryStl(testing::FanTriangles(grid))},
-      {"text.stl", TMeshFormat::Stl, testing::TextStl(testing::FanTriangles(grid))},
-      {"binary.ply", TMeshFormat::Ply, testing::GridPly(grid, "binary_little_endian")},
-      {"text.ply", TMeshFormat::Ply, testing::GridPly(grid, "ascii")},
-      {"grid.obj", TMeshFormat::Obj, testing::GridObj(grid)},
+      {"binary.stl", InputFormat::Stl, testing::BinaryStl(testing::FanTriangles(grid))},
+      {"text.stl", InputFormat::Stl, testing::TextStl(testing::FanTriangles(grid))},
+      {"binary.ply", InputFormat::Ply, testing::GridPly(grid, "binary_little_endian")},
+      {"text.ply", InputFormat::Ply, testing::GridPly(grid, "ascii")},
+      {"grid.obj", InputFormat::Obj, testing::GridObj(grid)},
   };
   TMeshReader reader;
   for (const auto& file : files) {

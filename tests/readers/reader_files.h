@@ -65,7 +65,7 @@ inline std::string TextStl(const std::vector<TTriangleCorners>& ATriangles) {
 
 // Reads ABytes as AFormat on AThreads threads; fails the test with the
 // reason when the reader refuses.
-inline TTriangleMeshData ReadOk(const std::string& ABytes, TMeshFormat AFormat,
+inline TTriangleMeshData ReadOk(const std::string& ABytes, InputFormat AFormat,
                                 int32_t AThreads = 1, std::optional<TUpAxis> AUp = {},
                                 const std::string& APath = "") {
   TMeshReader reader;
@@ -79,7 +79,7 @@ inline TTriangleMeshData ReadOk(const std::string& ABytes, TMeshFormat AFormat,
 }
 
 // The reason a reader gives for refusing ABytes ("" when it reads them).
-inline std::string Refusal(const std::string& ABytes, TMeshFormat AFormat, int32_t AThreads = 1,
+inline std::string Refusal(const std::string& ABytes, InputFormat AFormat, int32_t AThreads = 1,
                            const TLoadBudget& ABudget = Roomy) {
   TMeshReader reader;
   TTriangleMeshData mesh;

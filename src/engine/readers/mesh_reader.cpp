@@ -15,17 +15,17 @@ namespace world3d {
 TMeshReader::TMeshReader() = default;
 TMeshReader::~TMeshReader() = default;
 
-std::optional<TMeshFormat> TMeshReader::FormatOf(const std::string& APath) {
+std::optional<InputFormat> TMeshReader::FormatOf(const std::string& APath) {
   const std::string extension = LowerExtension(APath);
-  if (extension == "stl") return TMeshFormat::Stl;
-  if (extension == "ply") return TMeshFormat::Ply;
-  if (extension == "obj") return TMeshFormat::Obj;
+  if (extension == "stl") return InputFormat::Stl;
+  if (extension == "ply") return InputFormat::Ply;
+  if (extension == "obj") return InputFormat::Obj;
   std::ifstream file(APath, std::ios::binary);
   char head[4] = {0, 0, 0, 0};
   file.read(head, 4);
   if (file.gcount() == 4 && head[0] == 'p' && head[1] == 'l' && head[2] == 'y' &&
       (head[3] == '\n' || head[3] == '\r')) {
-    return TMeshFormat::Ply;
+    return InputFormat::Ply;
   }
   return std::nullopt;
 }
@@ -44,7 +44,7 @@ WorkerPool& TMeshReader::Pool(int32_t AThreads) {
   return *pool_;
 }
 
-bool TMeshReader::ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat,
+bool TMeshReader::ReadBytes(std::span<const char> ABytes, InputFormat AFormat,
                             const std::string& APath, const TMeshReadChoices& AChoices,
                             const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
                             std::string& AReason) {
@@ -52,13 +52,13 @@ bool TMeshReader::ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat,
   try {
     WorkerPool& pool = Pool(AChoices.Threads);
     switch (AFormat) {
-      case TMeshFormat::Stl:
+      case InputFormat::Stl:
         read = stl_.Read(ABytes, AChoices.Up.value_or(TUpAxis::Z), ABudget, pool, AMesh, AReason);
         break;
-      case TMeshFormat::Ply:
+      case InputFormat::Ply:
         read = ply_.Read(ABytes, AChoices.Up.value_or(TUpAxis::Y), ABudget, pool, AMesh, AReason);
         break;
-      case TMeshFormat::Obj:
+      case InputFormat::Obj:
         read = obj_.Read(ABytes, APath, AChoices.Up.value_or(TUpAxis::Y), ABudget, pool, AMesh,
                          AReason);
         break;
@@ -71,7 +71,7 @@ bool TMeshReader::ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat,
   return read;
 }
 
-bool TMeshReader::ReadMapped(const TMappedFile& AFile, TMeshFormat AFormat,
+bool TMeshReader::ReadMapped(const TMappedFile& AFile, InputFormat AFormat,
                              const std::string& APath, const TMeshReadChoices& AChoices,
                              const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
                              std::string& AReason) {
@@ -88,7 +88,7 @@ TReadOutcome TMeshReader::Read(const std::string& APath, const TMeshReadChoices&
                                const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
                                std::string& AReason) {
   AMesh = TTriangleMeshData{};
-  const std::optional<TMeshFormat> format = FormatOf(APath);
+  const std::optional<InputFormat> format = FormatOf(APath);
   if (!format) return TReadOutcome::NotMine;
   if (!PrecheckModelFile(APath, TLoadRoute::FastReaders, ABudget, AReason) ||
       !file_.Map(APath, AReason)) {

@@ -32,7 +32,8 @@
 
 namespace world3d {
 
-enum class TMeshFormat { Stl, Ply, Obj };
+// The formats the readers take.
+enum class InputFormat { Stl, Ply, Obj };
 
 class TMeshReader {
  public:
@@ -49,19 +50,19 @@ class TMeshReader {
   // file's path, beside which an OBJ file's mtllib files are looked for
   // ("": nowhere). No size cap is applied here. Returns false with the
   // reason in AReason.
-  bool ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat, const std::string& APath,
+  bool ReadBytes(std::span<const char> ABytes, InputFormat AFormat, const std::string& APath,
                  const TMeshReadChoices& AChoices, const TLoadBudget& ABudget,
                  TTriangleMeshData& AMesh, std::string& AReason);
 
   // The same for a file mapped by the caller: its bytes parsed, then the
   // parse thrown away when the file was cut short meanwhile (AReason then
   // says so, whatever else the parse met). The size cap is not applied.
-  bool ReadMapped(const TMappedFile& AFile, TMeshFormat AFormat, const std::string& APath,
+  bool ReadMapped(const TMappedFile& AFile, InputFormat AFormat, const std::string& APath,
                   const TMeshReadChoices& AChoices, const TLoadBudget& ABudget,
                   TTriangleMeshData& AMesh, std::string& AReason);
 
   // Which reader takes APath (by extension, else by its first bytes), if any.
-  static std::optional<TMeshFormat> FormatOf(const std::string& APath);
+  static std::optional<InputFormat> FormatOf(const std::string& APath);
 
   // The reader's pool for AThreads threads (0: all), made at the first
   // call and kept while the count stays: a caller lends it to what it makes
