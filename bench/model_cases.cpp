@@ -130,7 +130,7 @@ void ModelLoad(benchmark::State& state, std::string format, TSphereSize size) {
       return;
     }
     Demo demo;
-    demo.Start(DemoSetup{.Seed = 1, .Stars = true}, std::move(mesh), TModelView{});
+    demo.Start(DemoSetup{.Seed = 1, .Stars = true}, std::move(mesh), TOrbitView{});
     demo.Tick();
   }
   SetLoadCounters(state, size);
@@ -233,12 +233,12 @@ std::unique_ptr<Demo> StartFrameDemo(DrawMode mode, int32_t key, FrameShape shap
   auto demo = std::make_unique<Demo>();
   demo->Start(DemoSetup{.Seed = 1, .Stars = true, .Threads = shape.threads, .Order = shape.order},
               std::move(models),
-              TModelView{30, 20, 1});
+              TOrbitView{30, 20, 1});
   T3DWorld& world = *demo->World;
   world.SetViewport(TRect{0, 0, FrameWidth, FrameHeight});
   world.Camera.SetupFrustum();
   TModelList placed = std::move(world.Models);
-  BuildModelScene(world, std::move(placed), TModelView{30, 20, 1});
+  BuildModelScene(world, std::move(placed), TOrbitView{30, 20, 1});
   demo->Background.SetSize(FrameWidth, FrameHeight);
   TRandom random(1);
   DrawStarfield(demo->Background, random);

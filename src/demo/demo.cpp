@@ -77,7 +77,7 @@ void Demo::Start(const DemoSetup& ASetup) {
 }
 
 void Demo::Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>> AModels,
-                 const TModelView& AView) {
+                 const TOrbitView& AView) {
   StartWorld(ASetup);
   World->Order = ASetup.Order.value_or(DepthOrder);
   BuildModelScene(*World, std::move(AModels), AView);
@@ -90,7 +90,7 @@ void Demo::Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>>
 }
 
 void Demo::Start(const DemoSetup& ASetup, std::shared_ptr<const TTriangleMesh> AMesh,
-                 const TModelView& AView) {
+                 const TOrbitView& AView) {
   if (!AMesh) throw std::invalid_argument("the demo is started without a mesh");
   TMeshTransform placing;
   std::string reason;

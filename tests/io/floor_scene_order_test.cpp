@@ -42,7 +42,7 @@ Seen Look(const std::string& path, double yaw, double pitch, bool withFloor,
   Demo demo;
   DemoSetup setup{.Seed = 1, .Stars = false, .Width = 400, .Height = 300, .Threads = 1};
   setup.Order = order;
-  demo.Start(setup, std::move(models), TModelView{yaw, pitch, 1});
+  demo.Start(setup, std::move(models), TOrbitView{yaw, pitch, 1});
   demo.KeepModelSurface(true);
   auto& faces = demo.World->Models[0]->Faces;
   if (!withFloor) faces.erase(faces.begin(), faces.begin() + kFloorFaces);

@@ -174,7 +174,7 @@ void TickAlike(Demo& old, Demo& loaded, int ticks, uint16_t key, int at) {
 
 TEST_F(OneLoader, PaintersOrderAndWireframeOfALoadedStlDrawAsBefore) {
   const std::string path = Write("ball.stl", BumpyStl(16, 24));
-  const TModelView view{30, 20, 1.0};
+  const TOrbitView view{30, 20, 1.0};
   {
     Demo old, loaded;
     old.Start(SmallSetup(PainterOrder), OldModels(path), view);
