@@ -262,12 +262,12 @@ bool ExportModels(const std::vector<std::unique_ptr<T3DModel>>& AModels, const s
   }
   if (files->Files.empty()) return fail("the exporter wrote nothing");
   // The file named by APath goes last: it refers to the others.
-  std::vector<TFileBytes> commit;
+  std::vector<FileBytes> commit;
   for (const auto& [name, bytes] : files->Files) {
-    if (name != APath) commit.push_back(TFileBytes{name, bytes});
+    if (name != APath) commit.push_back(FileBytes{name, bytes});
   }
   for (const auto& [name, bytes] : files->Files) {
-    if (name == APath) commit.push_back(TFileBytes{name, bytes});
+    if (name == APath) commit.push_back(FileBytes{name, bytes});
   }
   return CommitFiles(commit, AError);
 }

@@ -27,7 +27,7 @@ inline constexpr double ModelSceneRadius = 400.0;
 // engine's orbit view, engine/mesh/orbit_view.h). The viewport and the
 // camera's focal length must be set first.
 void BuildModelScene(T3DWorld& AWorld, std::vector<std::unique_ptr<T3DModel>> AModels,
-                     const TOrbitView& AView);
+                     const OrbitView& AView);
 
 // One frame of animation: every model turns by a small step about the
 // vertical through the origin, a full turn in 240 frames (12 s). With APool

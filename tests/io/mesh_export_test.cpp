@@ -207,8 +207,8 @@ TEST_F(MeshExport, AConvexPentagonLoadsBackWhole) {
     std::string error;
     ASSERT_TRUE(ExportModels(models, folder.File(file), error)) << error;
     std::vector<std::unique_ptr<T3DModel>> loaded;
-    ASSERT_TRUE(LoadModelFile(folder.File(file), 100.0, TLoadBudget{uint64_t{1} << 30}, loaded,
-                              error))
+    ASSERT_TRUE(
+        LoadModelFile(folder.File(file), 100.0, LoadBudget{uint64_t{1} << 30}, loaded, error))
         << error;
     ASSERT_EQ(1u, loaded.size());
     ASSERT_EQ(1u, loaded[0]->Faces.size());

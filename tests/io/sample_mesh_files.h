@@ -12,7 +12,7 @@
 namespace world3d::testing {
 
 // A budget that never refuses a test's files for their size.
-inline const TLoadBudget Plenty{uint64_t{1} << 30};
+inline const LoadBudget Plenty{uint64_t{1} << 30};
 
 // A red quad and a green pentagon, as two objects.
 inline constexpr char ObjShapes[] =

@@ -122,8 +122,8 @@ TEST(PlyReader, EveryBodyAndTypeReadsTheSameMesh) {
 
 TEST(PlyReader, TheUpAxisCanBeChosen) {
   const std::string file = PlyFile({"", TBody::Little, false, false, "uchar", "vertex_indices"});
-  EXPECT_EQ(ReadOk(file, InputFormat::Ply, 1, TUpAxis::Z).Positions[6], (TPoint3f{4, 0, -2}));
-  EXPECT_EQ(ReadOk(file, InputFormat::Ply, 1, TUpAxis::X).Positions[6], (TPoint3f{2, 4, -0.0f}));
+  EXPECT_EQ(ReadOk(file, InputFormat::Ply, 1, UpAxis::Z).Positions[6], (TPoint3f{4, 0, -2}));
+  EXPECT_EQ(ReadOk(file, InputFormat::Ply, 1, UpAxis::X).Positions[6], (TPoint3f{2, 4, -0.0f}));
 }
 
 std::string TextPly(const std::string& header, const std::string& body) {

@@ -31,7 +31,7 @@ TEST(ReaderThreads, EveryReaderGivesTheSameMeshOnAnyThreadCount) {
       {"big-endian PLY", GridPly(grid, "binary_big_endian"), InputFormat::Ply},
       {"OBJ", GridObj(grid), InputFormat::Obj},
   };
-  TMeshReader reused;
+  MeshReader reused;
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
     const TTriangleMeshData reference = ReadOk(f.file, f.format, 1, {}, folder.File("grid.obj"));
@@ -41,7 +41,7 @@ TEST(ReaderThreads, EveryReaderGivesTheSameMeshOnAnyThreadCount) {
       ExpectSameMesh(ReadOk(f.file, f.format, threads, {}, folder.File("grid.obj")), reference);
       TTriangleMeshData again;
       std::string reason;
-      TMeshReadChoices choices;
+      MeshReadChoices choices;
       choices.Threads = threads;
       ASSERT_TRUE(reused.ReadBytes(f.file, f.format, folder.File("grid.obj"), choices, Roomy, again,
                                    reason))

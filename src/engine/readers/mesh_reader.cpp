@@ -12,10 +12,10 @@
 
 namespace world3d {
 
-TMeshReader::TMeshReader() = default;
-TMeshReader::~TMeshReader() = default;
+MeshReader::MeshReader() = default;
+MeshReader::~MeshReader() = default;
 
-std::optional<InputFormat> TMeshReader::FormatOf(const std::string& APath) {
+std::optional<InputFormat> MeshReader::FormatOf(const std::string& APath) {
   const std::string extension = LowerExtension(APath);
   if (extension == "stl") return InputFormat::Stl;
   if (extension == "ply") return InputFormat::Ply;
@@ -30,7 +30,7 @@ std::optional<InputFormat> TMeshReader::FormatOf(const std::string& APath) {
   return std::nullopt;
 }
 
-WorkerPool& TMeshReader::Pool(int32_t AThreads) {
+WorkerPool& MeshReader::Pool(int32_t AThreads) {
   const int32_t wanted = ResolveThreads(AThreads);
   if (!pool_ || pool_->Threads() != wanted) {
     pool_.reset();
@@ -44,22 +44,22 @@ WorkerPool& TMeshReader::Pool(int32_t AThreads) {
   return *pool_;
 }
 
-bool TMeshReader::ReadBytes(std::span<const char> ABytes, InputFormat AFormat,
-                            const std::string& APath, const TMeshReadChoices& AChoices,
-                            const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
-                            std::string& AReason) {
+bool MeshReader::ReadBytes(std::span<const char> ABytes, InputFormat AFormat,
+                           const std::string& APath, const MeshReadChoices& AChoices,
+                           const LoadBudget& ABudget, TTriangleMeshData& AMesh,
+                           std::string& AReason) {
   bool read = false;
   try {
     WorkerPool& pool = Pool(AChoices.Threads);
     switch (AFormat) {
       case InputFormat::Stl:
-        read = stl_.Read(ABytes, AChoices.Up.value_or(TUpAxis::Z), ABudget, pool, AMesh, AReason);
+        read = stl_.Read(ABytes, AChoices.Up.value_or(UpAxis::Z), ABudget, pool, AMesh, AReason);
         break;
       case InputFormat::Ply:
-        read = ply_.Read(ABytes, AChoices.Up.value_or(TUpAxis::Y), ABudget, pool, AMesh, AReason);
+        read = ply_.Read(ABytes, AChoices.Up.value_or(UpAxis::Y), ABudget, pool, AMesh, AReason);
         break;
       case InputFormat::Obj:
-        read = obj_.Read(ABytes, APath, AChoices.Up.value_or(TUpAxis::Y), ABudget, pool, AMesh,
+        read = obj_.Read(ABytes, APath, AChoices.Up.value_or(UpAxis::Y), ABudget, pool, AMesh,
                          AReason);
         break;
     }
@@ -71,10 +71,9 @@ bool TMeshReader::ReadBytes(std::span<const char> ABytes, InputFormat AFormat,
   return read;
 }
 
-bool TMeshReader::ReadMapped(const TMappedFile& AFile, InputFormat AFormat,
-                             const std::string& APath, const TMeshReadChoices& AChoices,
-                             const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
-                             std::string& AReason) {
+bool MeshReader::ReadMapped(const MappedFile& AFile, InputFormat AFormat, const std::string& APath,
+                            const MeshReadChoices& AChoices, const LoadBudget& ABudget,
+                            TTriangleMeshData& AMesh, std::string& AReason) {
   const bool read = ReadBytes(AFile.Bytes(), AFormat, APath, AChoices, ABudget, AMesh, AReason);
   if (AFile.CutShort()) {
     AMesh = TTriangleMeshData{};
@@ -84,25 +83,25 @@ bool TMeshReader::ReadMapped(const TMappedFile& AFile, InputFormat AFormat,
   return read;
 }
 
-TReadOutcome TMeshReader::Read(const std::string& APath, const TMeshReadChoices& AChoices,
-                               const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
-                               std::string& AReason) {
+ReadOutcome MeshReader::Read(const std::string& APath, const MeshReadChoices& AChoices,
+                             const LoadBudget& ABudget, TTriangleMeshData& AMesh,
+                             std::string& AReason) {
   AMesh = TTriangleMeshData{};
   const std::optional<InputFormat> format = FormatOf(APath);
-  if (!format) return TReadOutcome::NotMine;
-  if (!PrecheckModelFile(APath, TLoadRoute::FastReaders, ABudget, AReason) ||
+  if (!format) return ReadOutcome::NotMine;
+  if (!PrecheckModelFile(APath, LoadRoute::FastReaders, ABudget, AReason) ||
       !file_.Map(APath, AReason)) {
-    return TReadOutcome::Failed;
+    return ReadOutcome::Failed;
   }
   const bool read = ReadMapped(file_, *format, APath, AChoices, ABudget, AMesh, AReason);
   file_.Release();
-  return read ? TReadOutcome::Read : TReadOutcome::Failed;
+  return read ? ReadOutcome::Read : ReadOutcome::Failed;
 }
 
-TReadOutcome ReadMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
-                          const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
-                          std::string& AReason) {
-  TMeshReader reader;
+ReadOutcome ReadMeshFile(const std::string& APath, const MeshReadChoices& AChoices,
+                         const LoadBudget& ABudget, TTriangleMeshData& AMesh,
+                         std::string& AReason) {
+  MeshReader reader;
   return reader.Read(APath, AChoices, ABudget, AMesh, AReason);
 }
 
