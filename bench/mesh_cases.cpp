@@ -36,7 +36,7 @@ std::shared_ptr<const TTriangleMesh> SphereOf(int32_t segments, int32_t stacks) 
   static int32_t keptSegments = 0;
   if (keptSegments != segments) {
     kept.reset();
-    const TImportedMesh sphere = SphereMesh(segments, stacks);
+    const ImportedMesh sphere = SphereMesh(segments, stacks);
     TTriangleMeshData data;
     data.Positions.reserve(sphere.Positions.size());
     for (const TVector& p : sphere.Positions) {

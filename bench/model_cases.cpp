@@ -73,8 +73,8 @@ struct TSphereSize {
   int64_t Triangles() const { return int64_t(Segments) * (2 * Stacks - 2); }
 };
 constexpr TSphereSize LoadSizes[] = {{250, 201}, {1000, 501}};  // 100,000 and 1,000,000
-constexpr TSphereSize FrameSize{250, 201};                        // 100,000
-constexpr TSphereSize MillionFrameSize{1000, 501};                 // 1,000,000
+constexpr TSphereSize FrameSphere{250, 201};                      // 100,000
+constexpr TSphereSize MillionFrameSphere{1000, 501};              // 1,000,000
 
 class TempFolder {
  public:
@@ -102,7 +102,7 @@ std::string SphereFile(const std::string& format, const TSphereSize& size) {
   const std::string path =
       Folder().File("sphere-" + std::to_string(size.Triangles()) + "." + format);
   if (!fs::exists(path)) {
-    const TImportedMesh mesh = SphereMesh(size.Segments, size.Stacks);
+    const ImportedMesh mesh = SphereMesh(size.Segments, size.Stacks);
     if (format == "stl") {
       WriteBinaryStl(mesh, path);
     } else {
@@ -130,7 +130,7 @@ void ModelLoad(benchmark::State& state, std::string format, TSphereSize size) {
       return;
     }
     Demo demo;
-    demo.Start(DemoSetup{.Seed = 1, .Stars = true}, std::move(mesh), TModelView{});
+    demo.Start(DemoSetup{.Seed = 1, .Stars = true}, std::move(mesh), OrbitView{});
     demo.Tick();
   }
   SetLoadCounters(state, size);
@@ -143,7 +143,7 @@ void ModelLoad(benchmark::State& state, std::string format, TSphereSize size) {
 void ModelImport(benchmark::State& state, std::string format, TSphereSize size) {
   const std::string path = SphereFile(format, size);
   for (auto _ : state) {
-    TImportedMeshes meshes;
+    ImportedMeshes meshes;
     std::string reason;
     if (!ImportMeshFile(path, MachineLoadBudget(), meshes, reason)) {
       state.SkipWithError(reason.c_str());
@@ -156,9 +156,9 @@ void ModelImport(benchmark::State& state, std::string format, TSphereSize size) 
 
 // The meshes a build case starts from: the sphere as made here, or as the
 // file of the format imports it.
-TImportedMeshes BuildInput(const std::string& source, TSphereSize size) {
+ImportedMeshes BuildInput(const std::string& source, TSphereSize size) {
   if (source.empty()) return {SphereMesh(size.Segments, size.Stacks)};
-  TImportedMeshes meshes;
+  ImportedMeshes meshes;
   std::string reason;
   if (!ImportMeshFile(SphereFile(source, size), MachineLoadBudget(), meshes, reason)) {
     throw std::runtime_error(reason);
@@ -167,9 +167,9 @@ TImportedMeshes BuildInput(const std::string& source, TSphereSize size) {
 }
 
 void ModelBuild(benchmark::State& state, std::string source, TSphereSize size, int32_t threads) {
-  const TImportedMeshes meshes = BuildInput(source, size);
+  const ImportedMeshes meshes = BuildInput(source, size);
   for (auto _ : state) {
-    TModelList models;
+    ModelList models;
     std::string error;
     if (!BuildModels(meshes, ModelSceneRadius, models, error, threads)) {
       state.SkipWithError(error.c_str());
@@ -181,7 +181,7 @@ void ModelBuild(benchmark::State& state, std::string source, TSphereSize size, i
 }
 
 void ModelEdges(benchmark::State& state, TSphereSize size, int32_t threads) {
-  TModelList models;
+  ModelList models;
   std::string error;
   if (!BuildModels({SphereMesh(size.Segments, size.Stacks)}, ModelSceneRadius, models, error)) {
     state.SkipWithError(error.c_str());
@@ -213,7 +213,7 @@ const T3DModel& FrameModel(TSphereSize size) {
   static int64_t built = 0;
   if (built != size.Triangles()) {
     model.reset();
-    TModelList models;
+    ModelList models;
     std::string error;
     if (!BuildModels({SphereMesh(size.Segments, size.Stacks)}, ModelSceneRadius, models, error)) {
       throw std::runtime_error(error);
@@ -227,20 +227,19 @@ const T3DModel& FrameModel(TSphereSize size) {
 // A demo of the sphere in a 1920 x 1080 frame with a starfield to match,
 // framed for that size, in `mode` at `key`.
 std::unique_ptr<Demo> StartFrameDemo(DrawMode mode, int32_t key, FrameShape shape) {
-  TModelList models;
+  ModelList models;
   models.push_back(std::make_unique<T3DModel>());
   models[0]->Assign(FrameModel(shape.size));
   auto demo = std::make_unique<Demo>();
   demo->Start(DemoSetup{.Seed = 1, .Stars = true, .Threads = shape.threads, .Order = shape.order},
-              std::move(models),
-              TModelView{30, 20, 1});
+              std::move(models), OrbitView{30, 20, 1});
   T3DWorld& world = *demo->World;
   world.SetViewport(TRect{0, 0, FrameWidth, FrameHeight});
   world.Camera.SetupFrustum();
-  TModelList placed = std::move(world.Models);
-  BuildModelScene(world, std::move(placed), TModelView{30, 20, 1});
+  ModelList placed = std::move(world.Models);
+  BuildModelScene(world, std::move(placed), OrbitView{30, 20, 1});
   demo->Background.SetSize(FrameWidth, FrameHeight);
-  TRandom random(1);
+  DemoRandom random(1);
   DrawStarfield(demo->Background, random);
   demo->KeyDown(ModeKey(mode));
   demo->KeyDown(uint16_t('0' + key));
@@ -320,20 +319,20 @@ void RegisterModelCases() {
   };
   for (DrawMode mode : AllModes) {
     for (int32_t key = 0; key < FrameKeys; ++key) {
-      registerFrame("model_frame", mode, key, ModelFrame, {FrameSize, 0});
-      registerFrame("model_frame_threads_1", mode, key, ModelFrame, {FrameSize, 1});
-      registerFrame("model_llvmpipe", mode, key, ModelPeer, {FrameSize, 0});
+      registerFrame("model_frame", mode, key, ModelFrame, {FrameSphere, 0});
+      registerFrame("model_frame_threads_1", mode, key, ModelFrame, {FrameSphere, 1});
+      registerFrame("model_llvmpipe", mode, key, ModelPeer, {FrameSphere, 0});
       // Wireframe draws every edge in either order.
       if (mode == DrawMode::Wireframe) continue;
-      registerFrame("model_depth", mode, key, ModelFrame, {FrameSize, 0, DepthOrder});
-      registerFrame("model_llvmpipe_depth", mode, key, ModelPeer, {FrameSize, 0, DepthOrder});
+      registerFrame("model_depth", mode, key, ModelFrame, {FrameSphere, 0, DepthOrder});
+      registerFrame("model_llvmpipe_depth", mode, key, ModelPeer, {FrameSphere, 0, DepthOrder});
     }
   }
   // The million-face sphere last, so that it is built once.
   for (DrawMode mode : AllModes) {
     if (mode == DrawMode::Wireframe) continue;
-    registerFrame("model_frame_1m", mode, 0, ModelFrame, {MillionFrameSize, 0});
-    registerFrame("model_llvmpipe_1m", mode, 0, ModelPeer, {MillionFrameSize, 0});
+    registerFrame("model_frame_1m", mode, 0, ModelFrame, {MillionFrameSphere, 0});
+    registerFrame("model_llvmpipe_1m", mode, 0, ModelPeer, {MillionFrameSphere, 0});
   }
 }
 

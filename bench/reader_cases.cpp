@@ -2,7 +2,7 @@
 // TTriangleMeshData, and the OBJ library the readers were measured against.
 //
 //   model_load/mesh_<stl|ply|obj>/<triangles>          ReadMeshFile on all
-//       hardware threads (one TMeshReader, kept from round to round as a
+//       hardware threads (one MeshReader, kept from round to round as a
 //       program reading one file after another keeps it)
 //   model_load/mesh_<stl|ply|obj>/<triangles>/1_thread the same on one thread
 //   model_load/mesh_<stl|ply|obj>/<triangles>/fresh    a new reader each
@@ -48,7 +48,7 @@ class ReaderFiles {
   std::string File(const std::string& format) {
     const std::string path = (folder_ / ("sphere." + format)).string();
     if (!fs::exists(path)) {
-      const TImportedMesh mesh = SphereMesh(kSegments, kStacks);
+      const ImportedMesh mesh = SphereMesh(kSegments, kStacks);
       if (format == "stl") WriteBinaryStl(mesh, path);
       if (format == "ply") WriteBinaryPly(mesh, path);
       if (format == "obj") WriteObj(mesh, path);
@@ -72,15 +72,15 @@ void SetCounters(benchmark::State& state, const std::string& path, std::size_t t
 
 void ReadMesh(benchmark::State& state, std::string format, int32_t threads, bool fresh) {
   const std::string path = Files().File(format);
-  TMeshReadChoices choices;
+  MeshReadChoices choices;
   choices.Threads = threads;
-  TMeshReader kept;
+  MeshReader kept;
   TTriangleMeshData mesh;
   for (auto _ : state) {
-    TMeshReader own;
+    MeshReader own;
     std::string reason;
     if ((fresh ? own : kept).Read(path, choices, MachineLoadBudget(), mesh, reason) !=
-        TReadOutcome::Read) {
+        ReadOutcome::Read) {
       state.SkipWithError(reason.c_str());
       return;
     }

@@ -3,7 +3,7 @@
 // load budget's figures (load_checks/load_budget.h). It writes a grid of
 // <triangles> triangles as binary STL (corners welded, and a soup of
 // corners that never weld), text STL, binary and text PLY and OBJ into
-// <folder>, reads each with a fresh TMeshReader on all threads, and prints
+// <folder>, reads each with a fresh MeshReader on all threads, and prints
 // one line a file: the file's bytes, triangles, vertices and the peak of
 // the heap during the read (every operator new counted, the arrays the
 // reader hands back included), per triangle and per byte of file. The
@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
     const uint64_t before = liveBytes.load();
     peakBytes = before;
     {
-      TMeshReader reader;
-      if (reader.Read(path, {}, MachineLoadBudget(), mesh, reason) != TReadOutcome::Read) {
+      MeshReader reader;
+      if (reader.Read(path, {}, MachineLoadBudget(), mesh, reason) != ReadOutcome::Read) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
         return 1;
       }

@@ -20,7 +20,7 @@ void Put(std::ofstream& out, T value) {
   out.write(raw, sizeof(T));
 }
 
-void Triangle(TImportedMesh& mesh, uint32_t a, uint32_t b, uint32_t c) {
+void Triangle(ImportedMesh& mesh, uint32_t a, uint32_t b, uint32_t c) {
   mesh.Corners.insert(mesh.Corners.end(), {a, b, c});
   mesh.FaceSizes.push_back(3);
 }
@@ -38,8 +38,8 @@ void Close(std::ofstream& out, const std::string& path) {
 
 }  // namespace
 
-TImportedMesh SphereMesh(int32_t segments, int32_t stacks) {
-  TImportedMesh mesh;
+ImportedMesh SphereMesh(int32_t segments, int32_t stacks) {
+  ImportedMesh mesh;
   mesh.Positions.push_back({0, 1, 0});
   for (int32_t ring = 1; ring < stacks; ++ring) {
     const double polar = Pi * ring / stacks;
@@ -66,7 +66,7 @@ TImportedMesh SphereMesh(int32_t segments, int32_t stacks) {
   return mesh;
 }
 
-void WriteBinaryStl(const TImportedMesh& mesh, const std::string& path) {
+void WriteBinaryStl(const ImportedMesh& mesh, const std::string& path) {
   std::ofstream out = OpenFor(path);
   const std::string header(80, ' ');
   out.write(header.data(), std::streamsize(header.size()));
@@ -85,7 +85,7 @@ void WriteBinaryStl(const TImportedMesh& mesh, const std::string& path) {
   Close(out, path);
 }
 
-void WriteBinaryPly(const TImportedMesh& mesh, const std::string& path) {
+void WriteBinaryPly(const ImportedMesh& mesh, const std::string& path) {
   std::ofstream out = OpenFor(path);
   out << "ply\nformat binary_little_endian 1.0\nelement vertex " << mesh.Positions.size()
       << "\nproperty float x\nproperty float y\nproperty float z\nelement face "
@@ -102,7 +102,7 @@ void WriteBinaryPly(const TImportedMesh& mesh, const std::string& path) {
   Close(out, path);
 }
 
-void WriteObj(const TImportedMesh& mesh, const std::string& path) {
+void WriteObj(const ImportedMesh& mesh, const std::string& path) {
   std::ofstream out = OpenFor(path);
   std::string line;
   char number[32];

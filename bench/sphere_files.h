@@ -24,12 +24,12 @@
 namespace world3d::bench {
 
 // A unit sphere, wound outward in the file's own right-handed frame.
-TImportedMesh SphereMesh(int32_t segments, int32_t stacks);
+ImportedMesh SphereMesh(int32_t segments, int32_t stacks);
 
 // Each throws std::runtime_error when the file cannot be written.
-void WriteBinaryStl(const TImportedMesh& mesh, const std::string& path);
-void WriteBinaryPly(const TImportedMesh& mesh, const std::string& path);
+void WriteBinaryStl(const ImportedMesh& mesh, const std::string& path);
+void WriteBinaryPly(const ImportedMesh& mesh, const std::string& path);
 // Coordinates as the shortest text that reads back as the same float.
-void WriteObj(const TImportedMesh& mesh, const std::string& path);
+void WriteObj(const ImportedMesh& mesh, const std::string& path);
 
 }  // namespace world3d::bench

@@ -20,11 +20,11 @@
 
 namespace world3d::fuzz {
 
-inline void ReadAndCheck(const uint8_t* data, std::size_t size, TMeshFormat format) {
-  TMeshReader reader;
+inline void ReadAndCheck(const uint8_t* data, std::size_t size, InputFormat format) {
+  MeshReader reader;
   // 64 MB: small inputs declaring huge counts must meet it.
-  const TLoadBudget budget{uint64_t{64} << 20};
-  TMeshReadChoices choices;
+  const LoadBudget budget{uint64_t{64} << 20};
+  MeshReadChoices choices;
   choices.Threads = 2;
   TTriangleMeshData mesh;
   std::string reason;

@@ -122,12 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // A budget of 64 MB: the scenes here are small, but a tree placing a mesh
   // many times must meet it.
-  const TLoadBudget budget{64u << 20};
-  TImportedMeshes meshes;
+  const LoadBudget budget{64u << 20};
+  ImportedMeshes meshes;
   std::string error;
-  const TUpAxis up = in.Bool() ? TUpAxis::Y : TUpAxis::Z;
+  const UpAxis up = in.Bool() ? UpAxis::Y : UpAxis::Z;
   if (!CollectSceneMeshes(scene, up, budget, meshes, error)) return 0;
-  TModelList models;
+  ModelList models;
   BuildModels(meshes, 400.0, models, error);
   return 0;
 }

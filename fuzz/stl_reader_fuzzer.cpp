@@ -4,6 +4,6 @@
 #include "mesh_reader_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  world3d::fuzz::ReadAndCheck(data, size, world3d::TMeshFormat::Stl);
+  world3d::fuzz::ReadAndCheck(data, size, world3d::InputFormat::Stl);
   return 0;
 }

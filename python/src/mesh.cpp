@@ -101,7 +101,7 @@ Mesh MeshFromArrays(const MeshArrays& AArrays) {
   if (AArrays.VertexCount > uint64_t(INT32_MAX) || AArrays.FaceCount > uint64_t(UINT32_MAX)) {
     throw std::invalid_argument("more vertices or faces than a model can number");
   }
-  TImportedMesh imported;
+  ImportedMesh imported;
   imported.Positions.resize(AArrays.VertexCount);
   for (std::size_t i = 0; i < AArrays.VertexCount; ++i) {
     const double* p = AArrays.Vertices + 3 * i;
@@ -165,7 +165,7 @@ std::vector<Mesh> LoadMeshes(const std::string& APath, double ARadius) {
     throw std::invalid_argument("the radius must be positive and at most 1e150");
   }
   // The one loader every program uses, then the models built from its mesh.
-  TModelList models;
+  ModelList models;
   std::string error;
   MessageCapture capture;
   TTriangleMeshData data;

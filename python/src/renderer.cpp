@@ -175,7 +175,7 @@ void Renderer::ModelView(double AYawDegrees, double APitchDegrees, double ADista
     throw std::invalid_argument("yaw and pitch must be finite and the distance above 0");
   }
   BuildModelScene(world_, std::move(world_.Models),
-                  TModelView{AYawDegrees, APitchDegrees, ADistance});
+                  OrbitView{AYawDegrees, APitchDegrees, ADistance});
   near_ = world_.Camera.Near;
   far_ = world_.Camera.Far;
   light_ = world_.LightPos;

@@ -44,7 +44,7 @@ bool JoinPolygon(const std::vector<uint32_t>& AIndices, std::size_t first, std::
 
 }  // namespace
 
-TImportedMeshes ImportedMeshesOf(const TTriangleMesh& AMesh) {
+ImportedMeshes ImportedMeshesOf(const TTriangleMesh& AMesh) {
   const std::vector<uint32_t>& indices = AMesh.Indices();
   const std::vector<uint32_t>& faceColors = AMesh.FaceColors();
   std::vector<TVector> positions(AMesh.VertexCount());
@@ -53,16 +53,16 @@ TImportedMeshes ImportedMeshesOf(const TTriangleMesh& AMesh) {
     positions[i] = MakeVector(double(p.X), -double(p.Y), -double(p.Z));
   }
   // One imported mesh per colour when the triangles have their own.
-  TImportedMeshes meshes;
+  ImportedMeshes meshes;
   std::unordered_map<uint32_t, std::size_t> meshOfColor;
   const auto addMesh = [&](uint32_t color, bool last) {
-    TImportedMesh& mesh = meshes.emplace_back();
+    ImportedMesh& mesh = meshes.emplace_back();
     mesh.Positions = last ? std::move(positions) : positions;
     mesh.Color = int32_t(color & 0xFFFFFFu);
     for (uint32_t rgb : AMesh.VertexColors()) mesh.VertexColors.push_back(int32_t(rgb & 0xFFFFFFu));
   };
   if (faceColors.empty()) addMesh(AMesh.Color(), true);  // the common case: one mesh
-  const auto meshFor = [&](std::size_t triangle) -> TImportedMesh& {
+  const auto meshFor = [&](std::size_t triangle) -> ImportedMesh& {
     if (faceColors.empty()) return meshes.front();
     const auto [slot, added] = meshOfColor.try_emplace(faceColors[triangle], meshes.size());
     if (added) addMesh(faceColors[triangle], false);
@@ -76,7 +76,7 @@ TImportedMeshes ImportedMeshesOf(const TTriangleMesh& AMesh) {
            (faceColors.empty() || faceColors[last] == faceColors[first])) {
       ++last;
     }
-    TImportedMesh& mesh = meshFor(first);
+    ImportedMesh& mesh = meshFor(first);
     if (last - first > 1 && JoinPolygon(indices, first, last, ring)) {
       mesh.Corners.insert(mesh.Corners.end(), ring.begin(), ring.end());
       mesh.FaceSizes.push_back(uint32_t(ring.size()));
@@ -92,12 +92,12 @@ TImportedMeshes ImportedMeshesOf(const TTriangleMesh& AMesh) {
   return meshes;
 }
 
-bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, TModelList& AModels,
+bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, ModelList& AModels,
                        std::string& AError, int32_t AThreads, bool AEdges) {
   return BuildModels(ImportedMeshesOf(AMesh), ARadius, AModels, AError, AThreads, AEdges);
 }
 
-bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, TModelList& AModels,
+bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, ModelList& AModels,
                        std::string& AError, WorkerPool* APool, bool AEdges) {
   return BuildModels(ImportedMeshesOf(AMesh), ARadius, AModels, AError, APool, AEdges);
 }

@@ -23,14 +23,14 @@
 namespace world3d {
 
 // The mesh in the importer's terms, ready for BuildModels.
-TImportedMeshes ImportedMeshesOf(const TTriangleMesh& AMesh);
+ImportedMeshes ImportedMeshesOf(const TTriangleMesh& AMesh);
 
 // ImportedMeshesOf, then BuildModels (centred, radius ARadius); false with
 // the reason alone in AError when no face is left.
-bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, TModelList& AModels,
+bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, ModelList& AModels,
                        std::string& AError, int32_t AThreads, bool AEdges = true);
 // The same on a caller's pool (mesh_models.h).
-bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, TModelList& AModels,
+bool BuildModelsOfMesh(const TTriangleMesh& AMesh, double ARadius, ModelList& AModels,
                        std::string& AError, WorkerPool* APool, bool AEdges = true);
 
 }  // namespace world3d

@@ -24,7 +24,7 @@ std::string MeshName(size_t mesh) { return "mesh " + std::to_string(mesh); }
 
 // The lists agree, every corner names a vertex of the mesh and every
 // coordinate is finite.
-bool CheckMesh(const TImportedMesh& mesh, size_t index, std::string& error) {
+bool CheckMesh(const ImportedMesh& mesh, size_t index, std::string& error) {
   uint64_t corners = 0;
   for (uint32_t size : mesh.FaceSizes) corners += size;  // at most 2^32 faces of 2^32 corners
   if (corners != mesh.Corners.size()) {
@@ -62,7 +62,7 @@ bool CheckMesh(const TImportedMesh& mesh, size_t index, std::string& error) {
   return true;
 }
 
-struct TPlacing {
+struct Placing {
   long double CenterX = 0, CenterY = 0, CenterZ = 0;
   long double Scale = 1;
 };
@@ -70,13 +70,13 @@ struct TPlacing {
 // The middle of the bounding box of every corner of every face of three or
 // more corners, and the factor that brings the farthest of them to ARadius.
 // False when there is no such corner or all of them coincide.
-bool FindPlacing(const TImportedMeshes& meshes, double radius, TPlacing& placing,
+bool FindPlacing(const ImportedMeshes& meshes, double radius, Placing& placing,
                  std::string& error) {
   bool any = false;
   long double low[3] = {0, 0, 0};
   long double high[3] = {0, 0, 0};
   const auto forEachFaceCorner = [&](auto&& visit) {
-    for (const TImportedMesh& mesh : meshes) {
+    for (const ImportedMesh& mesh : meshes) {
       size_t start = 0;
       for (uint32_t size : mesh.FaceSizes) {
         if (size >= 3) {
@@ -117,7 +117,7 @@ bool FindPlacing(const TImportedMeshes& meshes, double radius, TPlacing& placing
   return true;
 }
 
-TVector Place(const TPlacing& placing, const TVector& p) {
+TVector Place(const Placing& placing, const TVector& p) {
   return MakeVector(double((p.X - placing.CenterX) * placing.Scale),
                     double((p.Y - placing.CenterY) * placing.Scale),
                     double((p.Z - placing.CenterZ) * placing.Scale));
@@ -130,9 +130,9 @@ TVector Place(const TPlacing& placing, const TVector& p) {
 // order, its corners as mesh vertex numbers, `sourceFace` the number of the
 // mesh face it comes from. One cutter per thread: the splitter keeps its
 // working lists from one polygon to the next.
-class TFaceCutter {
+class FaceCutter {
  public:
-  TFaceCutter(const TImportedMesh& mesh, const std::vector<TVector>& placed)
+  FaceCutter(const ImportedMesh& mesh, const std::vector<TVector>& placed)
       : mesh_(mesh), placed_(placed) {
     RGBToHSL(mesh.Color, meshHsl_);
   }
@@ -182,10 +182,10 @@ class TFaceCutter {
     emit(corners, hsl, sourceFace);
   }
 
-  const TImportedMesh& mesh_;
+  const ImportedMesh& mesh_;
   const std::vector<TVector>& placed_;
   THSL meshHsl_;
-  TPolygonSplitter splitter_;
+  PolygonSplitter splitter_;
 };
 
 TFace MakeFace(THSL hsl) {
@@ -197,7 +197,7 @@ TFace MakeFace(THSL hsl) {
   return face;
 }
 
-std::vector<TVector> PlacedPositions(const TImportedMesh& mesh, const TPlacing& placing) {
+std::vector<TVector> PlacedPositions(const ImportedMesh& mesh, const Placing& placing) {
   std::vector<TVector> placed(mesh.Positions.size());
   for (size_t i = 0; i < placed.size(); ++i) placed[i] = Place(placing, mesh.Positions[i]);
   return placed;
@@ -205,9 +205,9 @@ std::vector<TVector> PlacedPositions(const TImportedMesh& mesh, const TPlacing& 
 
 // Builds one model from one checked mesh on the calling thread: the
 // reference for the pooled build.
-class TModelBuilder {
+class ModelBuilder {
  public:
-  TModelBuilder(const TImportedMesh& mesh, const TPlacing& placing, T3DModel& model)
+  ModelBuilder(const ImportedMesh& mesh, const Placing& placing, T3DModel& model)
       : mesh_(mesh), model_(model), placed_(PlacedPositions(mesh, placing)),
         newIndex_(mesh.Positions.size(), -1), slots_(PlaceTableSlots(mesh.Positions.size()), -1) {
     model_.Faces.reserve(mesh.FaceSizes.size());
@@ -216,7 +216,7 @@ class TModelBuilder {
   }
 
   void AddFaces() {
-    TFaceCutter(mesh_, placed_)
+    FaceCutter(mesh_, placed_)
         .Cut(0, mesh_.FaceSizes.size(), 0,
              [&](std::span<const uint32_t> corners, THSL hsl, uint32_t sourceFace) {
                TFace face = MakeFace(hsl);
@@ -236,7 +236,7 @@ class TModelBuilder {
   // meet there share its normal: formats such as STL repeat every corner.
   int32_t ModelIndex(uint32_t corner) {
     if (newIndex_[corner] < 0) {
-      const TPlaceKey key = PlaceKeyOf(mesh_, placed_, corner);
+      const PlaceKey key = PlaceKeyOf(mesh_, placed_, corner);
       const size_t mask = slots_.size() - 1;
       size_t slot = PlaceHash(key) & mask;
       while (slots_[slot] >= 0 && !(keys_[size_t(slots_[slot])] == key)) slot = (slot + 1) & mask;
@@ -252,12 +252,12 @@ class TModelBuilder {
     return newIndex_[corner];
   }
 
-  const TImportedMesh& mesh_;
+  const ImportedMesh& mesh_;
   T3DModel& model_;
   std::vector<TVector> placed_;
   std::vector<int32_t> newIndex_;
   std::vector<int32_t> slots_;         // model vertex numbers by hashed place, -1 empty
-  std::vector<TPlaceKey> keys_;        // the place of each model vertex
+  std::vector<PlaceKey> keys_;         // the place of each model vertex
   std::vector<uint32_t> sourceFaces_;  // the mesh face of each model face
 };
 
@@ -272,7 +272,7 @@ void DeriveRecords(T3DModel& model, bool edges) {
 }
 
 // The faces cut from a run of the mesh's faces: corners piece after piece.
-struct TPieces {
+struct Pieces {
   std::vector<uint32_t> Corners;
   std::vector<uint32_t> Sizes;  // 3 or more: a convex polygon is kept whole
   std::vector<THSL> Colors;
@@ -280,10 +280,10 @@ struct TPieces {
 
 constexpr size_t kFacesPerChunk = 16384;
 
-// The same model as TModelBuilder builds, on every thread of the pool:
+// The same model as ModelBuilder builds, on every thread of the pool:
 // positions placed, faces cut and faces filled per chunk, corners joined
 // by pooled_joining.h.
-void BuildOnPool(const TImportedMesh& mesh, const TPlacing& placing, T3DModel& model,
+void BuildOnPool(const ImportedMesh& mesh, const Placing& placing, T3DModel& model,
                  WorkerPool& pool) {
   std::vector<TVector> placed(mesh.Positions.size());
   RunInChunks(pool, placed.size(), kFacesPerChunk, [&](size_t begin, size_t end, size_t) {
@@ -299,10 +299,10 @@ void BuildOnPool(const TImportedMesh& mesh, const TPlacing& placing, T3DModel& m
     firstCorner[chunk + 1] = corners;
   });
   for (size_t c = 0; c < chunks; ++c) firstCorner[c + 1] += firstCorner[c];
-  std::vector<TPieces> pieces(chunks);
+  std::vector<Pieces> pieces(chunks);
   RunInChunks(pool, faces, kFacesPerChunk, [&](size_t begin, size_t end, size_t chunk) {
-    TPieces& out = pieces[chunk];
-    TFaceCutter(mesh, placed)
+    Pieces& out = pieces[chunk];
+    FaceCutter(mesh, placed)
         .Cut(begin, end, firstCorner[chunk],
              [&](std::span<const uint32_t> corners, THSL hsl, uint32_t) {
                out.Corners.insert(out.Corners.end(), corners.begin(), corners.end());
@@ -323,7 +323,7 @@ void BuildOnPool(const TImportedMesh& mesh, const TPlacing& placing, T3DModel& m
     std::copy(pieces[c].Corners.begin(), pieces[c].Corners.end(),
               corners.begin() + std::ptrdiff_t(firstPieceCorner[c]));
   }
-  const TJoinedCorners joined = JoinCorners(mesh, placed, corners, pool);
+  const JoinedCorners joined = JoinCorners(mesh, placed, corners, pool);
 
   model.Vertices.resize(joined.Source.size());
   RunInChunks(pool, model.Vertices.size(), kFacesPerChunk, [&](size_t begin, size_t end, size_t) {
@@ -331,7 +331,7 @@ void BuildOnPool(const TImportedMesh& mesh, const TPlacing& placing, T3DModel& m
   });
   model.Faces.resize(firstPiece[chunks]);
   RunInChunks(pool, faces, kFacesPerChunk, [&](size_t, size_t, size_t chunk) {
-    const TPieces& in = pieces[chunk];
+    const Pieces& in = pieces[chunk];
     const int32_t* number = joined.ModelVertex.data() + firstPieceCorner[chunk];
     for (size_t k = 0; k < in.Sizes.size(); ++k) {
       TFace& face = model.Faces[firstPiece[chunk] + k];
@@ -344,7 +344,7 @@ void BuildOnPool(const TImportedMesh& mesh, const TPlacing& placing, T3DModel& m
 
 }  // namespace
 
-bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
+bool BuildModels(const ImportedMeshes& AMeshes, double ARadius, ModelList& AModels,
                  std::string& AError, int32_t AThreads, bool AEdges) {
   // One thread builds as the reference does; more share every pass.
   // Without the threads (none can be started) the calling thread builds.
@@ -356,21 +356,21 @@ bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AMo
   return BuildModels(AMeshes, ARadius, AModels, AError, pool.get(), AEdges);
 }
 
-bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
+bool BuildModels(const ImportedMeshes& AMeshes, double ARadius, ModelList& AModels,
                  std::string& AError, WorkerPool* APool, bool AEdges) {
   AModels.clear();
   for (size_t i = 0; i < AMeshes.size(); ++i) {
     if (!CheckMesh(AMeshes[i], i, AError)) return false;
   }
-  TPlacing placing;
+  Placing placing;
   if (!FindPlacing(AMeshes, ARadius, placing, AError)) return false;
   WorkerPool* pool = APool && APool->Threads() > 1 ? APool : nullptr;
-  for (const TImportedMesh& mesh : AMeshes) {
+  for (const ImportedMesh& mesh : AMeshes) {
     auto model = std::make_unique<T3DModel>();
     if (pool && mesh.Corners.size() < size_t(UINT32_MAX) / 3) {  // cuts add corners
       BuildOnPool(mesh, placing, *model, *pool);
     } else {
-      TModelBuilder(mesh, placing, *model).AddFaces();
+      ModelBuilder(mesh, placing, *model).AddFaces();
     }
     if (model->Faces.empty()) continue;
     model->Color = mesh.Color;
@@ -392,11 +392,11 @@ bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AMo
   return true;
 }
 
-bool BuildModelInPlace(const TImportedMesh& AMesh, T3DModel& AModel,
+bool BuildModelInPlace(const ImportedMesh& AMesh, T3DModel& AModel,
                        std::vector<uint32_t>& ASourceFaces, std::string& AError) {
   if (!CheckMesh(AMesh, 0, AError)) return false;
   T3DModel model;
-  TModelBuilder builder(AMesh, TPlacing{}, model);  // centre 0, scale 1: every place exact
+  ModelBuilder builder(AMesh, Placing{}, model);  // centre 0, scale 1: every place exact
   builder.AddFaces();
   if (model.Faces.empty()) {
     AError = "every face has zero area";

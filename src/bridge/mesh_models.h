@@ -28,7 +28,7 @@ namespace world3d {
 
 class WorkerPool;
 
-using TModelList = std::vector<std::unique_ptr<T3DModel>>;
+using ModelList = std::vector<std::unique_ptr<T3DModel>>;
 
 // Builds one model per mesh that keeps at least one face, all together
 // centred on the origin (the middle of their bounding box) and scaled so
@@ -41,14 +41,14 @@ using TModelList = std::vector<std::unique_ptr<T3DModel>>;
 // calling thread alone, the reference. Models, messages and errors are the
 // same bit for bit whatever the count. Without AEdges the models' edge
 // lists stay empty.
-bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
+bool BuildModels(const ImportedMeshes& AMeshes, double ARadius, ModelList& AModels,
                  std::string& AError, int32_t AThreads = T3DWorld::HardwareThreads(),
                  bool AEdges = true);
 
 // The same on a caller's pool (a loader's or a scene's, kept from build to
 // build): its threads build, none are started here; null builds on the
 // calling thread alone.
-bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AModels,
+bool BuildModels(const ImportedMeshes& AMeshes, double ARadius, ModelList& AModels,
                  std::string& AError, WorkerPool* APool, bool AEdges = true);
 
 // One mesh turned into one model where it stands (no centring or scaling),
@@ -57,7 +57,7 @@ bool BuildModels(const TImportedMeshes& AMeshes, double ARadius, TModelList& AMo
 // polygon cut into triangles gives several; a face without area none).
 // Returns false with the reason in AError, and AModel untouched, when the
 // mesh fails the checks above or keeps no face.
-bool BuildModelInPlace(const TImportedMesh& AMesh, T3DModel& AModel,
+bool BuildModelInPlace(const ImportedMesh& AMesh, T3DModel& AModel,
                        std::vector<uint32_t>& ASourceFaces, std::string& AError);
 
 }  // namespace world3d

@@ -11,13 +11,13 @@
 
 namespace world3d {
 
-bool LoadModelFile(const std::string& APath, double ARadius, const TLoadBudget& ABudget,
-                   TModelList& AModels, std::string& AError, const TImportChoices& AChoices) {
+bool LoadModelFile(const std::string& APath, double ARadius, const LoadBudget& ABudget,
+                   ModelList& AModels, std::string& AError, const ImportChoices& AChoices) {
   AModels.clear();
   std::string reason;
   bool loaded = false;
   try {
-    TImportedMeshes meshes;
+    ImportedMeshes meshes;
     loaded = ImportMeshFile(APath, ABudget, meshes, reason, AChoices) &&
              BuildModels(meshes, ARadius, AModels, reason, ResolveThreads(AChoices.Threads),
                          AChoices.Edges);
@@ -34,11 +34,11 @@ bool LoadModelFile(const std::string& APath, double ARadius, const TLoadBudget& 
 }
 
 bool LoadModelWatched(const std::string& AProgram, const std::string& APath, double ARadius,
-                      TModelList& AModels, std::string& AError, const TImportChoices& AChoices) {
-  const TLoadBudget budget = MachineLoadBudget();
+                      ModelList& AModels, std::string& AError, const ImportChoices& AChoices) {
+  const LoadBudget budget = MachineLoadBudget();
   std::error_code error;
   const uint64_t size = std::filesystem::file_size(APath, error);  // the loader reports errors
-  const TLoadWatchdog watch(AProgram, APath, LoadTimeLimit(error ? 0 : size), budget.Bytes);
+  const LoadWatchdog watch(AProgram, APath, LoadTimeLimit(error ? 0 : size), budget.Bytes);
   return LoadModelFile(APath, ARadius, budget, AModels, AError, AChoices);
 }
 

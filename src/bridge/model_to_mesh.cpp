@@ -18,7 +18,7 @@ float Single(double v) {
 
 }  // namespace
 
-TTriangleMeshData ModelToMeshData(const T3DModel& AModel, const TModelMeshOptions& AOptions) {
+TTriangleMeshData ModelToMeshData(const T3DModel& AModel, const ModelMeshOptions& AOptions) {
   const bool skipping = AOptions.SkippedFaces != nullptr;
   TTriangleMeshData data;
   data.Positions.reserve(AModel.Vertices.size());

@@ -20,7 +20,7 @@
 
 namespace world3d {
 
-struct TModelMeshOptions {
+struct ModelMeshOptions {
   // Each face that is not Smooth gets corners of its own (copies of its
   // vertices, appended), so its vertex normals are its own: drawn smooth,
   // it still shows flat, as the world draws it.
@@ -39,6 +39,6 @@ struct TModelMeshOptions {
   std::vector<std::size_t>* SkippedFaces = nullptr;
 };
 
-TTriangleMeshData ModelToMeshData(const T3DModel& AModel, const TModelMeshOptions& AOptions = {});
+TTriangleMeshData ModelToMeshData(const T3DModel& AModel, const ModelMeshOptions& AOptions = {});
 
 }  // namespace world3d

@@ -13,15 +13,15 @@
 
 namespace world3d {
 
-struct TPlaceKey {
+struct PlaceKey {
   uint64_t X, Y, Z;
   int32_t Color;
-  bool operator==(const TPlaceKey&) const = default;
+  bool operator==(const PlaceKey&) const = default;
 };
 
 // The key of mesh vertex `vertex` at its placed position.
-inline TPlaceKey PlaceKeyOf(const TImportedMesh& mesh, const std::vector<TVector>& placed,
-                            std::size_t vertex) {
+inline PlaceKey PlaceKeyOf(const ImportedMesh& mesh, const std::vector<TVector>& placed,
+                           std::size_t vertex) {
   const auto bits = [](double value) { return std::bit_cast<uint64_t>(value + 0.0); };
   const TVector& p = placed[vertex];
   return {bits(p.X), bits(p.Y), bits(p.Z),
@@ -30,7 +30,7 @@ inline TPlaceKey PlaceKeyOf(const TImportedMesh& mesh, const std::vector<TVector
 
 // Mixed with odd constants so that coordinates differing only in low bits
 // still spread over the table, whose slot is the low bits.
-inline std::size_t PlaceHash(const TPlaceKey& k) {
+inline std::size_t PlaceHash(const PlaceKey& k) {
   uint64_t h = k.X * 0x9E3779B97F4A7C15u;
   h = (h ^ (h >> 29) ^ k.Y) * 0xBF58476D1CE4E5B9u;
   h = (h ^ (h >> 32) ^ k.Z) * 0x94D049BB133111EBu;

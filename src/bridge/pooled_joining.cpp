@@ -25,8 +25,8 @@ std::unique_ptr<std::atomic<T>[]> FilledAtomics(std::size_t count, T value, Work
 
 }  // namespace
 
-TJoinedCorners JoinCorners(const TImportedMesh& mesh, const std::vector<TVector>& placed,
-                           const std::vector<uint32_t>& corners, WorkerPool& pool) {
+JoinedCorners JoinCorners(const ImportedMesh& mesh, const std::vector<TVector>& placed,
+                          const std::vector<uint32_t>& corners, WorkerPool& pool) {
 
   // 1. The class of every mesh vertex: the vertex that claimed its
   // place's slot. A slot holds the number of that vertex (-1: free).
@@ -37,7 +37,7 @@ TJoinedCorners JoinCorners(const TImportedMesh& mesh, const std::vector<TVector>
     const auto claimer = FilledAtomics<int32_t>(slots, -1, pool);
     RunInChunks(pool, placed.size(), kChunk, [&](std::size_t begin, std::size_t end, std::size_t) {
       for (std::size_t v = begin; v < end; ++v) {
-        const TPlaceKey key = PlaceKeyOf(mesh, placed, v);
+        const PlaceKey key = PlaceKeyOf(mesh, placed, v);
         std::size_t slot = PlaceHash(key) & mask;
         for (;;) {
           int32_t held = claimer[slot].load(std::memory_order_relaxed);
@@ -83,7 +83,7 @@ TJoinedCorners JoinCorners(const TImportedMesh& mesh, const std::vector<TVector>
     firstNumber[chunk + 1] = count;
   });
   for (std::size_t c = 0; c < chunks; ++c) firstNumber[c + 1] += firstNumber[c];
-  TJoinedCorners joined;
+  JoinedCorners joined;
   joined.Source.resize(firstNumber[chunks]);
   // Written for every class some corner uses before it is read.
   std::unique_ptr<int32_t[]> numberOf(new int32_t[placed.size()]);

@@ -1,7 +1,7 @@
 // The corner joining of the loader's build on all threads of a pool: every
 // corner of the model's faces gets the model vertex of its place, numbered
 // in the order the places are first used, exactly as the one-thread build
-// (TModelBuilder in mesh_models.cpp) numbers them.
+// (ModelBuilder in mesh_models.cpp) numbers them.
 //
 //   1. every mesh vertex finds its place's slot in one table, which all
 //      threads fill at once (a slot is claimed by compare-and-swap); the
@@ -25,14 +25,14 @@ namespace world3d {
 
 class WorkerPool;
 
-struct TJoinedCorners {
+struct JoinedCorners {
   std::vector<int32_t> ModelVertex;  // per corner: its model vertex
   std::vector<uint32_t> Source;      // per model vertex: the mesh vertex of its first use
 };
 
 // `corners` are mesh vertex numbers (below placed.size()), fewer than
 // 2^32 - 1; `placed` the mesh's positions as the model holds them.
-TJoinedCorners JoinCorners(const TImportedMesh& mesh, const std::vector<TVector>& placed,
-                           const std::vector<uint32_t>& corners, WorkerPool& pool);
+JoinedCorners JoinCorners(const ImportedMesh& mesh, const std::vector<TVector>& placed,
+                          const std::vector<uint32_t>& corners, WorkerPool& pool);
 
 }  // namespace world3d

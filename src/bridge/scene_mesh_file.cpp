@@ -14,12 +14,12 @@ namespace world3d {
 
 bool LoadSceneMesh(const std::string& AProgram, const std::string& APath, int32_t AThreads,
                    std::shared_ptr<const TTriangleMesh>& AMesh, std::string& AError,
-                   TMeshReader* AReader) {
+                   MeshReader* AReader) {
   AMesh.reset();
-  TMeshReadChoices choices;
+  MeshReadChoices choices;
   choices.Threads = AThreads;
-  TMeshReader ownReader;
-  TMeshReader& reader = AReader ? *AReader : ownReader;
+  MeshReader ownReader;
+  MeshReader& reader = AReader ? *AReader : ownReader;
   TTriangleMeshData data;
   if (!ReadTriangleMeshWatched(AProgram, APath, choices, data, AError, &reader)) return false;
   std::string reason;

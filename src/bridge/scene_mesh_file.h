@@ -16,12 +16,12 @@
 
 namespace world3d {
 
-class TMeshReader;
+class MeshReader;
 
 // Returns false with one line in AError, "cannot load 'FILE': REASON"
 // (AMesh then empty). AReader (optional) keeps its buffers for the next file.
 bool LoadSceneMesh(const std::string& AProgram, const std::string& APath, int32_t AThreads,
                    std::shared_ptr<const TTriangleMesh>& AMesh, std::string& AError,
-                   TMeshReader* AReader = nullptr);
+                   MeshReader* AReader = nullptr);
 
 }  // namespace world3d

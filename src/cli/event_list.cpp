@@ -62,7 +62,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 // One TICK:KIND:ARGS item; on failure the reason, without the item itself.
-bool ParseEvent(std::string_view item, TInputEvent& event, std::string& reason) {
+bool ParseEvent(std::string_view item, InputEvent& event, std::string& reason) {
   const std::vector<std::string_view> fields = Split(item, ':');
   if (fields.size() < 3) {
     reason = "expected TICK:KIND:ARGS";
@@ -81,7 +81,7 @@ bool ParseEvent(std::string_view item, TInputEvent& event, std::string& reason) 
       reason = "the key must be Esc, Left, Up, Right, Down, a digit or a letter";
       return false;
     }
-    event.Kind = kind == "down" ? TInputKind::KeyDown : TInputKind::KeyUp;
+    event.Kind = kind == "down" ? InputKind::KeyDown : InputKind::KeyUp;
     event.Key = *key;
     return true;
   }
@@ -92,7 +92,7 @@ bool ParseEvent(std::string_view item, TInputEvent& event, std::string& reason) 
       reason = "the button must be left, right or middle";
       return false;
     }
-    event.Kind = kind == "press" ? TInputKind::ButtonPress : TInputKind::ButtonRelease;
+    event.Kind = kind == "press" ? InputKind::ButtonPress : InputKind::ButtonRelease;
     event.Button = *button;
     return true;
   }
@@ -105,7 +105,7 @@ bool ParseEvent(std::string_view item, TInputEvent& event, std::string& reason) 
       reason = "a move is move:DX:DY with two whole numbers of 32 bits";
       return false;
     }
-    event.Kind = TInputKind::Move;
+    event.Kind = InputKind::Move;
     event.Right = *right;
     event.Down = *down;
     return true;
@@ -116,10 +116,9 @@ bool ParseEvent(std::string_view item, TInputEvent& event, std::string& reason) 
 
 }  // namespace
 
-bool ParseEvents(std::string_view AList, std::vector<TInputEvent>& AEvents,
-                 std::string& AError) {
+bool ParseEvents(std::string_view AList, std::vector<InputEvent>& AEvents, std::string& AError) {
   for (const std::string_view item : Split(AList, ';')) {
-    TInputEvent event;
+    InputEvent event;
     std::string reason;
     if (!ParseEvent(item, event, reason)) {
       AError = "--events: bad event " + Quoted(item) + ": " + reason;

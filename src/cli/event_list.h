@@ -18,7 +18,6 @@ namespace world3d {
 
 // Appends the events of AList to AEvents. On a bad item returns false with
 // one line naming it in AError.
-bool ParseEvents(std::string_view AList, std::vector<TInputEvent>& AEvents,
-                 std::string& AError);
+bool ParseEvents(std::string_view AList, std::vector<InputEvent>& AEvents, std::string& AError);
 
 }  // namespace world3d

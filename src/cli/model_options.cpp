@@ -29,7 +29,7 @@ std::optional<double> ParseNumber(std::string_view text) {
   return value;
 }
 
-bool ReadModelFile(std::string_view AValue, TModelOptions& AOptions, std::string& AError) {
+bool ReadModelFile(std::string_view AValue, ModelOptions& AOptions, std::string& AError) {
   if (AValue.empty()) {
     AError = "--model: the file name is empty";
     return false;
@@ -38,7 +38,7 @@ bool ReadModelFile(std::string_view AValue, TModelOptions& AOptions, std::string
   return true;
 }
 
-bool ReadView(std::string_view AValue, TModelOptions& AOptions, std::string& AError) {
+bool ReadView(std::string_view AValue, ModelOptions& AOptions, std::string& AError) {
   const std::size_t colon = AValue.find(':');
   const std::optional<double> yaw =
       colon == std::string_view::npos ? std::nullopt : ParseNumber(AValue.substr(0, colon));
@@ -55,7 +55,7 @@ bool ReadView(std::string_view AValue, TModelOptions& AOptions, std::string& AEr
   return true;
 }
 
-bool ReadDistance(std::string_view AValue, TModelOptions& AOptions, std::string& AError) {
+bool ReadDistance(std::string_view AValue, ModelOptions& AOptions, std::string& AError) {
   const std::optional<double> distance = ParseNumber(AValue);
   if (!distance || *distance < MinDistance || *distance > MaxDistance) {
     AError = "--distance: " + Quoted(AValue) + " is not a number from 0.1 to 100";
@@ -68,7 +68,7 @@ bool ReadDistance(std::string_view AValue, TModelOptions& AOptions, std::string&
 
 }  // namespace
 
-std::vector<TOptionRule> ModelRules(TModelOptions& AOptions) {
+std::vector<OptionRule> ModelRules(ModelOptions& AOptions) {
   const auto into = [&AOptions](auto read) {
     return [&AOptions, read](std::string_view value, std::string& error) {
       return read(value, AOptions, error);
@@ -79,7 +79,7 @@ std::vector<TOptionRule> ModelRules(TModelOptions& AOptions) {
           {"--distance", true, into(ReadDistance)}};
 }
 
-bool CheckModelOptions(const TModelOptions& AOptions, std::string& AError) {
+bool CheckModelOptions(const ModelOptions& AOptions, std::string& AError) {
   if (AOptions.ViewGiven && AOptions.ModelFile.empty()) {
     AError = "--view and --distance need --model";
     return false;

@@ -17,17 +17,17 @@
 
 namespace world3d {
 
-struct TModelOptions {
+struct ModelOptions {
   std::string ModelFile;  // empty: the built-in scene
-  TOrbitView View;
+  OrbitView View;
   bool ViewGiven = false;  // --view or --distance was given
-  bool operator==(const TModelOptions&) const = default;
+  bool operator==(const ModelOptions&) const = default;
 };
 
 // The three options above, each read into AOptions.
-std::vector<TOptionRule> ModelRules(TModelOptions& AOptions);
+std::vector<OptionRule> ModelRules(ModelOptions& AOptions);
 
 // Once every option is read: a view needs a model to look at.
-bool CheckModelOptions(const TModelOptions& AOptions, std::string& AError);
+bool CheckModelOptions(const ModelOptions& AOptions, std::string& AError);
 
 }  // namespace world3d

@@ -10,8 +10,8 @@
 namespace world3d {
 
 bool ParseArguments(const std::vector<std::string_view>& AArgs,
-                    const std::vector<TOptionRule>& ARules, std::string& AError,
-                    const TNameSink& ANames) {
+                    const std::vector<OptionRule>& ARules, std::string& AError,
+                    const NameSink& ANames) {
   std::set<std::string_view> seen;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < AArgs.size(); ++i) {
@@ -27,7 +27,7 @@ bool ParseArguments(const std::vector<std::string_view>& AArgs,
       }
     }
     const auto rule = std::find_if(ARules.begin(), ARules.end(),
-                                   [&](const TOptionRule& r) { return r.Name == arg; });
+                                   [&](const OptionRule& r) { return r.Name == arg; });
     if (rule == ARules.end()) {
       AError = "unknown argument " + Quoted(arg);
       return false;

@@ -24,7 +24,7 @@
 
 namespace world3d {
 
-struct TOptionRule {
+struct OptionRule {
   std::string_view Name;  // as typed, "--size"
   bool TakesValue = true;  // false: a flag, read with an empty value
   // Reads AValue into the program's options. On a bad value returns false
@@ -34,14 +34,14 @@ struct TOptionRule {
 
 // Takes one name that is not an option; like Read, false with one line in
 // AError refuses it.
-using TNameSink = std::function<bool(std::string_view AName, std::string& AError)>;
+using NameSink = std::function<bool(std::string_view AName, std::string& AError)>;
 
 // Reads AArgs (the arguments after the program name) by ARules, in order,
 // with the names that are not options going to ANames when it is given.
 // Returns false at the first bad argument with one line in AError; the
 // options then hold what was read before it.
 bool ParseArguments(const std::vector<std::string_view>& AArgs,
-                    const std::vector<TOptionRule>& ARules, std::string& AError,
-                    const TNameSink& ANames = nullptr);
+                    const std::vector<OptionRule>& ARules, std::string& AError,
+                    const NameSink& ANames = nullptr);
 
 }  // namespace world3d

@@ -16,7 +16,7 @@ namespace world3d {
 namespace {
 
 // --out, --record, --export: a file name, which may not be empty.
-TOptionRule FileRule(std::string_view name, std::string& file) {
+OptionRule FileRule(std::string_view name, std::string& file) {
   return {name, true, [name, &file](std::string_view value, std::string& error) {
             if (value.empty()) {
               error = std::string(name) + ": the file name is empty";
@@ -28,16 +28,16 @@ TOptionRule FileRule(std::string_view name, std::string& file) {
 }
 
 // --no-stars, --no-help: flags that turn a part of the frame off.
-TOptionRule OffRule(std::string_view name, bool& shown) {
+OptionRule OffRule(std::string_view name, bool& shown) {
   return {name, false, [&shown](std::string_view, std::string&) {
             shown = false;
             return true;
           }};
 }
 
-std::vector<TOptionRule> RenderRules(TRenderOptions& options) {
-  std::vector<TOptionRule> rules = SharedRules(options);
-  const TOptionRule ownRules[] = {
+std::vector<OptionRule> RenderRules(RenderOptions& options) {
+  std::vector<OptionRule> rules = SharedRules(options);
+  const OptionRule ownRules[] = {
       {"--frames", true,
        [&options](std::string_view value, std::string& error) {
          const std::optional<int32_t> frames = ParseInteger<int32_t>(value);
@@ -73,13 +73,13 @@ std::vector<TOptionRule> RenderRules(TRenderOptions& options) {
 
 }  // namespace
 
-bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, TRenderOptions& AOptions,
+bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, RenderOptions& AOptions,
                         std::string& AError) {
-  AOptions = TRenderOptions{};
+  AOptions = RenderOptions{};
   if (!ParseArguments(AArgs, RenderRules(AOptions), AError)) return false;
   if (!CheckModelOptions(AOptions.Model, AError)) return false;
   // Checked once all options are known: --frames may follow --events.
-  for (const TInputEvent& event : AOptions.Events) {
+  for (const InputEvent& event : AOptions.Events) {
     if (event.Tick > AOptions.Frames) {
       AError = "--events: an event for tick " + std::to_string(event.Tick) +
                " lies beyond the last tick " + std::to_string(AOptions.Frames) +

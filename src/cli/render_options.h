@@ -27,9 +27,9 @@
 
 namespace world3d {
 
-struct TRenderOptions : TSharedOptions {
+struct RenderOptions : SharedOptions {
   int32_t Frames = 1;
-  std::vector<TInputEvent> Events;
+  std::vector<InputEvent> Events;
   std::optional<uint32_t> Seed;  // none: seeded from the clock
   bool Stars = true;
   bool Help = true;
@@ -41,7 +41,7 @@ struct TRenderOptions : TSharedOptions {
 // Parses the arguments after the program name. On a bad argument returns
 // false and sets AError to one line that names it; AOptions is then
 // unspecified.
-bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, TRenderOptions& AOptions,
+bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, RenderOptions& AOptions,
                         std::string& AError);
 
 }  // namespace world3d

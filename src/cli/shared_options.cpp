@@ -15,9 +15,9 @@ namespace world3d {
 
 namespace {
 
-TOptionRule SizeRule(int32_t& AWidth, int32_t& AHeight) {
+OptionRule SizeRule(int32_t& AWidth, int32_t& AHeight) {
   return {"--size", true, [&AWidth, &AHeight](std::string_view value, std::string& error) {
-            TFrameSize size;
+            FrameSize size;
             std::string reason;
             if (!ParseFrameSize(value, size, reason)) {
               error = "--size: " + Quoted(value) + " is " + reason;
@@ -29,7 +29,7 @@ TOptionRule SizeRule(int32_t& AWidth, int32_t& AHeight) {
           }};
 }
 
-TOptionRule ThreadsRule(int32_t& AThreads) {
+OptionRule ThreadsRule(int32_t& AThreads) {
   return {"--threads", true, [&AThreads](std::string_view value, std::string& error) {
             const std::optional<int32_t> threads = ParseInteger<int32_t>(value);
             if (!threads || *threads < 1 || *threads > MaxThreads) {
@@ -41,7 +41,7 @@ TOptionRule ThreadsRule(int32_t& AThreads) {
           }};
 }
 
-TOptionRule OrderRule(std::optional<TDrawingOrder>& AOrder) {
+OptionRule OrderRule(std::optional<TDrawingOrder>& AOrder) {
   return {"--order", true, [&AOrder](std::string_view value, std::string& error) {
             if (value == "painter") {
               AOrder = PainterOrder;
@@ -57,10 +57,10 @@ TOptionRule OrderRule(std::optional<TDrawingOrder>& AOrder) {
 
 }  // namespace
 
-std::vector<TOptionRule> SharedRules(TSharedOptions& AOptions) {
-  std::vector<TOptionRule> rules = {SizeRule(AOptions.Width, AOptions.Height),
-                                    ThreadsRule(AOptions.Threads), OrderRule(AOptions.Order)};
-  for (TOptionRule& rule : ModelRules(AOptions.Model)) rules.push_back(std::move(rule));
+std::vector<OptionRule> SharedRules(SharedOptions& AOptions) {
+  std::vector<OptionRule> rules = {SizeRule(AOptions.Width, AOptions.Height),
+                                   ThreadsRule(AOptions.Threads), OrderRule(AOptions.Order)};
+  for (OptionRule& rule : ModelRules(AOptions.Model)) rules.push_back(std::move(rule));
   return rules;
 }
 

@@ -23,15 +23,15 @@
 namespace world3d {
 
 // What both programs take alike; each program's options extend it.
-struct TSharedOptions {
+struct SharedOptions {
   int32_t Width = ClientWidth;  // the frame (the window's client area at start), 2 to 1000000
   int32_t Height = ClientHeight;
-  TModelOptions Model;
+  ModelOptions Model;
   int32_t Threads = 0;  // drawing threads, 1 to 256; 0: the machine's hardware threads
   std::optional<TDrawingOrder> Order = std::nullopt;  // none: as DemoSetup::Order says
 };
 
 // The rules of these options, each read into its field of AOptions.
-std::vector<TOptionRule> SharedRules(TSharedOptions& AOptions);
+std::vector<OptionRule> SharedRules(SharedOptions& AOptions);
 
 }  // namespace world3d

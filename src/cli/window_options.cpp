@@ -5,9 +5,9 @@
 
 namespace world3d {
 
-bool ParseWindowOptions(const std::vector<std::string_view>& AArgs, TWindowOptions& AOptions,
+bool ParseWindowOptions(const std::vector<std::string_view>& AArgs, WindowOptions& AOptions,
                         std::string& AError) {
-  AOptions = TWindowOptions{};
+  AOptions = WindowOptions{};
   return ParseArguments(AArgs, SharedRules(AOptions), AError) &&
          CheckModelOptions(AOptions.Model, AError);
 }

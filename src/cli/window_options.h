@@ -20,11 +20,11 @@
 namespace world3d {
 
 // The window takes only the options both programs share.
-struct TWindowOptions : TSharedOptions {};
+struct WindowOptions : SharedOptions {};
 
 // Parses the arguments after the program name. On a bad argument returns
 // false and sets AError to one line that names it.
-bool ParseWindowOptions(const std::vector<std::string_view>& AArgs, TWindowOptions& AOptions,
+bool ParseWindowOptions(const std::vector<std::string_view>& AArgs, WindowOptions& AOptions,
                         std::string& AError);
 
 }  // namespace world3d

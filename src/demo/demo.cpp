@@ -44,7 +44,7 @@ TBitmap StarfieldOf(const DemoSetup& setup, int32_t width, int32_t height) {
   TBitmap background;
   background.SetSize(width, height);  // all black
   if (setup.Stars) {
-    TRandom random(setup.Seed);
+    DemoRandom random(setup.Seed);
     DrawStarfield(background, random);
   }
   return background;
@@ -77,7 +77,7 @@ void Demo::Start(const DemoSetup& ASetup) {
 }
 
 void Demo::Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>> AModels,
-                 const TModelView& AView) {
+                 const OrbitView& AView) {
   StartWorld(ASetup);
   World->Order = ASetup.Order.value_or(DepthOrder);
   BuildModelScene(*World, std::move(AModels), AView);
@@ -90,7 +90,7 @@ void Demo::Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>>
 }
 
 void Demo::Start(const DemoSetup& ASetup, std::shared_ptr<const TTriangleMesh> AMesh,
-                 const TModelView& AView) {
+                 const OrbitView& AView) {
   if (!AMesh) throw std::invalid_argument("the demo is started without a mesh");
   TMeshTransform placing;
   std::string reason;
@@ -117,7 +117,7 @@ bool Demo::EnsureModels() {
   if (!unbuiltMesh_) return !World || !World->Models.empty() || !ModelScene_;
   const std::shared_ptr<const TTriangleMesh> mesh = std::move(unbuiltMesh_);
   unbuiltMesh_.reset();
-  TModelList models;
+  ModelList models;
   std::string error;
   try {
     if (!BuildModelsOfMesh(*mesh, ModelSceneRadius, models, error, ScenePool())) {
@@ -196,7 +196,7 @@ void Demo::Resize(int32_t AWidth, int32_t AHeight) {
 }
 
 void Demo::Tick() {
-  const TBounceHeights heights = BounceHeights(BouncePhase);
+  const SphereHeights heights = BounceHeights(BouncePhase);
   BouncePhase = NextTick(BouncePhase);
 
   // Right and up are positive, as the view turns.

@@ -89,7 +89,7 @@ class Demo {
   // The same with AModels (centred on the origin, radius ModelSceneRadius)
   // in place of the built-in scene, seen as AView asks (model_scene.h).
   void Start(const DemoSetup& ASetup, std::vector<std::unique_ptr<T3DModel>> AModels,
-             const TModelView& AView);
+             const OrbitView& AView);
   // The same with a loaded mesh (the one loader's, in its own coordinates),
   // placed as its models would stand (src/bridge/mesh_placing.h). In depth
   // order it is drawn as it is; its models are built from it only when
@@ -98,7 +98,7 @@ class Demo {
   // start (painter's order), then theirs. Throws std::invalid_argument
   // with PlaceMesh's reason for a mesh without a face to place.
   void Start(const DemoSetup& ASetup, std::shared_ptr<const TTriangleMesh> AMesh,
-             const TModelView& AView);
+             const OrbitView& AView);
   // A loaded mesh's models, built once when first asked for (painter's
   // order, wireframe, the export of the scene) and turned as the scene has
   // turned since the start, step by step as the models turn, so they stand

@@ -105,15 +105,15 @@ void BuildDemoScene(T3DWorld& AWorld) {
   models[6]->Rotate(AxisX, Pi);  // the same sheet, facing down
 }
 
-TBounceHeights BounceHeights(int32_t ATick) {
+SphereHeights BounceHeights(int32_t ATick) {
   // ATick is 0..23, so every term stays below 600 in magnitude.
   const auto height = [](int32_t phase) { return (12 - phase) * (12 - phase) * 4 - 290; };
-  return TBounceHeights{height(ATick), height((ATick + 8) % 24), height((ATick + 16) % 24)};
+  return SphereHeights{height(ATick), height((ATick + 8) % 24), height((ATick + 16) % 24)};
 }
 
 int32_t NextTick(int32_t ATick) { return ATick + 1 > 23 ? 0 : ATick + 1; }
 
-void AnimateDemoScene(T3DWorld& AWorld, const TBounceHeights& AHeights) {
+void AnimateDemoScene(T3DWorld& AWorld, const SphereHeights& AHeights) {
   auto& models = AWorld.Models;
   models[0]->Rotate(AxisX, TurnPerFrame);
   models[2]->Rotate(AxisX, -TurnPerFrame);

@@ -22,18 +22,18 @@ void BuildDemoScene(T3DWorld& AWorld);
 
 // Heights of spheres 1, 3 and 4 for one bounce phase: parabolas over the
 // 24-frame period, a third of a period apart.
-struct TBounceHeights {
+struct SphereHeights {
   int32_t H1 = 0;
   int32_t H3 = 0;
   int32_t H4 = 0;
 };
 // ATick is the phase, 0..23.
-TBounceHeights BounceHeights(int32_t ATick);
+SphereHeights BounceHeights(int32_t ATick);
 // The phase after ATick: one more, back to 0 after 23.
 int32_t NextTick(int32_t ATick);
 
 // One frame of animation: the lathed solids turn 7.5 degrees about their
 // pivots in opposite directions; each sphere's Pivot.Y moves to its height.
-void AnimateDemoScene(T3DWorld& AWorld, const TBounceHeights& AHeights);
+void AnimateDemoScene(T3DWorld& AWorld, const SphereHeights& AHeights);
 
 }  // namespace world3d

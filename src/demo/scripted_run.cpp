@@ -5,31 +5,31 @@
 
 namespace world3d {
 
-void DeliverEvent(Demo& ADemo, const TInputEvent& AEvent) {
+void DeliverEvent(Demo& ADemo, const InputEvent& AEvent) {
   switch (AEvent.Kind) {
-    case TInputKind::KeyDown:
+    case InputKind::KeyDown:
       ADemo.KeyDown(AEvent.Key);
       break;
-    case TInputKind::KeyUp:
+    case InputKind::KeyUp:
       ADemo.KeyUp(AEvent.Key);
       break;
-    case TInputKind::ButtonPress:
+    case InputKind::ButtonPress:
       ADemo.ButtonDown(AEvent.Button);
       break;
-    case TInputKind::ButtonRelease:
+    case InputKind::ButtonRelease:
       ADemo.ButtonUp(AEvent.Button);
       break;
-    case TInputKind::Move:
+    case InputKind::Move:
       ADemo.MouseMoved(AEvent.Right, AEvent.Down);
       break;
   }
 }
 
-int32_t RunScriptedTicks(Demo& ADemo, int32_t AFrames, const std::vector<TInputEvent>& AEvents,
+int32_t RunScriptedTicks(Demo& ADemo, int32_t AFrames, const std::vector<InputEvent>& AEvents,
                          const std::function<bool(const Demo&)>& AAfterTick) {
-  std::vector<TInputEvent> events = AEvents;
+  std::vector<InputEvent> events = AEvents;
   std::stable_sort(events.begin(), events.end(),
-                   [](const TInputEvent& a, const TInputEvent& b) { return a.Tick < b.Tick; });
+                   [](const InputEvent& a, const InputEvent& b) { return a.Tick < b.Tick; });
   auto next = events.begin();
   int32_t ticksRun = 0;
   for (int32_t tick = 1; tick <= AFrames && !ADemo.Closed; ++tick) {

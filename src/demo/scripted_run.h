@@ -14,7 +14,7 @@
 namespace world3d {
 
 // Hands AEvent to the demo's handler for its kind.
-void DeliverEvent(Demo& ADemo, const TInputEvent& AEvent);
+void DeliverEvent(Demo& ADemo, const InputEvent& AEvent);
 
 // Runs ticks 1..AFrames. Before tick t, the events for t are delivered in
 // their given order (events of different ticks may be listed in any order).
@@ -22,7 +22,7 @@ void DeliverEvent(Demo& ADemo, const TInputEvent& AEvent);
 // frame drawn is the result. AAfterTick, when given, sees the demo after
 // every tick (to record its frame); when it returns false no further tick
 // runs. Returns the number of ticks run.
-int32_t RunScriptedTicks(Demo& ADemo, int32_t AFrames, const std::vector<TInputEvent>& AEvents,
+int32_t RunScriptedTicks(Demo& ADemo, int32_t AFrames, const std::vector<InputEvent>& AEvents,
                          const std::function<bool(const Demo&)>& AAfterTick = {});
 
 }  // namespace world3d

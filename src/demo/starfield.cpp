@@ -8,7 +8,7 @@
 
 namespace world3d {
 
-int32_t TRandom::Random(int32_t n) {
+int32_t DemoRandom::Random(int32_t n) {
   if (n <= 0) return 0;
   // draw < 2^32 and n < 2^31, so the product fits 64 bits and the result
   // lies in 0..n-1.
@@ -26,7 +26,7 @@ int64_t StarCountFor(int32_t AWidth, int32_t AHeight) {
   return int64_t(whole + part);
 }
 
-void DrawStarfield(TBitmap& ABackground, TRandom& ARandom) {
+void DrawStarfield(TBitmap& ABackground, DemoRandom& ARandom) {
   FillRect(ABackground, TRect{0, 0, ABackground.Width(), ABackground.Height()}, 0);
   const int64_t stars = StarCountFor(ABackground.Width(), ABackground.Height());
   for (int64_t star = 0; star < stars; ++star) {

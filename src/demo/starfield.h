@@ -15,9 +15,9 @@ namespace world3d {
 // The run-time library's Random(n) on a generator that gives the same
 // sequence on every platform: a 32-bit draw scaled to 0..n-1 by
 // (draw * n) >> 32.
-class TRandom {
+class DemoRandom {
  public:
-  explicit TRandom(uint32_t seed) : generator_(seed) {}
+  explicit DemoRandom(uint32_t seed) : generator_(seed) {}
   // 0..n-1; 0 when n is not positive.
   int32_t Random(int32_t n);
 
@@ -35,7 +35,7 @@ int64_t StarCountFor(int32_t AWidth, int32_t AHeight);
 
 // Fills ABackground black and sets StarCountFor(its size) grey stars at
 // random places (stars may land on one another).
-void DrawStarfield(TBitmap& ABackground, TRandom& ARandom);
+void DrawStarfield(TBitmap& ABackground, DemoRandom& ARandom);
 
 // Copies ASource into ADest rolled by (AOffsetX, AOffsetY): destination pixel
 // (x, y) receives source pixel ((x - ox) mod W, (y - oy) mod H), so the whole

@@ -47,7 +47,7 @@ std::string WriteTemporary(const std::string& APath, std::span<const uint8_t> AB
 
 }  // namespace
 
-bool CommitFiles(const std::vector<TFileBytes>& AFiles, std::string& AError) {
+bool CommitFiles(const std::vector<FileBytes>& AFiles, std::string& AError) {
   std::vector<std::string> temporaries;
   const auto fail = [&](const std::string& path, const std::string& reason) {
     for (const std::string& temporary : temporaries) unlink(temporary.c_str());
@@ -59,7 +59,7 @@ bool CommitFiles(const std::vector<TFileBytes>& AFiles, std::string& AError) {
     AError = "cannot write: no file given";
     return false;
   }
-  for (const TFileBytes& file : AFiles) {
+  for (const FileBytes& file : AFiles) {
     std::string temporary;
     const std::string reason = WriteTemporary(file.Path, file.Bytes, temporary);
     if (!reason.empty()) return fail(file.Path, reason);

@@ -20,7 +20,7 @@ namespace world3d {
 // errno set; ATemporary receives the name used.
 int CreateTemporaryBeside(const std::string& APath, std::string& ATemporary);
 
-struct TFileBytes {
+struct FileBytes {
   std::string Path;
   std::span<const uint8_t> Bytes;
 };
@@ -32,6 +32,6 @@ struct TFileBytes {
 // listed last; when another one failed, the reason begins with its path),
 // and removes every temporary file and every target it had already renamed
 // into place.
-bool CommitFiles(const std::vector<TFileBytes>& AFiles, std::string& AError);
+bool CommitFiles(const std::vector<FileBytes>& AFiles, std::string& AError);
 
 }  // namespace world3d

@@ -28,17 +28,17 @@ namespace {
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // Assimp's exporter id for each format.
-const char* ExporterId(TMeshFormat format) {
+const char* ExporterId(ExportFormat format) {
   switch (format) {
-    case TMeshFormat::Obj:
+    case ExportFormat::Obj:
       return "objnomtl";
-    case TMeshFormat::Ply:
+    case ExportFormat::Ply:
       return "plyb";
-    case TMeshFormat::Stl:
+    case ExportFormat::Stl:
       return "stlb";
-    case TMeshFormat::Gltf:
+    case ExportFormat::Gltf:
       return "gltf2";
-    case TMeshFormat::Glb:
+    case ExportFormat::Glb:
       return "glb2";
   }
   return "";
@@ -218,27 +218,27 @@ std::unique_ptr<aiScene> SceneOf(const std::vector<std::unique_ptr<T3DModel>>& m
 
 }  // namespace
 
-std::optional<TMeshFormat> MeshFormatOf(std::string_view APath) {
+std::optional<ExportFormat> MeshFormatOf(std::string_view APath) {
   const std::size_t slash = APath.find_last_of('/');
   const std::string_view name = slash == std::string_view::npos ? APath : APath.substr(slash + 1);
   const std::size_t dot = name.find_last_of('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
   std::string extension;
   for (const char c : name.substr(dot + 1)) extension += LowerAscii(c);
-  constexpr std::array<std::pair<std::string_view, TMeshFormat>, 5> formats{
-      {{"obj", TMeshFormat::Obj},
-       {"ply", TMeshFormat::Ply},
-       {"stl", TMeshFormat::Stl},
-       {"gltf", TMeshFormat::Gltf},
-       {"glb", TMeshFormat::Glb}}};
+  constexpr std::array<std::pair<std::string_view, ExportFormat>, 5> formats{
+      {{"obj", ExportFormat::Obj},
+       {"ply", ExportFormat::Ply},
+       {"stl", ExportFormat::Stl},
+       {"gltf", ExportFormat::Gltf},
+       {"glb", ExportFormat::Glb}}};
   for (const auto& [known, format] : formats) {
     if (extension == known) return format;
   }
   return std::nullopt;
 }
 
-bool KeepsPolygons(TMeshFormat AFormat) {
-  return AFormat == TMeshFormat::Obj || AFormat == TMeshFormat::Ply;
+bool KeepsPolygons(ExportFormat AFormat) {
+  return AFormat == ExportFormat::Obj || AFormat == ExportFormat::Ply;
 }
 
 bool ExportModels(const std::vector<std::unique_ptr<T3DModel>>& AModels, const std::string& APath,
@@ -247,7 +247,7 @@ bool ExportModels(const std::vector<std::unique_ptr<T3DModel>>& AModels, const s
     AError = "cannot write " + APath + ": " + reason;
     return false;
   };
-  const std::optional<TMeshFormat> format = MeshFormatOf(APath);
+  const std::optional<ExportFormat> format = MeshFormatOf(APath);
   if (!format) return fail(std::string("the name does not end in ") + MeshExtensions);
   CaptureFileSystem* files = new CaptureFileSystem;  // owned by the exporter
   Assimp::Exporter exporter;
@@ -262,12 +262,12 @@ bool ExportModels(const std::vector<std::unique_ptr<T3DModel>>& AModels, const s
   }
   if (files->Files.empty()) return fail("the exporter wrote nothing");
   // The file named by APath goes last: it refers to the others.
-  std::vector<TFileBytes> commit;
+  std::vector<FileBytes> commit;
   for (const auto& [name, bytes] : files->Files) {
-    if (name != APath) commit.push_back(TFileBytes{name, bytes});
+    if (name != APath) commit.push_back(FileBytes{name, bytes});
   }
   for (const auto& [name, bytes] : files->Files) {
-    if (name == APath) commit.push_back(TFileBytes{name, bytes});
+    if (name == APath) commit.push_back(FileBytes{name, bytes});
   }
   return CommitFiles(commit, AError);
 }

@@ -31,17 +31,18 @@
 
 namespace world3d {
 
-enum class TMeshFormat { Obj, Ply, Stl, Gltf, Glb };
+// The formats models can be written in.
+enum class ExportFormat { Obj, Ply, Stl, Gltf, Glb };
 
 // The format for a file name's extension (any case), or nothing when the
 // extension is not one of the five.
-std::optional<TMeshFormat> MeshFormatOf(std::string_view APath);
+std::optional<ExportFormat> MeshFormatOf(std::string_view APath);
 
 // The extensions offered, for messages: ".obj, .ply, .stl, .gltf or .glb".
 inline constexpr char MeshExtensions[] = ".obj, .ply, .stl, .gltf or .glb";
 
 // Whether the format keeps faces of more than three corners as they are.
-bool KeepsPolygons(TMeshFormat AFormat);
+bool KeepsPolygons(ExportFormat AFormat);
 
 // Writes AModels to APath. Returns false with a one-line AError naming the
 // file when the extension is unknown, a model cannot be written (an index

@@ -65,7 +65,7 @@ bool WriteRows(std::FILE* file, png_bytep* rows, png_uint_32 width, png_uint_32 
 }  // namespace
 
 bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AError,
-              TPngAlpha AAlpha) {
+              PngAlpha AAlpha) {
   const auto fail = [&](const std::string& reason) {
     AError = "cannot write " + APath + ": " + reason;
     return false;
@@ -74,7 +74,7 @@ bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AErr
 
   const auto width = std::size_t(AFrame.Width());
   const auto height = std::size_t(AFrame.Height());
-  const bool alpha = AAlpha == TPngAlpha::FromByte3;
+  const bool alpha = AAlpha == PngAlpha::FromByte3;
   const std::size_t channels = alpha ? 4 : 3;
   std::vector<png_byte> packed(width * height * channels);
   std::vector<png_bytep> rows(height);

@@ -13,11 +13,11 @@ namespace world3d {
 
 // What becomes of byte 3 of each pixel: dropped (an RGB file), or written
 // as the pixel's alpha, not premultiplied (an RGBA file).
-enum class TPngAlpha { None, FromByte3 };
+enum class PngAlpha { None, FromByte3 };
 
 // Red from byte 2 of each pixel, green from byte 1, blue from byte 0; byte 3
 // as AAlpha says. Returns false with a one-line AError naming the file.
 bool WritePng(const std::string& APath, const TBitmap& AFrame, std::string& AError,
-              TPngAlpha AAlpha = TPngAlpha::None);
+              PngAlpha AAlpha = PngAlpha::None);
 
 }  // namespace world3d

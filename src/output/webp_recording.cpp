@@ -34,14 +34,14 @@ const char* ReasonOf(WebPAnimEncoder* encoder, const char* fallback) {
 
 }  // namespace
 
-void TWebpRecording::EncoderDeleter::operator()(WebPAnimEncoder* encoder) const {
+void WebpRecording::EncoderDeleter::operator()(WebPAnimEncoder* encoder) const {
   WebPAnimEncoderDelete(encoder);
 }
 
-TWebpRecording::TWebpRecording() = default;
-TWebpRecording::~TWebpRecording() = default;
+WebpRecording::WebpRecording() = default;
+WebpRecording::~WebpRecording() = default;
 
-bool TWebpRecording::AddFrame(const TBitmap& AFrame, std::string& AError) {
+bool WebpRecording::AddFrame(const TBitmap& AFrame, std::string& AError) {
   const auto fail = [&](const std::string& reason) {
     failed_ = true;
     AError = "cannot record frame " + std::to_string(frames_ + 1) + ": " + reason;
@@ -96,7 +96,7 @@ bool TWebpRecording::AddFrame(const TBitmap& AFrame, std::string& AError) {
   return true;
 }
 
-bool TWebpRecording::Assemble(std::vector<uint8_t>& ABytes, std::string& AError) {
+bool WebpRecording::Assemble(std::vector<uint8_t>& ABytes, std::string& AError) {
   if (failed_) {
     AError = "a frame could not be recorded";
     return false;
@@ -118,13 +118,13 @@ bool TWebpRecording::Assemble(std::vector<uint8_t>& ABytes, std::string& AError)
   return true;
 }
 
-bool TWebpRecording::Save(const std::string& APath, std::string& AError) {
+bool WebpRecording::Save(const std::string& APath, std::string& AError) {
   std::vector<uint8_t> bytes;
   if (!Assemble(bytes, AError)) {
     AError = "cannot write " + APath + ": " + AError;
     return false;
   }
-  return CommitFiles({TFileBytes{APath, bytes}}, AError);
+  return CommitFiles({FileBytes{APath, bytes}}, AError);
 }
 
 }  // namespace world3d

@@ -24,12 +24,12 @@ inline constexpr int32_t FrameDurationMs = 50;
 // The largest side of a WebP picture (libwebp's WEBP_MAX_DIMENSION).
 inline constexpr int32_t MaxRecordedSide = 16383;
 
-class TWebpRecording {
+class WebpRecording {
  public:
-  TWebpRecording();
-  ~TWebpRecording();
-  TWebpRecording(const TWebpRecording&) = delete;
-  TWebpRecording& operator=(const TWebpRecording&) = delete;
+  WebpRecording();
+  ~WebpRecording();
+  WebpRecording(const WebpRecording&) = delete;
+  WebpRecording& operator=(const WebpRecording&) = delete;
 
   // Encodes AFrame as the next frame. Every frame must have the size of the
   // first. Returns false with a one-line AError when it cannot be encoded;

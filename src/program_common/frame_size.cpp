@@ -22,7 +22,7 @@ std::string ByteSize(uint64_t bytes) {
 
 }  // namespace
 
-bool ParseFrameSize(std::string_view AText, TFrameSize& ASize, std::string& AError) {
+bool ParseFrameSize(std::string_view AText, FrameSize& ASize, std::string& AError) {
   const std::size_t cross = AText.find_first_of("xX");
   int32_t sides[2] = {0, 0};
   const std::string_view parts[2] = {AText.substr(0, cross),
@@ -38,11 +38,11 @@ bool ParseFrameSize(std::string_view AText, TFrameSize& ASize, std::string& AErr
       return false;
     }
   }
-  ASize = TFrameSize{sides[0], sides[1]};
+  ASize = FrameSize{sides[0], sides[1]};
   return true;
 }
 
-uint64_t DemoFrameBytes(TFrameSize ASize) {
+uint64_t DemoFrameBytes(FrameSize ASize) {
   // Sides up to a million: 2 * 4 * 10^12 stays far inside 64 bits.
   const uint64_t pixels = uint64_t(ASize.Width > 0 ? ASize.Width : 0) *
                           uint64_t(ASize.Height > 0 ? ASize.Height : 0);
@@ -56,7 +56,7 @@ uint64_t PhysicalMemoryBytes() {
   return uint64_t(pages) * uint64_t(pageSize);
 }
 
-bool FrameSizeFits(TFrameSize ASize, uint64_t AMemory, std::string& AError) {
+bool FrameSizeFits(FrameSize ASize, uint64_t AMemory, std::string& AError) {
   const uint64_t needed = DemoFrameBytes(ASize);
   if (AMemory == 0 || needed <= AMemory) return true;
   AError = "a frame of " + std::to_string(ASize.Width) + " x " + std::to_string(ASize.Height) +

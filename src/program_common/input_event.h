@@ -13,16 +13,16 @@ namespace world3d {
 
 enum class MouseButton { Left, Right, Middle };
 
-enum class TInputKind { KeyDown, KeyUp, ButtonPress, ButtonRelease, Move };
+enum class InputKind { KeyDown, KeyUp, ButtonPress, ButtonRelease, Move };
 
-struct TInputEvent {
+struct InputEvent {
   int32_t Tick = 1;  // delivered just before this tick runs; ticks count from 1
-  TInputKind Kind = TInputKind::KeyDown;
+  InputKind Kind = InputKind::KeyDown;
   uint16_t Key = 0;                             // KeyDown, KeyUp: virtual-key code
   MouseButton Button = MouseButton::Left;   // ButtonPress, ButtonRelease
   int32_t Right = 0;                            // Move: pixels right
   int32_t Down = 0;                             // Move: pixels down
-  bool operator==(const TInputEvent&) const = default;
+  bool operator==(const InputEvent&) const = default;
 };
 
 }  // namespace world3d

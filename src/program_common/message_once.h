@@ -11,7 +11,7 @@
 
 namespace world3d {
 
-class TMessageOnce {
+class MessageOnce {
  public:
   // True the first time `text` is met, false for every repeat.
   bool FirstTime(const std::string& text) { return shown_.insert(text).second; }

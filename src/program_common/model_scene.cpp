@@ -32,7 +32,7 @@ double FramingDistance(double ARadius, int32_t AWidth, int32_t AHeight, int32_t 
 }
 
 void BuildModelScene(T3DWorld& AWorld, std::vector<std::unique_ptr<T3DModel>> AModels,
-                     const TModelView& AView) {
+                     const OrbitView& AView) {
   AWorld.Models = std::move(AModels);
   TCamera& camera = AWorld.Camera;
   camera.XAxis = MakeVector(1, 0, 0);

@@ -22,15 +22,12 @@ class WorkerPool;
 // from their centre, about the size of the demo's own scene.
 inline constexpr double ModelSceneRadius = 400.0;
 
-// Where the camera looks from: the engine's orbit view (engine/mesh/
-// orbit_view.h), which places the same camera in the mesh's terms.
-using TModelView = TOrbitView;
-
 // Replaces the world's models with AModels (centred on the origin, radius
-// ModelSceneRadius) and places the camera and the light for AView. The
-// viewport and the camera's focal length must be set first.
+// ModelSceneRadius) and places the camera and the light for AView (the
+// engine's orbit view, engine/mesh/orbit_view.h). The viewport and the
+// camera's focal length must be set first.
 void BuildModelScene(T3DWorld& AWorld, std::vector<std::unique_ptr<T3DModel>> AModels,
-                     const TModelView& AView);
+                     const OrbitView& AView);
 
 // One frame of animation: every model turns by a small step about the
 // vertical through the origin, a full turn in 240 frames (12 s). With APool

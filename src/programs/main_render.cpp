@@ -78,15 +78,14 @@ constexpr char Usage[] =
     "Messages go to standard error as 'message: TEXT'. Exit status: 0 done, 1 a model not\n"
     "loaded, a frame too large or a file not written, 2 bad arguments.\n";
 
-int Run(const world3d::TRenderOptions& options) {
+int Run(const world3d::RenderOptions& options) {
   using namespace world3d;
   // What the window would show in a modal box; the run goes on as after OK.
   SetMessageHandler([](const std::string& text) { std::cerr << "message: " << text << '\n'; });
 
   // A frame the machine cannot hold is refused before any of it is taken.
   std::string sizeError;
-  if (!FrameSizeFits(TFrameSize{options.Width, options.Height}, PhysicalMemoryBytes(),
-                     sizeError)) {
+  if (!FrameSizeFits(FrameSize{options.Width, options.Height}, PhysicalMemoryBytes(), sizeError)) {
     std::cerr << ProgramName << ": --size: " << sizeError << '\n';
     return 1;
   }
@@ -122,7 +121,7 @@ int Run(const world3d::TRenderOptions& options) {
   }
   // A frame that cannot be recorded ends the run: the recording is lost
   // either way, and the other files still show where it stopped.
-  TWebpRecording recording;
+  WebpRecording recording;
   std::string recordError;
   const auto recordTick = [&](const Demo& ticked) {
     return recording.AddFrame(ticked.World->Bitmap, recordError);
@@ -158,7 +157,7 @@ int Run(const world3d::TRenderOptions& options) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (world3d::AnswerHelpOrVersion(args, ProgramName, Usage, std::cout)) return 0;
-  world3d::TRenderOptions options;
+  world3d::RenderOptions options;
   std::string error;
   if (!world3d::ParseRenderOptions(args, options, error)) {
     std::cerr << ProgramName << ": " << error << '\n';

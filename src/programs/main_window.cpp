@@ -64,7 +64,7 @@ constexpr char Usage[] =
     "2 bad arguments.\n";
 
 // No mesh: the built-in scene.
-int RunDemo(TDemoWindow& window, const TWindowOptions& options,
+int RunDemo(DemoWindow& window, const WindowOptions& options,
             std::shared_ptr<const TTriangleMesh> mesh) {
   DemoSetup setup{SeedFromClock(), true, options.Width, options.Height};
   setup.Threads = options.Threads;
@@ -88,13 +88,13 @@ int RunDemo(TDemoWindow& window, const TWindowOptions& options,
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (AnswerHelpOrVersion(args, ProgramName, Usage, std::cout)) return 0;
-  TWindowOptions options;
+  WindowOptions options;
   std::string error;
   if (!ParseWindowOptions(args, options, error)) {
     std::cerr << ProgramName << ": " << error << '\n';
     return 2;
   }
-  if (!FrameSizeFits(TFrameSize{options.Width, options.Height}, PhysicalMemoryBytes(), error)) {
+  if (!FrameSizeFits(FrameSize{options.Width, options.Height}, PhysicalMemoryBytes(), error)) {
     std::cerr << ProgramName << ": --size: " << error << '\n';
     return 1;
   }
@@ -105,12 +105,12 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  TDemoWindow window;
+  DemoWindow window;
   if (!window.Open(options.Width, options.Height, error)) {
     std::cerr << ProgramName << ": " << error << '\n';
     return 1;
   }
-  TMessageOnce messages;
+  MessageOnce messages;
   SetMessageHandler([&window, &messages](const std::string& text) {
     if (messages.FirstTime(text)) {
       window.ShowModalMessage(text);

@@ -53,7 +53,7 @@ constexpr char Usage[] =
     "Exit status: 0 every picture written, 1 a file not loaded, drawn or written\n"
     "(each on one line; the others are still made), 2 bad arguments.\n";
 
-int MakeOne(const world3d::TThumbnailJob& job, const world3d::TThumbnailSettings& settings) {
+int MakeOne(const world3d::ThumbnailJob& job, const world3d::ThumbnailSettings& settings) {
   std::string error;
   if (world3d::MakeThumbnail(ProgramName, job.Input, job.Output, settings, error)) return 0;
   std::cerr << ProgramName << ": " << error << '\n';
@@ -61,10 +61,9 @@ int MakeOne(const world3d::TThumbnailJob& job, const world3d::TThumbnailSettings
 }
 
 // The batch's items from LIST and OUTDIR, or the pairs as given.
-bool PlanJobs(const world3d::TThumbnailOptions& options,
-              std::vector<world3d::TBatchItem>& items) {
+bool PlanJobs(const world3d::ThumbnailOptions& options, std::vector<world3d::BatchItem>& items) {
   if (options.BatchList.empty()) {
-    for (const world3d::TThumbnailJob& pair : options.Pairs) items.push_back({pair, {}});
+    for (const world3d::ThumbnailJob& pair : options.Pairs) items.push_back({pair, {}});
     return true;
   }
   std::error_code error;
@@ -88,13 +87,13 @@ bool PlanJobs(const world3d::TThumbnailOptions& options,
   return true;
 }
 
-int Run(world3d::TThumbnailOptions options) {
+int Run(world3d::ThumbnailOptions options) {
   using namespace world3d;
   if (options.BatchList.empty() && options.Pairs.size() == 1) {
     options.Settings.Look.Threads = AllThreads();
     return MakeOne(options.Pairs.front(), options.Settings);
   }
-  std::vector<TBatchItem> items;
+  std::vector<BatchItem> items;
   if (!PlanJobs(options, items)) return 1;
   // Each process draws on one thread: the files, not the bands, share the cores.
   options.Settings.Look.Threads = 1;
@@ -111,7 +110,7 @@ int Run(world3d::TThumbnailOptions options) {
   if (items.size() < ProgressLineFiles || !StandardErrorIsTerminal()) {
     return RunInChildProcesses(items.size(), workers, work, failureLine, std::cerr) == 0 ? 0 : 1;
   }
-  TProgressLine progress(ProgramName, items.size(), std::cerr.rdbuf());
+  ProgressLine progress(ProgramName, items.size(), std::cerr.rdbuf());
   const auto show = [&](std::size_t ended) { progress.Show(ended); };
   return RunInChildProcesses(items.size(), workers, work, failureLine, progress.Report(), show) == 0
              ? 0
@@ -123,7 +122,7 @@ int Run(world3d::TThumbnailOptions options) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (world3d::AnswerHelpOrVersion(args, ProgramName, Usage, std::cout)) return 0;
-  world3d::TThumbnailOptions options;
+  world3d::ThumbnailOptions options;
   std::string error;
   if (!world3d::ParseThumbnailOptions(args, options, error)) {
     std::cerr << ProgramName << ": " << error << '\n';

@@ -84,7 +84,7 @@ bool HandleEvent(Demo& demo, const SDL_Event& event) {
 
 }  // namespace
 
-void RunEventLoop(TDemoWindow& AWindow, Demo& ADemo) {
+void RunEventLoop(DemoWindow& AWindow, Demo& ADemo) {
   std::string shownTitle = ADemo.Caption;
   AWindow.SetTitle(shownTitle);
 

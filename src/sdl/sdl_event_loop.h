@@ -17,6 +17,6 @@ namespace world3d {
 // Runs ADemo in AWindow until Esc or the window's close button ends it. An
 // error thrown by a key, button or tick is shown as a guard message and the
 // loop goes on.
-void RunEventLoop(TDemoWindow& AWindow, Demo& ADemo);
+void RunEventLoop(DemoWindow& AWindow, Demo& ADemo);
 
 }  // namespace world3d

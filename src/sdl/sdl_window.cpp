@@ -14,7 +14,7 @@ constexpr Uint8 ButtonFace = 240;
 
 }  // namespace
 
-bool TDemoWindow::Open(int32_t AWidth, int32_t AHeight, std::string& AError) {
+bool DemoWindow::Open(int32_t AWidth, int32_t AHeight, std::string& AError) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     AError = std::string("cannot open a display: ") + SDL_GetError();
     return false;
@@ -48,14 +48,14 @@ bool TDemoWindow::Open(int32_t AWidth, int32_t AHeight, std::string& AError) {
   return true;
 }
 
-TDemoWindow::~TDemoWindow() {
+DemoWindow::~DemoWindow() {
   texture_.reset();
   renderer_.reset();
   window_.reset();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool TDemoWindow::FitTexture(int32_t AWidth, int32_t AHeight) {
+bool DemoWindow::FitTexture(int32_t AWidth, int32_t AHeight) {
   if (texture_ && AWidth == width_ && AHeight == height_) return true;
   texture_.reset();
   // A streaming texture in RGB888 has the frame's byte layout: blue, green,
@@ -68,7 +68,7 @@ bool TDemoWindow::FitTexture(int32_t AWidth, int32_t AHeight) {
   return true;
 }
 
-void TDemoWindow::Present(const TBitmap& AFrame) {
+void DemoWindow::Present(const TBitmap& AFrame) {
   if (!FitTexture(AFrame.Width(), AFrame.Height())) {
     if (!textureFailureReported_) {
       std::cerr << "world3d: a frame of " << AFrame.Width() << " x " << AFrame.Height()
@@ -86,11 +86,11 @@ void TDemoWindow::Present(const TBitmap& AFrame) {
   SDL_RenderPresent(renderer_.get());
 }
 
-void TDemoWindow::SetTitle(const std::string& ATitle) {
+void DemoWindow::SetTitle(const std::string& ATitle) {
   SDL_SetWindowTitle(window_.get(), ATitle.c_str());
 }
 
-void TDemoWindow::ShowModalMessage(const std::string& AText) {
+void DemoWindow::ShowModalMessage(const std::string& AText) {
   SDL_SetRelativeMouseMode(SDL_FALSE);
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "world3d", AText.c_str(),
                                window_.get()) != 0) {

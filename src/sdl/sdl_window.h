@@ -15,12 +15,12 @@
 
 namespace world3d {
 
-class TDemoWindow {
+class DemoWindow {
  public:
   // Starts SDL's video and opens the window. Returns false with a one-line
   // AError when no display can be opened.
   bool Open(int32_t AWidth, int32_t AHeight, std::string& AError);
-  ~TDemoWindow();
+  ~DemoWindow();
 
   // Copies the frame into the window at (0, 0), unscaled; the rest of a
   // larger client area shows the button-face grey. A frame of a new size

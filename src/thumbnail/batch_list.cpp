@@ -18,9 +18,9 @@ std::vector<std::string> ReadListLines(std::istream& AList) {
   return lines;
 }
 
-std::vector<TBatchItem> PlanBatch(const std::vector<std::string>& AInputs,
-                                  const std::string& AFolder) {
-  std::vector<TBatchItem> items;
+std::vector<BatchItem> PlanBatch(const std::vector<std::string>& AInputs,
+                                 const std::string& AFolder) {
+  std::vector<BatchItem> items;
   std::map<std::string, std::string> takenBy;  // output path -> the input that has it
   for (const std::string& input : AInputs) {
     // A URI that does not decode keeps its own text for the name; its job
@@ -28,7 +28,7 @@ std::vector<TBatchItem> PlanBatch(const std::vector<std::string>& AInputs,
     std::string path;
     std::string ignored;
     if (!LocalPathOf(input, path, ignored)) path = input;
-    TBatchItem item;
+    BatchItem item;
     item.Job.Input = input;
     const std::string name = std::filesystem::path(path).filename().string();
     if (name.empty()) {

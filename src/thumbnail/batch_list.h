@@ -16,8 +16,8 @@
 
 namespace world3d {
 
-struct TBatchItem {
-  TThumbnailJob Job;
+struct BatchItem {
+  ThumbnailJob Job;
   std::string Refusal;  // non-empty: the item is not drawn, this line is reported
 };
 
@@ -27,7 +27,7 @@ struct TBatchItem {
 std::vector<std::string> ReadListLines(std::istream& AList);
 
 // One item per input, in order, its picture in AFolder.
-std::vector<TBatchItem> PlanBatch(const std::vector<std::string>& AInputs,
-                                  const std::string& AFolder);
+std::vector<BatchItem> PlanBatch(const std::vector<std::string>& AInputs,
+                                 const std::string& AFolder);
 
 }  // namespace world3d

@@ -29,7 +29,7 @@ namespace world3d {
 
 namespace {
 
-struct TWorker {
+struct Worker {
   pid_t Pid = -1;
   int Jobs = -1;    // write end of the worker's job pipe
   int Report = -1;  // read end of its standard error and end marks
@@ -37,7 +37,7 @@ struct TWorker {
   std::string Pending;             // report bytes read but not yet placed
 };
 
-struct TOutcome {
+struct Outcome {
   std::string Text;  // what the job wrote, then any failure line
   bool Ended = false;
   bool Failed = false;
@@ -86,9 +86,9 @@ int RunJob(const std::function<int(std::size_t)>& work, std::size_t job) {
 
 // In the worker: jobs until the job pipe closes, then an end that runs none
 // of the parent's exit handlers.
-[[noreturn]] void ServeJobs(int jobsEnd, int reportEnd, const std::vector<TWorker>& siblings,
+[[noreturn]] void ServeJobs(int jobsEnd, int reportEnd, const std::vector<Worker>& siblings,
                             const std::function<int(std::size_t)>& work) {
-  for (const TWorker& sibling : siblings) {
+  for (const Worker& sibling : siblings) {
     close(sibling.Jobs);
     close(sibling.Report);
   }
@@ -104,7 +104,7 @@ int RunJob(const std::function<int(std::size_t)>& work, std::size_t job) {
 
 // Forks a worker. Returns false with errno set when no pipe or no process
 // can be had.
-bool StartWorker(const std::function<int(std::size_t)>& work, std::vector<TWorker>& workers) {
+bool StartWorker(const std::function<int(std::size_t)>& work, std::vector<Worker>& workers) {
   int jobs[2];
   int report[2];
   if (pipe2(jobs, O_CLOEXEC) != 0) return false;
@@ -135,7 +135,7 @@ bool StartWorker(const std::function<int(std::size_t)>& work, std::vector<TWorke
 }
 
 // Closes a worker's pipes and waits for it; returns its wait status.
-int EndWorker(TWorker& worker) {
+int EndWorker(Worker& worker) {
   if (worker.Jobs >= 0) close(worker.Jobs);
   close(worker.Report);
   int status = 0;
@@ -147,12 +147,12 @@ int EndWorker(TWorker& worker) {
 // While the batch runs, a write to a worker that has just died fails with
 // EPIPE instead of ending this process; the old disposition comes back at
 // the end.
-class TIgnoreBrokenPipes {
+class IgnoreBrokenPipes {
  public:
-  TIgnoreBrokenPipes() { previous_ = std::signal(SIGPIPE, SIG_IGN); }
-  ~TIgnoreBrokenPipes() { std::signal(SIGPIPE, previous_); }
-  TIgnoreBrokenPipes(const TIgnoreBrokenPipes&) = delete;
-  TIgnoreBrokenPipes& operator=(const TIgnoreBrokenPipes&) = delete;
+  IgnoreBrokenPipes() { previous_ = std::signal(SIGPIPE, SIG_IGN); }
+  ~IgnoreBrokenPipes() { std::signal(SIGPIPE, previous_); }
+  IgnoreBrokenPipes(const IgnoreBrokenPipes&) = delete;
+  IgnoreBrokenPipes& operator=(const IgnoreBrokenPipes&) = delete;
 
  private:
   void (*previous_)(int) = SIG_DFL;
@@ -165,12 +165,12 @@ std::size_t RunInChildProcesses(
     const std::function<std::string(std::size_t, const std::string&)>& AFailureLine,
     std::ostream& AReport, const std::function<void(std::size_t AEnded)>& AProgress) {
   const std::size_t most = AWorkers > 0 ? std::size_t(AWorkers) : 1;
-  std::vector<TOutcome> outcomes(ACount);
-  std::vector<TWorker> workers;
+  std::vector<Outcome> outcomes(ACount);
+  std::vector<Worker> workers;
   std::size_t nextJob = 0;
   std::size_t nextReport = 0;
   std::size_t failures = 0;
-  const TIgnoreBrokenPipes ignoreBrokenPipes;
+  const IgnoreBrokenPipes ignoreBrokenPipes;
 
   const auto fail = [&](std::size_t job, const std::string& reason) {
     outcomes[job].Failed = true;
@@ -187,8 +187,8 @@ std::size_t RunInChildProcesses(
   const auto handOut = [&] {
     for (;;) {
       if (nextJob >= ACount) return;
-      TWorker* idle = nullptr;
-      for (TWorker& worker : workers) {
+      Worker* idle = nullptr;
+      for (Worker& worker : workers) {
         if (!worker.Job) idle = &worker;
       }
       if (idle == nullptr && workers.size() < most) {
@@ -216,14 +216,14 @@ std::size_t RunInChildProcesses(
     handOut();
     if (!workers.empty()) {
       std::vector<pollfd> watched;
-      for (const TWorker& worker : workers) watched.push_back({worker.Report, POLLIN, 0});
+      for (const Worker& worker : workers) watched.push_back({worker.Report, POLLIN, 0});
       if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) {
         throw std::runtime_error(std::string("cannot watch the worker processes: ") +
                                  std::strerror(errno));
       }
       for (std::size_t i = watched.size(); i-- > 0;) {
         if (watched[i].revents == 0) continue;
-        TWorker& worker = workers[i];
+        Worker& worker = workers[i];
         char buffer[4096];
         const ssize_t got = read(worker.Report, buffer, sizeof buffer);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -233,7 +233,7 @@ std::size_t RunInChildProcesses(
           std::size_t mark;
           while (worker.Job && (mark = worker.Pending.find('\0')) != std::string::npos &&
                  mark + 1 < worker.Pending.size()) {
-            TOutcome& outcome = outcomes[*worker.Job];
+            Outcome& outcome = outcomes[*worker.Job];
             outcome.Text += worker.Pending.substr(0, mark);
             outcome.Failed = worker.Pending[mark + 1] != '\0';
             outcome.Ended = true;
@@ -246,7 +246,7 @@ std::size_t RunInChildProcesses(
         // job if it had one.
         const int status = EndWorker(worker);
         if (worker.Job) {
-          TOutcome& outcome = outcomes[*worker.Job];
+          Outcome& outcome = outcomes[*worker.Job];
           outcome.Text += worker.Pending;
           outcome.Ended = true;
           outcome.Failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
@@ -262,7 +262,7 @@ std::size_t RunInChildProcesses(
 
     const std::size_t reported = nextReport;
     while (nextReport < ACount && outcomes[nextReport].Ended) {
-      const TOutcome& outcome = outcomes[nextReport++];
+      const Outcome& outcome = outcomes[nextReport++];
       AReport << outcome.Text;
       AReport.flush();
       if (outcome.Failed) ++failures;
@@ -270,7 +270,7 @@ std::size_t RunInChildProcesses(
     if (AProgress && nextReport > reported) AProgress(nextReport);
   }
   // Every job has ended: the workers' job pipes close and they leave.
-  for (TWorker& worker : workers) EndWorker(worker);
+  for (Worker& worker : workers) EndWorker(worker);
   return failures;
 }
 

@@ -11,15 +11,15 @@ namespace {
 constexpr char WipeLine[] = "\r\033[K";
 }  // namespace
 
-TProgressLine::TProgressLine(std::string AProgram, std::size_t ATotal, std::streambuf* ATerminal)
+ProgressLine::ProgressLine(std::string AProgram, std::size_t ATotal, std::streambuf* ATerminal)
     : program_(std::move(AProgram)), total_(ATotal), terminal_(ATerminal), report_(this) {}
 
-TProgressLine::~TProgressLine() {
+ProgressLine::~ProgressLine() {
   Wipe();
   terminal_->pubsync();
 }
 
-void TProgressLine::Show(std::size_t AEnded) {
+void ProgressLine::Show(std::size_t AEnded) {
   const std::string line = std::string(WipeLine) + program_ + ": " + std::to_string(AEnded) +
                            " of " + std::to_string(total_) + " files";
   terminal_->sputn(line.data(), std::streamsize(line.size()));
@@ -27,24 +27,24 @@ void TProgressLine::Show(std::size_t AEnded) {
   shown_ = true;
 }
 
-void TProgressLine::Wipe() {
+void ProgressLine::Wipe() {
   if (!shown_) return;
   terminal_->sputn(WipeLine, std::streamsize(sizeof WipeLine - 1));
   shown_ = false;
 }
 
-int TProgressLine::overflow(int character) {
+int ProgressLine::overflow(int character) {
   if (character == traits_type::eof()) return traits_type::not_eof(character);
   Wipe();
   return terminal_->sputc(char(character));
 }
 
-std::streamsize TProgressLine::xsputn(const char* text, std::streamsize count) {
+std::streamsize ProgressLine::xsputn(const char* text, std::streamsize count) {
   if (count > 0) Wipe();
   return terminal_->sputn(text, count);
 }
 
-int TProgressLine::sync() { return terminal_->pubsync(); }
+int ProgressLine::sync() { return terminal_->pubsync(); }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 

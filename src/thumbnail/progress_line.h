@@ -17,13 +17,13 @@ namespace world3d {
 // Batches of at least this many files show their progress.
 inline constexpr std::size_t ProgressLineFiles = 20;
 
-class TProgressLine : private std::streambuf {
+class ProgressLine : private std::streambuf {
  public:
   // Writes through to ATerminal (standard error's stream buffer).
-  TProgressLine(std::string AProgram, std::size_t ATotal, std::streambuf* ATerminal);
-  ~TProgressLine() override;
-  TProgressLine(const TProgressLine&) = delete;
-  TProgressLine& operator=(const TProgressLine&) = delete;
+  ProgressLine(std::string AProgram, std::size_t ATotal, std::streambuf* ATerminal);
+  ~ProgressLine() override;
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
 
   // The stream to hand report text to.
   std::ostream& Report() { return report_; }

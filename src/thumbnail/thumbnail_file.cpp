@@ -18,7 +18,7 @@
 namespace world3d {
 
 bool MakeThumbnail(const std::string& AProgram, const std::string& AInput,
-                   const std::string& AOutput, const TThumbnailSettings& ASettings,
+                   const std::string& AOutput, const ThumbnailSettings& ASettings,
                    std::string& AError) {
   std::string path;
   std::string reason;
@@ -40,8 +40,8 @@ bool MakeThumbnail(const std::string& AProgram, const std::string& AInput,
   // Straight into a mesh's arrays (the fast readers for STL, PLY and OBJ,
   // the importer for the rest), by one reader kept for the life of the
   // process: a batch's worker reads file after file into the same buffers.
-  static TMeshReader reader;
-  TMeshReadChoices choices;
+  static MeshReader reader;
+  MeshReadChoices choices;
   choices.Up = ASettings.Up;
   choices.Threads = ASettings.Look.Threads;
   TTriangleMeshData data;
@@ -70,7 +70,7 @@ bool MakeThumbnail(const std::string& AProgram, const std::string& AInput,
              std::to_string(ASettings.Look.Side) + " x " + std::to_string(ASettings.Look.Side);
     return false;
   }
-  return WritePng(AOutput, picture, AError, TPngAlpha::FromByte3);
+  return WritePng(AOutput, picture, AError, PngAlpha::FromByte3);
 }
 
 }  // namespace world3d

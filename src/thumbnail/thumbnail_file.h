@@ -25,11 +25,11 @@ inline constexpr int32_t ThumbnailModelColor = 0x6F8FAF;
 // 256 MB: a binary STL of five million triangles.
 inline constexpr uint64_t DefaultMaxFileBytes = 256'000'000;
 
-struct TThumbnailSettings {
-  TThumbnailLook Look;
-  std::optional<TUpAxis> Up;  // empty: the format's own
+struct ThumbnailSettings {
+  ThumbnailLook Look;
+  std::optional<UpAxis> Up;  // empty: the format's own
   uint64_t MaxFileBytes = DefaultMaxFileBytes;
-  bool operator==(const TThumbnailSettings&) const = default;
+  bool operator==(const ThumbnailSettings&) const = default;
 };
 
 // Makes AOutput from AInput. Returns false with one line in AError naming
@@ -38,7 +38,7 @@ struct TThumbnailSettings {
 // the watch's limits ends the process with the watch's line (load_watchdog.h),
 // before any output exists. AProgram names the program in that line.
 bool MakeThumbnail(const std::string& AProgram, const std::string& AInput,
-                   const std::string& AOutput, const TThumbnailSettings& ASettings,
+                   const std::string& AOutput, const ThumbnailSettings& ASettings,
                    std::string& AError);
 
 }  // namespace world3d

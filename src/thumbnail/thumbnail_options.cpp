@@ -18,10 +18,10 @@ namespace {
 
 constexpr uint8_t MaxSuperSampleKey = 4;
 
-std::vector<TOptionRule> ThumbnailRules(TThumbnailOptions& options, TModelOptions& model,
-                                        bool& batch) {
-  TThumbnailSettings& settings = options.Settings;
-  std::vector<TOptionRule> rules = {
+std::vector<OptionRule> ThumbnailRules(ThumbnailOptions& options, ModelOptions& model,
+                                       bool& batch) {
+  ThumbnailSettings& settings = options.Settings;
+  std::vector<OptionRule> rules = {
       {"-s", true,
        [&settings](std::string_view value, std::string& error) {
          const std::optional<uint64_t> side = ParseInteger<uint64_t>(value);
@@ -39,7 +39,7 @@ std::vector<TOptionRule> ThumbnailRules(TThumbnailOptions& options, TModelOption
            error = "--up: " + Quoted(value) + " is not x, y or z";
            return false;
          }
-         settings.Up = value == "x" ? TUpAxis::X : value == "y" ? TUpAxis::Y : TUpAxis::Z;
+         settings.Up = value == "x" ? UpAxis::X : value == "y" ? UpAxis::Y : UpAxis::Z;
          return true;
        }},
       {"--supersample", true,
@@ -82,15 +82,15 @@ std::vector<TOptionRule> ThumbnailRules(TThumbnailOptions& options, TModelOption
        }},
   };
   // --view as the other programs read it.
-  for (TOptionRule& rule : ModelRules(model)) {
+  for (OptionRule& rule : ModelRules(model)) {
     if (rule.Name == "--view") rules.push_back(std::move(rule));
   }
   return rules;
 }
 
 // The names after the options: OUTDIR with --batch, else INPUT OUTPUT pairs.
-bool TakeNames(const std::vector<std::string_view>& names, bool batch,
-               TThumbnailOptions& options, std::string& error) {
+bool TakeNames(const std::vector<std::string_view>& names, bool batch, ThumbnailOptions& options,
+               std::string& error) {
   if (batch) {
     if (names.empty()) {
       error = "--batch needs LIST and OUTDIR";
@@ -143,9 +143,9 @@ std::optional<uint64_t> ParseByteCount(std::string_view AText) {
   return *count * unit;
 }
 
-bool ParseThumbnailOptions(const std::vector<std::string_view>& AArgs, TThumbnailOptions& AOptions,
+bool ParseThumbnailOptions(const std::vector<std::string_view>& AArgs, ThumbnailOptions& AOptions,
                            std::string& AError) {
-  TModelOptions model;
+  ModelOptions model;
   model.View = AOptions.Settings.Look.View;
   bool batch = false;
   std::vector<std::string_view> names;  // INPUT OUTPUT ... or OUTDIR, in order

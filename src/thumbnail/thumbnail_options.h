@@ -26,24 +26,24 @@
 
 namespace world3d {
 
-struct TThumbnailJob {
+struct ThumbnailJob {
   std::string Input;   // as given: a path or a URI
   std::string Output;  // a path
-  bool operator==(const TThumbnailJob&) const = default;
+  bool operator==(const ThumbnailJob&) const = default;
 };
 
-struct TThumbnailOptions {
-  TThumbnailSettings Settings;
-  std::vector<TThumbnailJob> Pairs;  // the INPUT OUTPUT pairs
+struct ThumbnailOptions {
+  ThumbnailSettings Settings;
+  std::vector<ThumbnailJob> Pairs;   // the INPUT OUTPUT pairs
   std::string BatchList;             // with --batch: the list ("-": standard input)
   std::string BatchFolder;           // with --batch: where the pictures go
   int32_t Jobs = 0;                  // 0: the machine's hardware threads
-  bool operator==(const TThumbnailOptions&) const = default;
+  bool operator==(const ThumbnailOptions&) const = default;
 };
 
 // Parses the arguments after the program name. On a bad argument returns
 // false with one line in AError that names it.
-bool ParseThumbnailOptions(const std::vector<std::string_view>& AArgs, TThumbnailOptions& AOptions,
+bool ParseThumbnailOptions(const std::vector<std::string_view>& AArgs, ThumbnailOptions& AOptions,
                            std::string& AError);
 
 // "256M", "1G", "4096": a byte count with an optional decimal suffix k, M or

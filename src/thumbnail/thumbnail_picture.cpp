@@ -70,12 +70,12 @@ bool PlaceMesh(const TTriangleMesh& mesh, TMeshTransform& placing, std::string& 
 }  // namespace
 
 bool DrawMeshThumbnail(const std::shared_ptr<const TTriangleMesh>& AMesh,
-                       const TThumbnailLook& ALook, TBitmap& APicture, std::string& AError) {
+                       const ThumbnailLook& ALook, TBitmap& APicture, std::string& AError) {
   TMeshTransform placing;
   if (!PlaceMesh(*AMesh, placing, AError)) return false;
-  TOrbitPlacing view =
-      PlaceOrbitView(ALook.View, TBoundingSphere{{0, 0, 0}, ThumbnailMeshRadius},
-                     TOrbitFrame{ALook.Side, ALook.Side, double(FocalPerSide * ALook.Side)});
+  OrbitPlacing view =
+      PlaceOrbitView(ALook.View, OrbitSphere{{0, 0, 0}, ThumbnailMeshRadius},
+                     OrbitFrame{ALook.Side, ALook.Side, double(FocalPerSide * ALook.Side)});
   FrameTightly(view.Camera, view.LightPosition, *AMesh, placing, ALook.Side);
 
   // The orbit view's camera frames the mesh; the mesh renderer draws it.

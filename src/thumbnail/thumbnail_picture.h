@@ -26,14 +26,14 @@ inline constexpr int32_t MaxThumbnailSide = 4096;
 // centre (the demo's model scene's size, so both place the same camera).
 inline constexpr double ThumbnailMeshRadius = 400.0;
 
-struct TThumbnailLook {
+struct ThumbnailLook {
   int32_t Side = 256;  // the picture is Side x Side, from MinFrameSide to MaxThumbnailSide
   // Yaw 30 degrees round and 25 above: three faces of a box show, none edge on.
-  TOrbitView View{30.0, 25.0, 1.0};
+  OrbitView View{30.0, 25.0, 1.0};
   // The demo's supersampling keys: (2^key)^2 samples per pixel, 0 to 4.
   uint8_t SuperSampleKey = 2;
   int32_t Threads = 1;  // the mesh renderer's drawing threads
-  bool operator==(const TThumbnailLook&) const = default;
+  bool operator==(const ThumbnailLook&) const = default;
 };
 
 // Draws a read-only mesh in its own coordinates (Y up) into APicture as
@@ -44,6 +44,6 @@ struct TThumbnailLook {
 // for a mesh without triangles or whose triangles all lie on one point.
 // Throws std::bad_alloc when the frames cannot be had.
 bool DrawMeshThumbnail(const std::shared_ptr<const TTriangleMesh>& AMesh,
-                       const TThumbnailLook& ALook, TBitmap& APicture, std::string& AError);
+                       const ThumbnailLook& ALook, TBitmap& APicture, std::string& AError);
 
 }  // namespace world3d

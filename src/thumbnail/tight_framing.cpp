@@ -23,7 +23,7 @@ using Point = std::array<double, 3>;
 constexpr int CentringPasses = 4;
 
 // The outline in the tangent plane: x to the right, y up.
-struct TOutline {
+struct Outline {
   Extended Left = std::numeric_limits<Extended>::infinity();
   Extended Right = -std::numeric_limits<Extended>::infinity();
   Extended Low = std::numeric_limits<Extended>::infinity();
@@ -47,9 +47,9 @@ void ForEachPlacedVertex(const TTriangleMesh& mesh, const TMeshTransform& placin
   }
 }
 
-TOutline OutlineOf(const TMeshCamera& camera, const TTriangleMesh& mesh,
-                   const TMeshTransform& placing) {
-  TOutline outline;
+Outline OutlineOf(const TMeshCamera& camera, const TTriangleMesh& mesh,
+                  const TMeshTransform& placing) {
+  Outline outline;
   ForEachPlacedVertex(mesh, placing, [&](const Point& position) {
     Point offset;
     for (int axis = 0; axis < 3; ++axis) {
@@ -75,7 +75,7 @@ void FrameTightly(TMeshCamera& ACamera, std::array<double, 3>& ALight, const TTr
   const Point& p = ACamera.Position;
   const double distance = double(
       std::sqrt(Extended{p[0]} * p[0] + Extended{p[1]} * p[1] + Extended{p[2]} * p[2]));
-  TOutline outline = OutlineOf(ACamera, AMesh, APlacing);
+  Outline outline = OutlineOf(ACamera, AMesh, APlacing);
   if (outline.Empty()) return;
   const std::array<double, 3>& right = ACamera.Rotation[0];
   const std::array<double, 3>& up = ACamera.Rotation[1];

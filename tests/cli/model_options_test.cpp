@@ -11,7 +11,7 @@ namespace world3d {
 namespace {
 
 TEST(ModelOptions, ReadsModelViewAndDistanceOnBothCommandLines) {
-  TRenderOptions render;
+  RenderOptions render;
   std::string error;
   ASSERT_TRUE(ParseRenderOptions({"--model", "part.stl", "--view", "-30.5:20", "--distance",
                                   "1.5", "--out", "part.png"},
@@ -22,7 +22,7 @@ TEST(ModelOptions, ReadsModelViewAndDistanceOnBothCommandLines) {
   EXPECT_EQ(20.0, render.Model.View.PitchDegrees);
   EXPECT_EQ(1.5, render.Model.View.Distance);
 
-  TWindowOptions window;
+  WindowOptions window;
   ASSERT_TRUE(ParseWindowOptions({"--view", "360:-90", "--model", "a b.obj"}, window, error))
       << error;
   EXPECT_EQ("a b.obj", window.Model.ModelFile);
@@ -31,7 +31,7 @@ TEST(ModelOptions, ReadsModelViewAndDistanceOnBothCommandLines) {
   EXPECT_EQ(1.0, window.Model.View.Distance);
 
   ASSERT_TRUE(ParseWindowOptions({}, window, error));
-  EXPECT_EQ(TModelOptions{}, window.Model);
+  EXPECT_EQ(ModelOptions{}, window.Model);
 }
 
 TEST(ModelOptions, RefusesBadValuesNamingThem) {
@@ -56,15 +56,15 @@ TEST(ModelOptions, RefusesBadValuesNamingThem) {
       {{"--model", "a", "--distance", "2x"}, "--distance: '2x' is not a number from 0.1 to 100"},
   };
   for (const auto& c : cases) {
-    TRenderOptions render;
+    RenderOptions render;
     std::string error;
     EXPECT_FALSE(ParseRenderOptions(c.args, render, error));
     EXPECT_EQ(0u, error.find(c.error)) << error;
-    TWindowOptions window;
+    WindowOptions window;
     EXPECT_FALSE(ParseWindowOptions(c.args, window, error));
     EXPECT_EQ(0u, error.find(c.error)) << error;
   }
-  TWindowOptions window;
+  WindowOptions window;
   std::string error;
   EXPECT_FALSE(ParseWindowOptions({"--frames", "2"}, window, error));
   EXPECT_EQ("unknown argument '--frames'", error);

@@ -11,7 +11,7 @@ namespace world3d {
 namespace {
 
 TEST(RenderOptions, DefaultsWithoutArguments) {
-  TRenderOptions options;
+  RenderOptions options;
   options.Frames = 9;
   std::string error;
   ASSERT_TRUE(ParseRenderOptions({}, options, error));
@@ -26,7 +26,7 @@ TEST(RenderOptions, DefaultsWithoutArguments) {
 
 TEST(RenderOptions, ReadsTheThreadCount) {
   for (const auto& [text, count] : {std::pair{"1", 1}, std::pair{"3", 3}, std::pair{"256", 256}}) {
-    TRenderOptions options;
+    RenderOptions options;
     std::string error;
     ASSERT_TRUE(ParseRenderOptions({"--threads", text}, options, error)) << error;
     EXPECT_EQ(count, options.Threads);
@@ -34,7 +34,7 @@ TEST(RenderOptions, ReadsTheThreadCount) {
 }
 
 TEST(RenderOptions, ReadsTheDrawingOrder) {
-  TRenderOptions options;
+  RenderOptions options;
   std::string error;
   ASSERT_TRUE(ParseRenderOptions({}, options, error));
   EXPECT_FALSE(options.Order.has_value());  // painter's for the demo, depth for a model
@@ -46,7 +46,7 @@ TEST(RenderOptions, ReadsTheDrawingOrder) {
 }
 
 TEST(RenderOptions, ReadsEveryOption) {
-  TRenderOptions options;
+  RenderOptions options;
   std::string error;
   ASSERT_TRUE(ParseRenderOptions({"--out", "shot.png", "--no-help", "--seed", "4294967295",
                                   "--no-stars", "--frames", "2147483647"},
@@ -60,7 +60,7 @@ TEST(RenderOptions, ReadsEveryOption) {
 }
 
 TEST(RenderOptions, ReadsTheOutputFiles) {
-  TRenderOptions options;
+  RenderOptions options;
   std::string error;
   ASSERT_TRUE(ParseRenderOptions({"--record", "flight.webp", "--export", "scene.obj"}, options,
                                  error))
@@ -73,7 +73,7 @@ TEST(RenderOptions, ReadsTheOutputFiles) {
 }
 
 TEST(RenderOptions, ReadsTheFrameSize) {
-  TRenderOptions options;
+  RenderOptions options;
   std::string error;
   ASSERT_TRUE(ParseRenderOptions({"--size", "1920x1080"}, options, error)) << error;
   EXPECT_EQ(1920, options.Width);
@@ -81,7 +81,7 @@ TEST(RenderOptions, ReadsTheFrameSize) {
 }
 
 TEST(RenderOptions, ReadsTheEventList) {
-  TRenderOptions options;
+  RenderOptions options;
   std::string error;
   // --frames may come after the events that need it.
   ASSERT_TRUE(ParseRenderOptions(
@@ -91,8 +91,8 @@ TEST(RenderOptions, ReadsTheEventList) {
        "--frames", "5"},
       options, error))
       << error;
-  using K = TInputKind;
-  const std::vector<TInputEvent> expected = {
+  using K = InputKind;
+  const std::vector<InputEvent> expected = {
       {1, K::KeyDown, VkEscape},
       {2, K::KeyUp, VkLeft},
       {1, K::KeyDown, 'P'},
@@ -160,7 +160,7 @@ TEST(RenderOptions, RefusesBadArgumentsNamingThem) {
     std::string joined;
     for (const std::string_view arg : c.args) joined += std::string(arg) + " ";
     SCOPED_TRACE(joined);
-    TRenderOptions options;
+    RenderOptions options;
     std::string error;
     EXPECT_FALSE(ParseRenderOptions(c.args, options, error));
     EXPECT_NE(std::string::npos, error.find(c.named)) << error;

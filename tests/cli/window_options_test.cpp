@@ -9,7 +9,7 @@ namespace world3d {
 namespace {
 
 TEST(WindowOptions, SizeAtStartDefaultsToFourHundredSquare) {
-  TWindowOptions options;
+  WindowOptions options;
   options.Width = 7;
   options.Height = 7;
   std::string error;
@@ -22,7 +22,7 @@ TEST(WindowOptions, SizeAtStartDefaultsToFourHundredSquare) {
 }
 
 TEST(WindowOptions, ThreadCountDefaultsToTheHardwareThreads) {
-  TWindowOptions options;
+  WindowOptions options;
   std::string error;
   ASSERT_TRUE(ParseWindowOptions({}, options, error));
   EXPECT_EQ(0, options.Threads);  // the machine's hardware threads
@@ -31,7 +31,7 @@ TEST(WindowOptions, ThreadCountDefaultsToTheHardwareThreads) {
 }
 
 TEST(WindowOptions, OrderIsPainterOrDepthOrLeftToTheScene) {
-  TWindowOptions options;
+  WindowOptions options;
   std::string error;
   ASSERT_TRUE(ParseWindowOptions({}, options, error));
   EXPECT_FALSE(options.Order.has_value());  // painter's for the demo, depth for a model
@@ -62,7 +62,7 @@ TEST(WindowOptions, RefusesBadArgumentsNamingThem) {
       {{"--order", "depth", "--order", "painter"}, "--order is given more than once"},
   };
   for (const Case& c : cases) {
-    TWindowOptions options;
+    WindowOptions options;
     std::string error;
     EXPECT_FALSE(ParseWindowOptions(c.args, options, error)) << c.message;
     EXPECT_EQ(0u, error.find(c.message)) << error;

@@ -15,12 +15,12 @@ namespace {
 TEST(BounceHeights, FollowTheParabolasAThirdOfAPeriodApart) {
   struct Case {
     int32_t tick;
-    TBounceHeights heights;
+    SphereHeights heights;
   };
   for (const Case c : {Case{0, {286, -226, -226}}, Case{12, {-290, -34, -34}},
                        Case{23, {194, -190, -254}}, Case{8, {-226, -226, 286}}}) {
     SCOPED_TRACE("tick " + std::to_string(c.tick));
-    const TBounceHeights h = BounceHeights(c.tick);
+    const SphereHeights h = BounceHeights(c.tick);
     EXPECT_EQ(c.heights.H1, h.H1);
     EXPECT_EQ(c.heights.H3, h.H3);
     EXPECT_EQ(c.heights.H4, h.H4);
@@ -89,7 +89,7 @@ TEST_F(DemoScene, ColoursFacesAndWireframes) {
 TEST_F(DemoScene, AnimationTurnsTheSolidsAndSetsTheSphereHeights) {
   const TVector pivot0 = Model(0).Pivot;
   const TVector foot0 = Model(0).Vertices[0].Position;
-  AnimateDemoScene(world, TBounceHeights{286, -226, 17});
+  AnimateDemoScene(world, SphereHeights{286, -226, 17});
   EXPECT_EQ(286.0, Model(1).Pivot.Y);
   EXPECT_EQ(-226.0, Model(3).Pivot.Y);
   EXPECT_EQ(17.0, Model(4).Pivot.Y);

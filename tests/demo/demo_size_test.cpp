@@ -31,8 +31,8 @@ TBitmap CornerOverlay() {
   return overlay;
 }
 
-std::vector<TInputEvent> Script(std::string_view events, int32_t frames) {
-  TRenderOptions options;
+std::vector<InputEvent> Script(std::string_view events, int32_t frames) {
+  RenderOptions options;
   std::string error;
   EXPECT_TRUE(ParseRenderOptions({"--frames", std::to_string(frames), "--events", events},
                                  options, error))
@@ -75,7 +75,7 @@ TEST(DemoSize, FrameViewportStarfieldAndHelpLineFollowTheSize) {
 TEST(DemoSize, ResizedDemoDrawsAsOneStartedAtThatSize) {
   // Modes, supersampling and movement before and after the resize; no
   // turn, so the starfield offsets are the same at either size.
-  const std::vector<TInputEvent> events =
+  const std::vector<InputEvent> events =
       Script("1:down:P;1:down:1;2:press:left;3:down:Left;4:release:left;5:down:W;6:down:2", 7);
   Demo resized;
   resized.Start(DemoSetup{9, true});
@@ -109,7 +109,7 @@ TEST(DemoSize, ResizeBringsTheScrollOffsetsIntoTheNewRange) {
 }
 
 TEST(DemoSize, ResizeThatCannotBeHadLeavesTheDemoAsItWas) {
-  const std::vector<TInputEvent> events = Script("1:down:G;2:move:25:-5", 4);
+  const std::vector<InputEvent> events = Script("1:down:G;2:move:25:-5", 4);
   Demo untouched;
   untouched.Start(DemoSetup{6, true, 240, 160});
   RunScriptedTicks(untouched, 4, events);
@@ -136,7 +136,7 @@ TEST(DemoSize, ResizeThatCannotBeHadLeavesTheDemoAsItWas) {
 TEST(FrameSize, ParsesWidthByHeight) {
   struct Case {
     std::string_view text;
-    TFrameSize size;  // {0, 0}: refused
+    FrameSize size;  // {0, 0}: refused
   };
   const Case cases[] = {
       {"400x400", {400, 400}},       {"1920X1080", {1920, 1080}},
@@ -151,10 +151,10 @@ TEST(FrameSize, ParsesWidthByHeight) {
       {"", {}},                      {"0x400", {}},
   };
   for (const Case& c : cases) {
-    TFrameSize size{7, 7};
+    FrameSize size{7, 7};
     std::string error;
     const bool parsed = ParseFrameSize(c.text, size, error);
-    EXPECT_EQ(c.size != TFrameSize{}, parsed) << "'" << c.text << "'";
+    EXPECT_EQ(c.size != FrameSize{}, parsed) << "'" << c.text << "'";
     if (parsed) {
       EXPECT_EQ(c.size, size) << c.text;
     } else {
@@ -167,7 +167,7 @@ TEST(FrameSize, RefusesFramesBeyondTheMemory) {
   EXPECT_EQ(1280000u, DemoFrameBytes({400, 400}));
   EXPECT_EQ(8000000000000u, DemoFrameBytes({1000000, 1000000}));
   struct Case {
-    TFrameSize size;
+    FrameSize size;
     uint64_t memory;
     bool fits;
   };

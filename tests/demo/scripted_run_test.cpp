@@ -14,8 +14,8 @@ class ScriptedRun : public ::testing::Test {
  protected:
   void SetUp() override { demo.Start(DemoSetup{1, true}); }
 
-  static std::vector<TInputEvent> Events(std::string_view list, int32_t frames) {
-    TRenderOptions options;
+  static std::vector<InputEvent> Events(std::string_view list, int32_t frames) {
+    RenderOptions options;
     std::string error;
     const std::string framesText = std::to_string(frames);
     EXPECT_TRUE(ParseRenderOptions({"--frames", framesText, "--events", list}, options, error))

@@ -15,7 +15,7 @@ namespace {
 
 TEST(StarRandom, ScalesA32BitDrawToTheRange) {
   // mt19937 seeded with 1 draws 1791095845, 4282876139, 3093770124 first.
-  TRandom random(1);
+  DemoRandom random(1);
   EXPECT_EQ(91, random.Random(220));   // 1791095845 * 220 >> 32
   EXPECT_EQ(398, random.Random(400));  // 4282876139 * 400 >> 32
   EXPECT_EQ(288, random.Random(400));
@@ -27,7 +27,7 @@ TEST(Starfield, DrawsGreyStarsOnBlackFromTheSeed) {
   TBitmap sky;
   sky.SetSize(400, 400);
   FillRect(sky, TRect{0, 0, 400, 400}, 0x0000FF);  // every pixel is drawn over
-  TRandom random(1);
+  DemoRandom random(1);
   DrawStarfield(sky, random);
   EXPECT_EQ(0x7E7E7Eu, sky.Pixel(288, 398) & 0xFFFFFF);  // the first star: grey 91 + 35
   int32_t stars = 0;
@@ -64,7 +64,7 @@ TEST(Starfield, KeepsTheStarDensityOfFourHundredSquare) {
   }
   TBitmap sky;
   sky.SetSize(320, 200);
-  TRandom random(3);
+  DemoRandom random(3);
   DrawStarfield(sky, random);
   int64_t lit = 0;
   for (int32_t y = 0; y < 200; ++y) {

@@ -12,14 +12,14 @@
 
 namespace world3d::testing {
 
-inline void ExpectSameBuildOnAnyThreads(const TImportedMeshes& meshes) {
+inline void ExpectSameBuildOnAnyThreads(const ImportedMeshes& meshes) {
   MessageRecorder messages;
-  TModelList expected;
+  ModelList expected;
   std::string error;
   ASSERT_TRUE(BuildModels(meshes, 400.0, expected, error, 1)) << error;
   for (int32_t threads : {2, 3, 8}) {
     SCOPED_TRACE(threads);
-    TModelList actual;
+    ModelList actual;
     ASSERT_TRUE(BuildModels(meshes, 400.0, actual, error, threads)) << error;
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t m = 0; m < actual.size(); ++m) ExpectSameModel(*actual[m], *expected[m]);

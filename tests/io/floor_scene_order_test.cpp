@@ -35,14 +35,14 @@ struct Seen {
 // optionally without the floor; the face indices are the file's.
 Seen Look(const std::string& path, double yaw, double pitch, bool withFloor,
           std::optional<TDrawingOrder> order = std::nullopt) {
-  TModelList models;
+  ModelList models;
   std::string error;
-  EXPECT_TRUE(LoadModelFile(path, ModelSceneRadius, TLoadBudget{uint64_t{1} << 30}, models, error))
+  EXPECT_TRUE(LoadModelFile(path, ModelSceneRadius, LoadBudget{uint64_t{1} << 30}, models, error))
       << error;
   Demo demo;
   DemoSetup setup{.Seed = 1, .Stars = false, .Width = 400, .Height = 300, .Threads = 1};
   setup.Order = order;
-  demo.Start(setup, std::move(models), TModelView{yaw, pitch, 1});
+  demo.Start(setup, std::move(models), OrbitView{yaw, pitch, 1});
   demo.KeepModelSurface(true);
   auto& faces = demo.World->Models[0]->Faces;
   if (!withFloor) faces.erase(faces.begin(), faces.begin() + kFloorFaces);

@@ -17,9 +17,9 @@ TEST(FloorScene, LoadsAsOneModelWithTheCubeFarAndThePostNear) {
   testing::ScratchFolder folder;
   const std::string path = folder.File("floor.stl");
   testing::WriteFloorSceneStl(path);
-  TModelList models;
+  ModelList models;
   std::string error;
-  ASSERT_TRUE(LoadModelFile(path, 400.0, TLoadBudget{uint64_t{1} << 30}, models, error)) << error;
+  ASSERT_TRUE(LoadModelFile(path, 400.0, LoadBudget{uint64_t{1} << 30}, models, error)) << error;
   ASSERT_EQ(1u, models.size());
   const T3DModel& model = *models[0];
   EXPECT_EQ(28u, model.Faces.size());

@@ -15,14 +15,14 @@ using namespace std::chrono_literals;
 TEST(LoadWatchdog, EndsTheProgramPastItsTimeOrMemory) {
   EXPECT_EXIT(
       {
-        const TLoadWatchdog watch("world3d-render", "slow.dae", 50ms, uint64_t{1} << 40);
+        const LoadWatchdog watch("world3d-render", "slow.dae", 50ms, uint64_t{1} << 40);
         std::this_thread::sleep_for(5s);
       },
       ::testing::ExitedWithCode(1),
       "^world3d-render: cannot load 'slow.dae': reading it takes too long \\(0 s, ");
   EXPECT_EXIT(
       {
-        const TLoadWatchdog watch("world3d", "big.3mf", 60s, 1);
+        const LoadWatchdog watch("world3d", "big.3mf", 60s, 1);
         std::this_thread::sleep_for(5s);
       },
       ::testing::ExitedWithCode(1),
@@ -30,7 +30,7 @@ TEST(LoadWatchdog, EndsTheProgramPastItsTimeOrMemory) {
 }
 
 TEST(LoadWatchdog, LetsALoadThatEndsInTimeGoOn) {
-  { const TLoadWatchdog watch("world3d", "quick.obj", 60s, uint64_t{1} << 40); }
+  { const LoadWatchdog watch("world3d", "quick.obj", 60s, uint64_t{1} << 40); }
   EXPECT_EQ(std::chrono::milliseconds(10000), LoadTimeLimit(0));
   EXPECT_EQ(std::chrono::milliseconds(15000), LoadTimeLimit(50000000));  // 50 MB
 }

@@ -100,7 +100,7 @@ TEST_F(MeshExport, EveryFormatLoadsBackWithTheSameFacesAndVertices) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = folder.File(c.file);
-    const std::optional<TMeshFormat> format = MeshFormatOf(path);
+    const std::optional<ExportFormat> format = MeshFormatOf(path);
     ASSERT_TRUE(format.has_value());
     std::string error;
     ASSERT_TRUE(ExportModels(world.Models, path, error)) << error;
@@ -140,12 +140,12 @@ TEST_F(MeshExport, EveryFormatLoadsBackWithTheSameFacesAndVertices) {
 TEST_F(MeshExport, FormatFollowsTheExtensionInAnyCase) {
   struct Case {
     const char* path;
-    std::optional<TMeshFormat> format;
+    std::optional<ExportFormat> format;
   };
   const Case cases[] = {
-      {"a.obj", TMeshFormat::Obj},      {"dir.x/A.PLY", TMeshFormat::Ply},
-      {"b.Stl", TMeshFormat::Stl},      {"c.gltf", TMeshFormat::Gltf},
-      {"d.GLB", TMeshFormat::Glb},      {"e.fbx", std::nullopt},
+      {"a.obj", ExportFormat::Obj},     {"dir.x/A.PLY", ExportFormat::Ply},
+      {"b.Stl", ExportFormat::Stl},     {"c.gltf", ExportFormat::Gltf},
+      {"d.GLB", ExportFormat::Glb},     {"e.fbx", std::nullopt},
       {"obj", std::nullopt},            {".obj", std::nullopt},
       {"dir.obj/name", std::nullopt},   {"f.obj.tmp", std::nullopt},
   };
@@ -207,8 +207,8 @@ TEST_F(MeshExport, AConvexPentagonLoadsBackWhole) {
     std::string error;
     ASSERT_TRUE(ExportModels(models, folder.File(file), error)) << error;
     std::vector<std::unique_ptr<T3DModel>> loaded;
-    ASSERT_TRUE(LoadModelFile(folder.File(file), 100.0, TLoadBudget{uint64_t{1} << 30}, loaded,
-                              error))
+    ASSERT_TRUE(
+        LoadModelFile(folder.File(file), 100.0, LoadBudget{uint64_t{1} << 30}, loaded, error))
         << error;
     ASSERT_EQ(1u, loaded.size());
     ASSERT_EQ(1u, loaded[0]->Faces.size());

@@ -52,7 +52,7 @@ TEST(MeshModels, KeepsTrianglesAndConvexPolygonsAndCutsTheRest) {
   };
   for (const TFaceCase& c : cases) {
     testing::MessageRecorder messages;
-    TModelList models;
+    ModelList models;
     std::string error;
     ASSERT_TRUE(BuildModels({MeshOf(c.positions, c.faces)}, 400.0, models, error))
         << c.name << ": " << error;
@@ -63,7 +63,7 @@ TEST(MeshModels, KeepsTrianglesAndConvexPolygonsAndCutsTheRest) {
 }
 
 TEST(MeshModels, CutsAConcaveQuadFromItsReflexCorner) {
-  TModelList models;
+  ModelList models;
   std::string error;
   ASSERT_TRUE(BuildModels({MeshOf(Arrow, {{0, 1, 2, 3}})}, 400.0, models, error)) << error;
   // Both triangles start at the reflex corner, so neither covers the notch.
@@ -76,9 +76,9 @@ TEST(MeshModels, CutsAConcaveQuadFromItsReflexCorner) {
 
 TEST(MeshModels, CentresAndScalesEveryMeshTogether) {
   // Two meshes side by side: the box spans x 0..4, so the centre is x = 2.
-  const TImportedMesh left = MeshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
-  const TImportedMesh right = MeshOf({{3, 0, 0}, {4, 0, 0}, {3, 1, 0}}, {{0, 1, 2}});
-  TModelList models;
+  const ImportedMesh left = MeshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  const ImportedMesh right = MeshOf({{3, 0, 0}, {4, 0, 0}, {3, 1, 0}}, {{0, 1, 2}});
+  ModelList models;
   std::string error;
   ASSERT_TRUE(BuildModels({left, right}, 400.0, models, error)) << error;
   ASSERT_EQ(2u, models.size());
@@ -96,7 +96,7 @@ TEST(MeshModels, DerivesNormalsEdgesAndSphereAndDropsUnusedVertices) {
   // Vertex 4 is named by no face.
   std::vector<TVector> positions = Square;
   positions.push_back({9, 9, 9});
-  TModelList models;
+  ModelList models;
   std::string error;
   ASSERT_TRUE(BuildModels({MeshOf(positions, {{0, 1, 2}, {0, 2, 3}})}, 400.0, models, error));
   const T3DModel& model = *models[0];
@@ -115,8 +115,8 @@ TEST(MeshModels, JoinsCornersAtOnePlaceWithOneColour) {
   // +0 are one place.
   const std::vector<TVector> repeated{{0, 0, 0}, {1, 0, 0}, {1, 1, 0},
                                       {-0.0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  TImportedMesh mesh = MeshOf(repeated, {{0, 1, 2}, {3, 4, 5}});
-  TModelList models;
+  ImportedMesh mesh = MeshOf(repeated, {{0, 1, 2}, {3, 4, 5}});
+  ModelList models;
   std::string error;
   ASSERT_TRUE(BuildModels({mesh}, 400.0, models, error)) << error;
   EXPECT_EQ(4u, models[0]->Vertices.size());
@@ -130,7 +130,7 @@ TEST(MeshModels, JoinsCornersAtOnePlaceWithOneColour) {
 TEST(MeshModels, ColoursFacesFromTheMeshOrTheirCornersMean) {
   THSL meshHsl;
   RGBToHSL(0x336699, meshHsl);
-  TModelList models;
+  ModelList models;
   std::string error;
   ASSERT_TRUE(BuildModels({MeshOf(Square, {{0, 1, 2}})}, 400.0, models, error));
   EXPECT_EQ(0x336699, models[0]->Color);
@@ -138,7 +138,7 @@ TEST(MeshModels, ColoursFacesFromTheMeshOrTheirCornersMean) {
   EXPECT_EQ(meshHsl.Saturation, models[0]->Faces[0].Saturation);
 
   // Red, green and blue corners: each channel's mean is 85.
-  TImportedMesh colored = MeshOf(Square, {{0, 1, 2}});
+  ImportedMesh colored = MeshOf(Square, {{0, 1, 2}});
   colored.VertexColors = {0xFF0000, 0x00FF00, 0x0000FF, 0};
   ASSERT_TRUE(BuildModels({colored}, 400.0, models, error));
   THSL mean;
@@ -151,13 +151,13 @@ TEST(MeshModels, ColoursFacesFromTheMeshOrTheirCornersMean) {
 TEST(MeshModels, RefusesBrokenMeshesWithTheirReason) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  TImportedMesh badColors = MeshOf(Square, {{0, 1, 2}});
+  ImportedMesh badColors = MeshOf(Square, {{0, 1, 2}});
   badColors.VertexColors = {0};
-  TImportedMesh shortCorners = MeshOf(Square, {{0, 1, 2}});
+  ImportedMesh shortCorners = MeshOf(Square, {{0, 1, 2}});
   shortCorners.FaceSizes = {4};
   struct TCase {
     const char* name;
-    TImportedMeshes meshes;
+    ImportedMeshes meshes;
     const char* reason;
   };
   const std::vector<TCase> cases = {
@@ -177,7 +177,7 @@ TEST(MeshModels, RefusesBrokenMeshesWithTheirReason) {
       {"corner list", {shortCorners}, "mesh 0: the face sizes do not add up to its corner list"},
   };
   for (const TCase& c : cases) {
-    TModelList models;
+    ModelList models;
     std::string error;
     EXPECT_FALSE(BuildModels(c.meshes, 400.0, models, error)) << c.name;
     EXPECT_EQ(c.reason, error) << c.name;
@@ -189,7 +189,7 @@ TEST(MeshModels, BuildsOneModelInPlaceAndNamesEachFacesSource) {
   // Far from the origin, so that any centring or scaling would show.
   const std::vector<TVector> arrow{{1e6, 0, 0}, {1e6 + 2, -1, 0}, {1e6 + 1, 0.3, 0},
                                    {1e6 + 2, 1, 0}};
-  const TImportedMesh mesh = MeshOf(arrow, {{0, 1, 3}, {0, 0, 1}, {0, 1, 2, 3}, {1, 3, 2}});
+  const ImportedMesh mesh = MeshOf(arrow, {{0, 1, 3}, {0, 0, 1}, {0, 1, 2, 3}, {1, 3, 2}});
   T3DModel model;
   std::vector<uint32_t> sources;
   std::string error;

@@ -41,7 +41,7 @@ using testing::ObjShapes;
 using testing::OffPentagon;
 using testing::Plenty;
 using testing::PlyBinary;
-using testing::PlyHeader;
+using testing::PlyQuadHeader;
 
 class ModelFile : public ::testing::Test {
  protected:
@@ -62,9 +62,9 @@ class ModelFile : public ::testing::Test {
   std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
 
   // Loads a file that must load, with no message from any model operation.
-  TModelList MustLoad(const std::string& path) {
+  ModelList MustLoad(const std::string& path) {
     testing::MessageRecorder messages;
-    TModelList models;
+    ModelList models;
     std::string error;
     EXPECT_TRUE(LoadModelFile(path, 400.0, Plenty, models, error)) << path << ": " << error;
     EXPECT_TRUE(messages.Texts().empty()) << path << ": " << messages.Texts().front();
@@ -76,7 +76,7 @@ class ModelFile : public ::testing::Test {
 
 // Corner counts of every face of every model, each model's list sorted and
 // the models ordered by their lists.
-std::vector<std::vector<size_t>> Shapes(const TModelList& models) {
+std::vector<std::vector<size_t>> Shapes(const ModelList& models) {
   std::vector<std::vector<size_t>> shapes;
   for (const auto& model : models) {
     std::vector<size_t> counts;
@@ -88,7 +88,7 @@ std::vector<std::vector<size_t>> Shapes(const TModelList& models) {
   return shapes;
 }
 
-std::vector<int32_t> Colors(const TModelList& models) {
+std::vector<int32_t> Colors(const ModelList& models) {
   std::vector<int32_t> colors;
   for (const auto& model : models) colors.push_back(model->Color);
   std::sort(colors.begin(), colors.end());
@@ -115,7 +115,7 @@ std::string StlBinary(uint32_t declared) {
 }
 
 std::string PlyText() {
-  return std::string("ply\nformat ascii 1.0\n") + PlyHeader +
+  return std::string("ply\nformat ascii 1.0\n") + PlyQuadHeader +
          "0 0 0 255 0 0\n1 0 0 255 0 0\n1 1 0 255 0 0\n0 1 0 255 0 0\n4 0 1 2 3\n";
 }
 
@@ -131,7 +131,7 @@ std::string GltfWithBuffer(const std::string& uri, int byteLength) {
 
 TEST_F(ModelFile, ReadsObjWithMaterialsAsOneModelPerObject) {
   Write("shapes.mtl", MtlShapes);
-  const TModelList models = MustLoad(Write("shapes.obj", ObjShapes));
+  const ModelList models = MustLoad(Write("shapes.obj", ObjShapes));
   EXPECT_EQ((std::vector<std::vector<size_t>>{{4}, {5}}), Shapes(models));
   EXPECT_EQ((std::vector<int32_t>{0x00FF00, 0xFF0000}), Colors(models));
 }
@@ -139,7 +139,7 @@ TEST_F(ModelFile, ReadsObjWithMaterialsAsOneModelPerObject) {
 TEST_F(ModelFile, ReadsStlTextAndBinaryWithSharedCorners) {
   for (const auto& [name, content] :
        {std::pair{"text.stl", std::string(StlText)}, std::pair{"binary.stl", StlBinary(2)}}) {
-    const TModelList models = MustLoad(Write(name, content));
+    const ModelList models = MustLoad(Write(name, content));
     ASSERT_EQ(1u, models.size()) << name;
     EXPECT_EQ(2u, models[0]->Faces.size()) << name;
     EXPECT_EQ(4u, models[0]->Vertices.size()) << name;
@@ -150,7 +150,7 @@ TEST_F(ModelFile, ReadsStlTextAndBinaryWithSharedCorners) {
 TEST_F(ModelFile, ReadsPlyTextAndBinaryWithVertexColours) {
   for (const auto& [name, content, rgb] : {std::tuple{"text.ply", PlyText(), 0xFF0000},
                                            std::tuple{"binary.ply", PlyBinary(), 0x0000FF}}) {
-    const TModelList models = MustLoad(Write(name, content));
+    const ModelList models = MustLoad(Write(name, content));
     ASSERT_EQ(1u, models.size()) << name;
     EXPECT_EQ((std::vector<std::vector<size_t>>{{4}}), Shapes(models)) << name;
     THSL expected;
@@ -161,12 +161,12 @@ TEST_F(ModelFile, ReadsPlyTextAndBinaryWithVertexColours) {
 }
 
 TEST_F(ModelFile, ReadsOffAndKeepsItsConvexPentagon) {
-  const TModelList models = MustLoad(Write("pentagon.off", OffPentagon));
+  const ModelList models = MustLoad(Write("pentagon.off", OffPentagon));
   EXPECT_EQ((std::vector<std::vector<size_t>>{{5}}), Shapes(models));
 }
 
 TEST_F(ModelFile, ReadsGltfWithEveryNodePlacement) {
-  const TModelList models = MustLoad(Write("two.gltf", GltfTwoNodes()));
+  const ModelList models = MustLoad(Write("two.gltf", GltfTwoNodes()));
   ASSERT_EQ(2u, models.size());
   EXPECT_EQ((std::vector<int32_t>{0x0000FF, 0x0000FF}), Colors(models));
   // The box spans x 0..11: the copies' centres lie 10 units apart, scaled.
@@ -185,7 +185,7 @@ TEST_F(ModelFile, TurnsTheUpAxisOfTheFormat) {
       "solid up\nfacet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0.5 0 1\n"
       "endloop\nendfacet\nendsolid up\n";
   for (const auto& [name, content] : {std::pair{"up.obj", obj}, std::pair{"up.stl", stl}}) {
-    const TModelList models = MustLoad(Write(name, content));
+    const ModelList models = MustLoad(Write(name, content));
     ASSERT_EQ(1u, models.size()) << name;
     const auto& vertices = models[0]->Vertices;
     const auto lowest = std::min_element(vertices.begin(), vertices.end(), [](auto& a, auto& b) {
@@ -202,13 +202,13 @@ TEST_F(ModelFile, TakesTheUpAxisAndTheDefaultColourAskedFor) {
   // axis as up, the apex has the least screen Y (screen Y points down).
   const struct {
     const char* apex;
-    TUpAxis up;
-  } cases[] = {{"1 0 0", TUpAxis::X}, {"0 1 0", TUpAxis::Y}, {"0 0 1", TUpAxis::Z}};
+    UpAxis up;
+  } cases[] = {{"1 0 0", UpAxis::X}, {"0 1 0", UpAxis::Y}, {"0 0 1", UpAxis::Z}};
   for (const auto& c : cases) {
     const std::string obj = std::string("v 0 0 0\nv 0.3 0.3 0.3\nv ") + c.apex + "\nf 1 2 3\n";
-    TModelList models;
+    ModelList models;
     std::string error;
-    TImportChoices choices;
+    ImportChoices choices;
     choices.Up = c.up;
     choices.DefaultColor = 0x123456;
     ASSERT_TRUE(LoadModelFile(Write("apex.obj", obj), 400.0, Plenty, models, error, choices))
@@ -227,10 +227,10 @@ TEST_F(ModelFile, TakesTheUpAxisAndTheDefaultColourAskedFor) {
 TEST_F(ModelFile, LeavesTheEdgeListsOutWhenAsked) {
   Write("shapes.mtl", MtlShapes);
   const std::string path = Write("shapes.obj", ObjShapes);
-  const TModelList full = MustLoad(path);
-  TModelList models;
+  const ModelList full = MustLoad(path);
+  ModelList models;
   std::string error;
-  TImportChoices choices;
+  ImportChoices choices;
   choices.Edges = false;
   ASSERT_TRUE(LoadModelFile(path, 400.0, Plenty, models, error, choices)) << error;
   ASSERT_EQ(full.size(), models.size());
@@ -253,7 +253,7 @@ TEST_F(ModelFile, ReadsGlbThreeMfAndColladaWrittenByTheExporter) {
                                      std::pair{"collada", "shapes.dae"}}) {
     ASSERT_EQ(AI_SUCCESS, exporter.Export(scene, format, PathOf(name)))
         << format << ": " << exporter.GetErrorString();
-    const TModelList models = MustLoad(PathOf(name));
+    const ModelList models = MustLoad(PathOf(name));
     size_t faces = 0;
     for (const auto& model : models) faces += model->Faces.size();
     EXPECT_EQ(5u, faces) << name;  // the quad's two triangles and the pentagon's three
@@ -296,7 +296,7 @@ TEST_F(ModelFile, RefusesBadFilesWithTheirReason) {
   };
   for (const TBadFile& c : cases) {
     const std::string path = Write(c.name, c.content);
-    TModelList models;
+    ModelList models;
     std::string error;
     EXPECT_FALSE(LoadModelFile(path, 400.0, Plenty, models, error)) << c.name;
     EXPECT_NE(std::string::npos, error.find("cannot load '" + path + "': ")) << error;
@@ -304,7 +304,7 @@ TEST_F(ModelFile, RefusesBadFilesWithTheirReason) {
     EXPECT_EQ(std::string::npos, error.find('\n')) << c.name << ": " << error;
     EXPECT_TRUE(models.empty()) << c.name;
   }
-  TModelList models;
+  ModelList models;
   std::string error;
   EXPECT_FALSE(LoadModelFile(PathOf("missing.stl"), 400.0, Plenty, models, error));
   EXPECT_EQ("cannot load '" + PathOf("missing.stl") + "': no such file", error);
@@ -314,10 +314,10 @@ TEST_F(ModelFile, RefusesBadFilesWithTheirReason) {
 
 TEST_F(ModelFile, RefusesWhatExceedsTheBudgetBeforeReadingIt) {
   // A budget of 1 MB allows files of 25 kB and some 4,000 faces.
-  const TLoadBudget small{1000000};
+  const LoadBudget small{1000000};
   const std::string big = PathOf("big.stl");
   { std::ofstream(big, std::ios::binary) << std::string(30000, ' '); }
-  TModelList models;
+  ModelList models;
   std::string error;
   EXPECT_FALSE(LoadModelFile(big, 400.0, small, models, error));
   EXPECT_NE(std::string::npos, error.find("the file is 30.0 kB, more than this machine can load"))

@@ -80,23 +80,23 @@ std::string BumpyStl(int rows, int columns) {
 std::shared_ptr<const TTriangleMesh> ReadMesh(const std::string& path, int32_t threads = 1) {
   TTriangleMeshData data;
   std::string error;
-  TMeshReadChoices choices;
+  MeshReadChoices choices;
   choices.Threads = threads;
   EXPECT_TRUE(ReadTriangleMeshFile(path, choices, Plenty, data, error)) << error;
   return TTriangleMesh::Make(std::move(data), threads);
 }
 
-TModelList OldModels(const std::string& path) {
-  TModelList models;
+ModelList OldModels(const std::string& path) {
+  ModelList models;
   std::string error;
-  TImportChoices choices;
+  ImportChoices choices;
   choices.Threads = 1;
   EXPECT_TRUE(LoadModelFile(path, ModelSceneRadius, Plenty, models, error, choices)) << error;
   return models;
 }
 
 // Every stored field the drawing reads, bit for bit.
-void ExpectSameModels(const TModelList& expected, const TModelList& actual, const std::string& what) {
+void ExpectSameModels(const ModelList& expected, const ModelList& actual, const std::string& what) {
   ASSERT_EQ(expected.size(), actual.size()) << what;
   for (std::size_t m = 0; m < expected.size(); ++m) {
     const T3DModel& a = *expected[m];
@@ -130,7 +130,7 @@ TEST_F(OneLoader, ModelsOfTheLoadedMeshAreTheImportersModels) {
   };
   for (const auto& [name, content] : files) {
     const std::string path = Write(name, content);
-    TModelList models;
+    ModelList models;
     std::string error;
     ASSERT_TRUE(BuildModelsOfMesh(*ReadMesh(path), ModelSceneRadius, models, error, 1)) << error;
     ExpectSameModels(OldModels(path), models, name);
@@ -174,7 +174,7 @@ void TickAlike(Demo& old, Demo& loaded, int ticks, uint16_t key, int at) {
 
 TEST_F(OneLoader, PaintersOrderAndWireframeOfALoadedStlDrawAsBefore) {
   const std::string path = Write("ball.stl", BumpyStl(16, 24));
-  const TModelView view{30, 20, 1.0};
+  const OrbitView view{30, 20, 1.0};
   {
     Demo old, loaded;
     old.Start(SmallSetup(PainterOrder), OldModels(path), view);
@@ -262,7 +262,7 @@ TEST_F(OneLoader, AMeshWithoutColourTakesTheOneDefaultInEveryFormat) {
     const auto mesh = ReadMesh(Write(name, content));
     EXPECT_TRUE(mesh->FaceColors().empty() && mesh->VertexColors().empty()) << name;
     EXPECT_EQ(DefaultTriangleMeshColor, mesh->Color()) << name;
-    TModelList models;
+    ModelList models;
     std::string error;
     ASSERT_TRUE(BuildModelsOfMesh(*mesh, 1.0, models, error, 1)) << error;
     EXPECT_EQ(int32_t(DefaultTriangleMeshColor), models[0]->Color) << name;

@@ -88,9 +88,9 @@ class PolygonDrawing : public ::testing::Test {
   void Load(const TFileCase& c) {
     const std::string path = folder_.File("polygon.obj");
     std::ofstream(path) << ObjOf(c.corners);
-    TModelList models;
+    ModelList models;
     std::string error;
-    ASSERT_TRUE(LoadModelFile(path, 60.0, TLoadBudget{uint64_t{1} << 30}, models, error)) << error;
+    ASSERT_TRUE(LoadModelFile(path, 60.0, LoadBudget{uint64_t{1} << 30}, models, error)) << error;
     world_ = std::make_unique<T3DWorld>();
     world_->Models = std::move(models);
     world_->SetViewport({0, 0, kSide, kSide});

@@ -27,7 +27,7 @@ TPolygon PolygonOf(const std::vector<TVector>& points) {
 }
 
 std::vector<std::vector<uint32_t>> SplitFaces(const TPolygon& polygon) {
-  TPolygonSplitter splitter;
+  PolygonSplitter splitter;
   splitter.Split(polygon.placed, polygon.corners);
   std::vector<std::vector<uint32_t>> faces;
   const uint32_t* next = splitter.Faces().data();
@@ -233,7 +233,7 @@ TEST(PolygonSplit, BrokenPolygonsEndInFacesOfTheirOwnCorners) {
 }
 
 TEST(PolygonSplit, KeepsTheQuadRule) {
-  TPolygonSplitter splitter;
+  PolygonSplitter splitter;
   const std::vector<uint32_t> corners{0, 1, 2, 3};
   splitter.Split({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, corners);
   EXPECT_EQ(corners, splitter.Faces());

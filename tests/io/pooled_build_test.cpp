@@ -20,8 +20,8 @@ namespace {
 // without area, vertex colours, -0 beside +0 and vertices no face uses mixed
 // in: about 50,000 faces, so every pass of the pooled build has several
 // chunks.
-TImportedMesh SoupMesh(bool colored) {
-  TImportedMesh mesh;
+ImportedMesh SoupMesh(bool colored) {
+  ImportedMesh mesh;
   const int32_t side = 150;
   const auto height = [](int32_t r, int32_t c) { return double((r * 31 + c * 17) % 23) * 0.125; };
   const auto corner = [&](int32_t r, int32_t c) {
@@ -64,13 +64,13 @@ TImportedMesh SoupMesh(bool colored) {
 }
 
 TEST(MeshModels, BuildsTheSameModelsOnAnyNumberOfThreads) {
-  const TImportedMeshes cases[] = {
+  const ImportedMeshes cases[] = {
       {SoupMesh(false)},
       {SoupMesh(true), MeshOf(Pentagon, {{0, 1, 2, 3, 4}}, 0xFF0000)},
       {MeshOf(Square, {{0, 1, 2, 3}}),
        MeshOf({{0, 0, 0}, {2, 0, 0}, {1, 0.8, 0}, {2, 2, 0}, {0, 2, 0}}, {{0, 1, 2, 3, 4}})},
   };
-  for (const TImportedMeshes& meshes : cases) ExpectSameBuildOnAnyThreads(meshes);
+  for (const ImportedMeshes& meshes : cases) ExpectSameBuildOnAnyThreads(meshes);
 }
 
 // A binary STL of a wavy 100 x 100 grid: 20,000 triangles, every one with
@@ -117,7 +117,7 @@ TEST(ModelFile, BuildsLoadedFilesAlikeOnAnyNumberOfThreads) {
                                write("two.gltf", GltfTwoNodes())};
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
-    TImportedMeshes meshes;
+    ImportedMeshes meshes;
     std::string error;
     ASSERT_TRUE(ImportMeshFile(path, Plenty, meshes, error)) << error;
     ExpectSameBuildOnAnyThreads(meshes);

@@ -12,7 +12,7 @@
 namespace world3d::testing {
 
 // A budget that never refuses a test's files for their size.
-inline const TLoadBudget Plenty{uint64_t{1} << 30};
+inline const LoadBudget Plenty{uint64_t{1} << 30};
 
 // A red quad and a green pentagon, as two objects.
 inline constexpr char ObjShapes[] =
@@ -28,13 +28,13 @@ inline void Append(std::string& bytes, T value) {
   bytes.append(raw, sizeof(T));
 }
 
-inline constexpr char PlyHeader[] =
+inline constexpr char PlyQuadHeader[] =
     "element vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
     "property uchar red\nproperty uchar green\nproperty uchar blue\n"
     "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
 
 inline std::string PlyBinary() {
-  std::string bytes = std::string("ply\nformat binary_little_endian 1.0\n") + PlyHeader;
+  std::string bytes = std::string("ply\nformat binary_little_endian 1.0\n") + PlyQuadHeader;
   const float corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   for (const auto& corner : corners) {
     for (float c : corner) Append(bytes, c);

@@ -10,10 +10,10 @@
 namespace world3d::testing {
 
 // A mesh of the given positions (in the XY plane) and faces.
-inline TImportedMesh MeshOf(const std::vector<TVector>& positions,
-                            const std::vector<std::vector<uint32_t>>& faces,
-                            int32_t color = 0x336699) {
-  TImportedMesh mesh;
+inline ImportedMesh MeshOf(const std::vector<TVector>& positions,
+                           const std::vector<std::vector<uint32_t>>& faces,
+                           int32_t color = 0x336699) {
+  ImportedMesh mesh;
   mesh.Positions = positions;
   for (const auto& face : faces) {
     mesh.FaceSizes.push_back(uint32_t(face.size()));

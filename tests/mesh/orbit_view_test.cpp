@@ -38,7 +38,7 @@ TSeen Seen(const TMeshCamera& camera, const Point& p) {
 double Dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 struct TCase {
-  TOrbitView View;
+  OrbitView View;
   int32_t Width, Height;
   double Focal;
   Point Direction;  // from the centre to the camera, unit
@@ -58,13 +58,13 @@ const TCase Cases[] = {
 };
 
 TEST(OrbitView, FramesTheSphereCentredWithTheStatedMargin) {
-  const TBoundingSphere sphere{{12.5, -3.0, 40.0}, 7.25};
+  const OrbitSphere sphere{{12.5, -3.0, 40.0}, 7.25};
   for (const TCase& c : Cases) {
     const std::string name = std::to_string(c.View.YawDegrees) + ":" +
                              std::to_string(c.View.PitchDegrees) + " x" +
                              std::to_string(c.View.Distance) + " " + std::to_string(c.Width) +
                              "x" + std::to_string(c.Height);
-    const TOrbitPlacing placing = PlaceOrbitView(c.View, sphere, {c.Width, c.Height, c.Focal});
+    const OrbitPlacing placing = PlaceOrbitView(c.View, sphere, {c.Width, c.Height, c.Focal});
     const TMeshCamera& camera = placing.Camera;
 
     // The axes are a rotation; the camera looks at the centre from the

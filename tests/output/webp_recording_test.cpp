@@ -86,7 +86,7 @@ Decoded DecodeTicks(const std::string& path) {
 TEST(WebpRecording, DecodesToTheDemoFrameOfEveryTick) {
   ScratchFolder folder;
   // Modes, supersampling, turning and moving: frames that differ in every way.
-  TRenderOptions script;
+  RenderOptions script;
   std::string error;
   ASSERT_TRUE(ParseRenderOptions({"--frames", "12", "--events",
                                   "2:down:P;3:move:40:-25;4:down:W;5:press:left;7:down:1;"
@@ -95,7 +95,7 @@ TEST(WebpRecording, DecodesToTheDemoFrameOfEveryTick) {
       << error;
   Demo demo;
   demo.Start(DemoSetup{7, true});
-  TWebpRecording recording;
+  WebpRecording recording;
   std::vector<RgbFrame> expected;
   const int32_t ran =
       RunScriptedTicks(demo, script.Frames, script.Events, [&](const Demo& ticked) {
@@ -126,7 +126,7 @@ TEST(WebpRecording, RepeatedFramesKeepTheirTicks) {
   TBitmap second;
   second.SetSize(64, 48);
   second.SetPixelValue(63, 47, 0x00C0FFEE);
-  TWebpRecording recording;
+  WebpRecording recording;
   std::string error;
   for (const TBitmap* frame : {&first, &first, &first, &second}) {
     ASSERT_TRUE(recording.AddFrame(*frame, error)) << error;
@@ -160,7 +160,7 @@ TEST(WebpRecording, RefusesWhatItCannotRecordAndLeavesNoFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TWebpRecording recording;
+    WebpRecording recording;
     std::string error;
     std::string saveError;
     for (const TBitmap* added : c.frames) recording.AddFrame(*added, error);

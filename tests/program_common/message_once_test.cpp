@@ -6,7 +6,7 @@ namespace world3d {
 namespace {
 
 TEST(MessageOnce, EachTextIsShownOnceThenOnlyItsRepeatsAreHeldBack) {
-  TMessageOnce once;
+  MessageOnce once;
   EXPECT_TRUE(once.FirstTime("Exception in World PerspectiveProject method"));
   EXPECT_FALSE(once.FirstTime("Exception in World PerspectiveProject method"));
   EXPECT_TRUE(once.FirstTime("Exception in World Render Method"));

@@ -42,7 +42,7 @@ TRect LitBox(const TBitmap& bitmap) {
 
 TEST(ModelScene, TitlesTheModelsFaceCount) {
   Demo demo;
-  demo.Start(DemoSetup{1, false}, Sphere(), TModelView{});
+  demo.Start(DemoSetup{1, false}, Sphere(), OrbitView{});
   EXPECT_EQ("3D World Test - 320 faces - Gouraud", demo.Caption);
   ASSERT_EQ(1u, demo.World->Models.size());
 }
@@ -62,7 +62,7 @@ TEST(ModelScene, DrawsModelsWithTheDepthTestUnlessAsked) {
     setup.Order = c.asked;
     Demo demo;
     if (c.model) {
-      demo.Start(setup, Sphere(), TModelView{});
+      demo.Start(setup, Sphere(), OrbitView{});
     } else {
       demo.Start(setup);
     }
@@ -71,8 +71,8 @@ TEST(ModelScene, DrawsModelsWithTheDepthTestUnlessAsked) {
 }
 
 TEST(ModelScene, FramesTheModelFromEveryView) {
-  const TModelView views[] = {{0, 0, 1}, {30, 20, 1}, {-135, -45, 1}, {90, 90, 1}, {360, -90, 1}};
-  for (const TModelView& view : views) {
+  const OrbitView views[] = {{0, 0, 1}, {30, 20, 1}, {-135, -45, 1}, {90, 90, 1}, {360, -90, 1}};
+  for (const OrbitView& view : views) {
     testing::MessageRecorder messages;
     Demo demo;
     demo.Start(DemoSetup{1, false}, Sphere(), view);
@@ -93,7 +93,7 @@ TEST(ModelScene, FramesTheModelFromEveryView) {
 TEST(ModelScene, PlacesTheCameraAsTheViewSays) {
   const double framing = FramingDistance(ModelSceneRadius, ClientWidth, ClientHeight, 600);
   struct TCase {
-    TModelView view;
+    OrbitView view;
     TVector position;  // where the camera must stand, within a micrometre
   } cases[] = {
       {{0, 0, 1}, {0, 0, -framing}},
@@ -121,7 +121,7 @@ TEST(ModelScene, PlacesTheCameraAsTheViewSays) {
 
 TEST(ModelScene, TurnsSlowlyFromTheSecondTick) {
   Demo demo;
-  demo.Start(DemoSetup{1, false}, Sphere(), TModelView{});
+  demo.Start(DemoSetup{1, false}, Sphere(), OrbitView{});
   const T3DModel& model = *demo.World->Models[0];
   const TVector start = model.Vertices[0].Position;
   demo.Tick();
@@ -138,7 +138,7 @@ TEST(ModelScene, TurnsSlowlyFromTheSecondTick) {
 // mesh's coordinates (X, -Y, -Z).
 TEST(ModelScene, TheMeshTurnFollowsTheModels) {
   Demo demo;
-  demo.Start(DemoSetup{1, false}, Sphere(), TModelView{});
+  demo.Start(DemoSetup{1, false}, Sphere(), OrbitView{});
   const T3DModel& model = *demo.World->Models[0];
   const std::vector<TVertex> start = model.Vertices;
   for (int64_t turns = 0; turns < 300; ++turns) {
@@ -164,7 +164,7 @@ TEST(ModelScene, TheMeshTurnFollowsTheModels) {
 TEST(ModelScene, DepthOrderDrawsTheModelOverTheStars) {
   Demo demo;
   demo.Start(DemoSetup{.Seed = 7, .Stars = true, .Width = 160, .Height = 120, .Threads = 2},
-             Sphere(), TModelView{});
+             Sphere(), OrbitView{});
   demo.KeepModelSurface(true);
   demo.Tick();
   const TSurface& surface = demo.ModelSurface();
@@ -191,7 +191,7 @@ TEST(ModelScene, DepthOrderDrawsTheModelOverTheStars) {
 
 TEST(ModelScene, TheDemosKeysActOnTheModel) {
   Demo demo;
-  demo.Start(DemoSetup{1, false}, Sphere(), TModelView{});
+  demo.Start(DemoSetup{1, false}, Sphere(), OrbitView{});
   demo.KeyDown('F');
   EXPECT_EQ("3D World Test - 320 faces - Flat", demo.Caption);
   for (const TFace& face : demo.World->Models[0]->Faces) EXPECT_FALSE(face.Smooth);
@@ -223,7 +223,7 @@ TEST(ModelScene, TheFlatKeyTurnsPolygonsOfAnySizeFlat) {
   model.ComputeFaceCenters();
   model.ComputeBoundingSphere();
   Demo demo;
-  demo.Start(DemoSetup{1, false}, std::move(models), TModelView{});
+  demo.Start(DemoSetup{1, false}, std::move(models), OrbitView{});
   const auto smooth = [&] {
     std::vector<bool> flags;
     for (const TFace& face : demo.World->Models[0]->Faces) flags.push_back(face.Smooth);

@@ -16,13 +16,13 @@ namespace world3d {
 namespace {
 
 TEST(OrbitViewMatch, IsTheModelScenesCameraToTheBit) {
-  const TOrbitView views[] = {{30, 25, 1},    {0, 0, 1},       {-70, 80, 1},  {135, -40, 1},
-                              {90, 90, 1},    {-360, -90, 1},  {17.3, -5.5, 1}, {30, 20, 2.5},
-                              {-45, 10, 0.3}, {359.9, 89.9, 0.1}, {1e-3, -1e-3, 100}};
+  const OrbitView views[] = {{30, 25, 1},    {0, 0, 1},          {-70, 80, 1},      {135, -40, 1},
+                             {90, 90, 1},    {-360, -90, 1},     {17.3, -5.5, 1},   {30, 20, 2.5},
+                             {-45, 10, 0.3}, {359.9, 89.9, 0.1}, {1e-3, -1e-3, 100}};
   struct TFrame {
     int32_t Width, Height, Focal;
   } frames[] = {{256, 256, 512}, {97, 97, 194}, {640, 480, 600}, {33, 70, 1}, {2, 2, 4}};
-  for (const TOrbitView& view : views) {
+  for (const OrbitView& view : views) {
     for (const TFrame& frame : frames) {
       const std::string name = std::to_string(view.YawDegrees) + ":" +
                                std::to_string(view.PitchDegrees) + " x" +
@@ -35,9 +35,9 @@ TEST(OrbitViewMatch, IsTheModelScenesCameraToTheBit) {
       const TMeshCamera expected = MeshCameraOf(world.Camera);
       const std::array<double, 3> expectedLight = MeshLightOf(world.LightPos);
 
-      const TOrbitPlacing placing =
-          PlaceOrbitView(view, TBoundingSphere{{0, 0, 0}, ModelSceneRadius},
-                         TOrbitFrame{frame.Width, frame.Height, double(frame.Focal)});
+      const OrbitPlacing placing =
+          PlaceOrbitView(view, OrbitSphere{{0, 0, 0}, ModelSceneRadius},
+                         OrbitFrame{frame.Width, frame.Height, double(frame.Focal)});
       const TMeshCamera& camera = placing.Camera;
       for (int row = 0; row < 3; ++row) {
         for (int axis = 0; axis < 3; ++axis) {

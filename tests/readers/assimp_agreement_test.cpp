@@ -130,11 +130,11 @@ void ExpectSameTriangles(const TTriangleMeshData& ours, const TTriangleMeshData&
 
 // Whether a file's numbers are binary (STL, PLY) rather than text.
 bool IsBinaryFile(const fs::path& file) {
-  TMappedFile bytes;
+  MappedFile bytes;
   std::string reason;
   if (!bytes.Map(file.string(), reason)) return false;
   const std::string extension = LowerExtension(file.string());
-  if (extension == "stl") return TStlReader::IsBinary(bytes.Bytes());
+  if (extension == "stl") return StlReader::IsBinary(bytes.Bytes());
   const std::string_view head(bytes.Bytes().data(),
                               std::min<std::size_t>(bytes.Bytes().size(), 200));
   return extension == "ply" && head.find("format binary") != std::string_view::npos;
@@ -155,7 +155,7 @@ TEST(AssimpAgreement, EveryTestModelReadsAsTheImporterReadsIt) {
   }
   std::sort(files.begin(), files.end());
   ASSERT_FALSE(files.empty());
-  const TLoadBudget budget = MachineLoadBudget();
+  const LoadBudget budget = MachineLoadBudget();
   for (const fs::path& file : files) {
     const std::string name =
         file.parent_path().filename().string() + "/" + file.filename().string();
@@ -163,9 +163,9 @@ TEST(AssimpAgreement, EveryTestModelReadsAsTheImporterReadsIt) {
     TTriangleMeshData theirs, ours;
     std::string theirReason, ourReason;
     const bool theyRead = ImportTriangleMeshFile(file.string(), {}, budget, theirs, theirReason);
-    const TReadOutcome outcome = ReadMeshFile(file.string(), {}, budget, ours, ourReason);
-    ASSERT_NE(outcome, TReadOutcome::NotMine);
-    const bool weRead = outcome == TReadOutcome::Read;
+    const ReadOutcome outcome = ReadMeshFile(file.string(), {}, budget, ours, ourReason);
+    ASSERT_NE(outcome, ReadOutcome::NotMine);
+    const bool weRead = outcome == ReadOutcome::Read;
     std::printf("%-45s importer: %-50s ours: %s\n", name.c_str(),
                 theyRead ? "reads" : theirReason.substr(0, 50).c_str(),
                 weRead ? "reads" : ourReason.c_str());

@@ -32,16 +32,16 @@ TEST(CutFile, AFileCutWhileMappedFailsWithOneLineAndNoMesh) {
   const TGrid grid = testing::BumpyGrid(200);  // several chunks in every format
   const struct {
     const char* name;
-    TMeshFormat format;
+    InputFormat format;
     std::string bytes;
   } files[] = {
-      {"binary.stl", TMeshFormat::Stl, testing::BinaryStl(testing::FanTriangles(grid))},
-      {"text.stl", TMeshFormat::Stl, testing::TextStl(testing::FanTriangles(grid))},
-      {"binary.ply", TMeshFormat::Ply, testing::GridPly(grid, "binary_little_endian")},
-      {"text.ply", TMeshFormat::Ply, testing::GridPly(grid, "ascii")},
-      {"grid.obj", TMeshFormat::Obj, testing::GridObj(grid)},
+      {"binary.stl", InputFormat::Stl, testing::BinaryStl(testing::FanTriangles(grid))},
+      {"text.stl", InputFormat::Stl, testing::TextStl(testing::FanTriangles(grid))},
+      {"binary.ply", InputFormat::Ply, testing::GridPly(grid, "binary_little_endian")},
+      {"text.ply", InputFormat::Ply, testing::GridPly(grid, "ascii")},
+      {"grid.obj", InputFormat::Obj, testing::GridObj(grid)},
   };
-  TMeshReader reader;
+  MeshReader reader;
   for (const auto& file : files) {
     const std::string path = folder.File(file.name);
     // Cut to nothing, a third of the way (every page past it faults), and
@@ -51,9 +51,9 @@ TEST(CutFile, AFileCutWhileMappedFailsWithOneLineAndNoMesh) {
         SCOPED_TRACE(std::string(file.name) + " cut to " + std::to_string(keep) + " bytes, " +
                      std::to_string(threads) + " threads");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << file.bytes;
-        TMeshReadChoices choices;
+        MeshReadChoices choices;
         choices.Threads = threads;
-        TMappedFile mapped;
+        MappedFile mapped;
         std::string reason;
         ASSERT_TRUE(mapped.Map(path, reason)) << reason;
         TTriangleMeshData mesh;
@@ -75,7 +75,7 @@ TEST(CutFile, AFileCutWhileMappedFailsWithOneLineAndNoMesh) {
   TTriangleMeshData mesh;
   std::string reason;
   EXPECT_EQ(reader.Read(folder.File("again.stl"), {}, testing::Roomy, mesh, reason),
-            TReadOutcome::Read)
+            ReadOutcome::Read)
       << reason;
   EXPECT_EQ(mesh.Indices.size(), testing::FanTriangles(grid).size() * 3);
 }
@@ -107,7 +107,7 @@ TEST(CutFile, OtherBusErrorsGoToTheHandlerInstalledBefore) {
   std::ofstream(folder.File("watched.stl"), std::ios::binary) << std::string(3 * 4096, 'w');
   std::ofstream(folder.File("other.bin"), std::ios::binary) << std::string(3 * 4096, 'o');
   {
-    TMappedFile watched;
+    MappedFile watched;
     std::string reason;
     ASSERT_TRUE(watched.Map(folder.File("watched.stl"), reason)) << reason;
     // A mapping not watched, cut short and read: the fault is not ours.

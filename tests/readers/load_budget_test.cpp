@@ -15,7 +15,7 @@ namespace world3d {
 namespace {
 
 constexpr uint64_t kMB = 1000000, kGB = 1000000000;
-const TLoadBudget kTwelveGB{12 * kGB};
+const LoadBudget kTwelveGB{12 * kGB};
 
 // The first 84 bytes of a binary STL declaring ATriangles.
 std::string StlHead(uint32_t ATriangles) {
@@ -39,44 +39,43 @@ TEST(LoadBudget, EachPathIsCheckedWithItsOwnFigures) {
     std::string extension;
     std::string head;
     uint64_t bytes;
-    TLoadRoute route;
+    LoadRoute route;
     std::string reason;  // "" when admitted
   } cases[] = {
       {"10M-triangle binary STL, fast", "stl", StlHead(10000000), 84 + 500 * kMB,
-       TLoadRoute::FastReaders, ""},
+       LoadRoute::FastReaders, ""},
       {"10M-triangle binary STL, importer", "stl", StlHead(10000000), 84 + 500 * kMB,
-       TLoadRoute::Importer, "the file is 500.0 MB, more than this machine can load (300.0 MB)"},
+       LoadRoute::Importer, "the file is 500.0 MB, more than this machine can load (300.0 MB)"},
       // Records that fill the file make it binary, whatever its first bytes:
       // the text figures would admit 3 GB.
       {"60M-triangle binary STL with a 'solid' header, fast", "stl",
-       "solid" + StlHead(60000000).substr(5), 84 + 3000 * kMB, TLoadRoute::FastReaders,
+       "solid" + StlHead(60000000).substr(5), 84 + 3000 * kMB, LoadRoute::FastReaders,
        "the file is 3.0 GB, more than this machine can load (2.4 GB)"},
       {"binary STL count past the file", "stl", StlHead(60000000), 84 + 500 * kMB,
-       TLoadRoute::FastReaders,
+       LoadRoute::FastReaders,
        "its header declares 60000000 triangles, but the file has room for 10000000"},
-      {"3.9 GB text STL, fast", "stl", textStl, 3900 * kMB, TLoadRoute::FastReaders, ""},
-      {"4.1 GB text STL, fast", "stl", textStl, 4100 * kMB, TLoadRoute::FastReaders,
+      {"3.9 GB text STL, fast", "stl", textStl, 3900 * kMB, LoadRoute::FastReaders, ""},
+      {"4.1 GB text STL, fast", "stl", textStl, 4100 * kMB, LoadRoute::FastReaders,
        "the file is 4.1 GB, more than this machine can load (4.0 GB)"},
       {"binary PLY of 30M vertices and 40M faces, fast", "ply",
-       PlyHead("binary_little_endian", 30000000, 40000000), 280 * kMB, TLoadRoute::FastReaders,
-       ""},
+       PlyHead("binary_little_endian", 30000000, 40000000), 280 * kMB, LoadRoute::FastReaders, ""},
       {"the same PLY, importer", "ply", PlyHead("binary_little_endian", 30000000, 40000000),
-       280 * kMB, TLoadRoute::Importer,
+       280 * kMB, LoadRoute::Importer,
        "its header declares 40000000 faces and 30000000 vertices, more than this machine can "
        "spare memory for (12.0 GB)"},
       {"PLY of counts past the budget, fast", "ply", PlyHead("ascii", 100000000, 150000000),
-       2900 * kMB, TLoadRoute::FastReaders,
+       2900 * kMB, LoadRoute::FastReaders,
        "its header declares 150000000 faces and 100000000 vertices, more than this machine can "
        "spare memory for (12.0 GB)"},
-      {"PLY by its first line, fast", "model", PlyHead("ascii", 100000000, 150000000),
-       2900 * kMB, TLoadRoute::FastReaders,
+      {"PLY by its first line, fast", "model", PlyHead("ascii", 100000000, 150000000), 2900 * kMB,
+       LoadRoute::FastReaders,
        "its header declares 150000000 faces and 100000000 vertices, more than this machine can "
        "spare memory for (12.0 GB)"},
-      {"2.9 GB OBJ, fast", "obj", obj, 2900 * kMB, TLoadRoute::FastReaders, ""},
-      {"3.1 GB OBJ, fast", "obj", obj, 3100 * kMB, TLoadRoute::FastReaders,
+      {"2.9 GB OBJ, fast", "obj", obj, 2900 * kMB, LoadRoute::FastReaders, ""},
+      {"3.1 GB OBJ, fast", "obj", obj, 3100 * kMB, LoadRoute::FastReaders,
        "the file is 3.1 GB, more than this machine can load (3.0 GB)"},
-      {"290 MB OBJ, importer", "obj", obj, 290 * kMB, TLoadRoute::Importer, ""},
-      {"310 MB OBJ, importer", "obj", obj, 310 * kMB, TLoadRoute::Importer,
+      {"290 MB OBJ, importer", "obj", obj, 290 * kMB, LoadRoute::Importer, ""},
+      {"310 MB OBJ, importer", "obj", obj, 310 * kMB, LoadRoute::Importer,
        "the file is 310.0 MB, more than this machine can load (300.0 MB)"},
   };
   for (const auto& c : cases) {
@@ -91,7 +90,7 @@ TEST(LoadBudget, EachPathIsCheckedWithItsOwnFigures) {
 TEST(LoadBudget, CountsAreAddedWithoutOverflow) {
   const struct {
     uint64_t vertices, faces, fileBytes;
-    TLoadCosts costs;
+    LoadCosts costs;
     bool fits;
   } cases[] = {
       // Exactly the budget, and one byte past it, on each term.
@@ -106,7 +105,7 @@ TEST(LoadBudget, CountsAreAddedWithoutOverflow) {
       {0, UINT64_MAX / 2, 0, ObjCosts, false},
       {0, 0, UINT64_MAX, TextStlCosts, false},
   };
-  const TLoadBudget budget{1000};
+  const LoadBudget budget{1000};
   for (const auto& c : cases) {
     EXPECT_EQ(budget.Fits(c.vertices, c.faces, c.fileBytes, c.costs), c.fits)
         << c.vertices << " " << c.faces << " " << c.fileBytes;

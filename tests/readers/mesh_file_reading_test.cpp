@@ -27,11 +27,11 @@ TEST(MeshFileReading, TheFastReadersTakeTheirFormatsAndTheImporterTheRest) {
   std::ofstream(folder.File("c.off")) << "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n";
   const struct {
     const char* name;
-    TReadOutcome fast;
+    ReadOutcome fast;
     std::size_t triangles;
-  } cases[] = {{"a.STL", TReadOutcome::Read, 1},
-               {"b.model", TReadOutcome::Read, 1},
-               {"c.off", TReadOutcome::NotMine, 2}};
+  } cases[] = {{"a.STL", ReadOutcome::Read, 1},
+               {"b.model", ReadOutcome::Read, 1},
+               {"c.off", ReadOutcome::NotMine, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TTriangleMeshData mesh;
@@ -59,13 +59,13 @@ TEST(MeshFileReading, RefusalsNameTheFileAndTheReason) {
   std::ofstream(folder.File("empty.obj"));
   const struct {
     const char* name;
-    TLoadBudget budget;
+    LoadBudget budget;
     std::string reason;
   } cases[] = {
       {"missing.ply", testing::Roomy, "no such file"},
       {"empty.obj", testing::Roomy, "the file is empty"},
       {"short.stl", testing::Roomy, "its header declares 9 triangles, but the file has room for 1"},
-      {"big.stl", TLoadBudget{500},  // 5 bytes a byte of binary STL on the fast path
+      {"big.stl", LoadBudget{500},  // 5 bytes a byte of binary STL on the fast path
        "the file is 134 bytes, more than this machine can load (100 bytes)"},
   };
   for (const auto& c : cases) {

@@ -22,14 +22,14 @@ TEST(ObjReader, EveryCornerFormNamesTheSameVertices) {
   const std::vector<uint32_t> square = {0, 1, 2, 0, 2, 3};
   for (const char* face : {"f 1 2 3 4", "f 1/1 2/1 3/1 4/1", "f 1/1/1 2/1/1 3/1/1 4/1/1",
                            "f 1//1 2//1 3//1 4//1", "f -4 -3 -2 -1", "f -4/1/1 2//1 -2/1 4"}) {
-    const TTriangleMeshData mesh = ReadOk(kSquare + face + "\n", TMeshFormat::Obj);
+    const TTriangleMeshData mesh = ReadOk(kSquare + face + "\n", InputFormat::Obj);
     EXPECT_EQ(mesh.Indices, square) << face;
     EXPECT_EQ(mesh.FaceNumbers, (std::vector<uint32_t>{0, 0})) << face;
     EXPECT_EQ(mesh.Positions.size(), 4u);
   }
   // Negative numbers count back from the line: the second square's.
   const TTriangleMeshData two =
-      ReadOk(kSquare + "f -4 -3 -2\n" + kSquare + "f -4 -3 -2 -1\n", TMeshFormat::Obj);
+      ReadOk(kSquare + "f -4 -3 -2\n" + kSquare + "f -4 -3 -2 -1\n", InputFormat::Obj);
   EXPECT_EQ(two.Indices, (std::vector<uint32_t>{0, 1, 2, 4, 5, 6, 4, 6, 7}));
   EXPECT_EQ(two.FaceNumbers, (std::vector<uint32_t>{0, 1, 1}));
 }
@@ -37,7 +37,7 @@ TEST(ObjReader, EveryCornerFormNamesTheSameVertices) {
 TEST(ObjReader, ConcavePolygonsAreCutByThePolygonRule) {
   // The PLY test's concave pentagon, after lines the reader passes over.
   const std::string pentagon = "v 2 0 0\nv 4 0 0\nv 4 2 0\nv 3 1.5 0\nv 2 2 0\nf 1 2 3 4 5\n";
-  const TTriangleMeshData mesh = ReadOk("o shape\ns off\ng part\n" + pentagon, TMeshFormat::Obj);
+  const TTriangleMeshData mesh = ReadOk("o shape\ns off\ng part\n" + pentagon, InputFormat::Obj);
   EXPECT_EQ(mesh.Indices, (std::vector<uint32_t>{4, 0, 1, 1, 2, 3, 1, 3, 4}));
   EXPECT_EQ(mesh.FaceNumbers, (std::vector<uint32_t>{0, 0, 0}));
 }
@@ -52,36 +52,36 @@ TEST(ObjReader, MaterialsColourFacesAsTheImporterDoes) {
   const std::vector<uint32_t> colours = {
       DefaultTriangleMeshColor, 0xFF0000, 0x999999, 0x999999, 0x808080, 0x808080};
   EXPECT_EQ(
-      ReadOk("mtllib colours.mtl\n" + body, TMeshFormat::Obj, 1, {}, folder.File("shapes.obj"))
+      ReadOk("mtllib colours.mtl\n" + body, InputFormat::Obj, 1, {}, folder.File("shapes.obj"))
           .FaceColors,
       colours);
   // The library named after its use works the same; a missing one leaves
   // every material grey.
   EXPECT_EQ(
-      ReadOk(body + "mtllib colours.mtl\n", TMeshFormat::Obj, 1, {}, folder.File("shapes.obj"))
+      ReadOk(body + "mtllib colours.mtl\n", InputFormat::Obj, 1, {}, folder.File("shapes.obj"))
           .FaceColors,
       colours);
   const std::vector<uint32_t> grey = {
       DefaultTriangleMeshColor, 0x999999, 0x999999, 0x999999, 0x999999, 0x999999};
   EXPECT_EQ(
-      ReadOk("mtllib missing.mtl\n" + body, TMeshFormat::Obj, 1, {}, folder.File("shapes.obj"))
+      ReadOk("mtllib missing.mtl\n" + body, InputFormat::Obj, 1, {}, folder.File("shapes.obj"))
           .FaceColors,
       grey);
   // The OBJ file's own name ending in "mtl" stands in for a library that
   // is not there, as in the importer.
   std::ofstream(folder.File("shapes.mtl")) << "newmtl red paint\nKd 0 0 1\n";
   EXPECT_EQ(
-      ReadOk("mtllib missing.mtl\n" + body, TMeshFormat::Obj, 1, {}, folder.File("shapes.obj"))
+      ReadOk("mtllib missing.mtl\n" + body, InputFormat::Obj, 1, {}, folder.File("shapes.obj"))
           .FaceColors[1],
       0x0000FFu);
   // Without usemtl (or with a nameless one), no face colours.
-  EXPECT_TRUE(ReadOk(kSquare + "usemtl\nf 1 2 3\n", TMeshFormat::Obj).FaceColors.empty());
-  EXPECT_TRUE(ReadOk(kSquare + "f 1 2 3\n", TMeshFormat::Obj).FaceColors.empty());
+  EXPECT_TRUE(ReadOk(kSquare + "usemtl\nf 1 2 3\n", InputFormat::Obj).FaceColors.empty());
+  EXPECT_TRUE(ReadOk(kSquare + "f 1 2 3\n", InputFormat::Obj).FaceColors.empty());
 }
 
 TEST(ObjReader, VertexColoursWinOverMaterials) {
   const TTriangleMeshData mesh =
-      ReadOk("v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0\nusemtl any\nf 1 2 3\n", TMeshFormat::Obj);
+      ReadOk("v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0\nusemtl any\nf 1 2 3\n", InputFormat::Obj);
   EXPECT_EQ(mesh.VertexColors, (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0xFFFFFF}));
   EXPECT_TRUE(mesh.FaceColors.empty());
 }
@@ -119,7 +119,7 @@ TEST(ObjReader, MalformedFilesAreRefusedNamingTheLine) {
   };
   for (const auto& c : cases) {
     for (const int32_t threads : {1, 3}) {
-      EXPECT_EQ(Refusal(c.file, TMeshFormat::Obj, threads), c.reason) << c.name;
+      EXPECT_EQ(Refusal(c.file, InputFormat::Obj, threads), c.reason) << c.name;
     }
   }
 }

@@ -103,7 +103,7 @@ TEST(PlyReader, EveryBodyAndTypeReadsTheSameMesh) {
       {"big", TBody::Big, false, false, "uchar", "vertex_indices"},
       {"big doubles float colours", TBody::Big, true, true, "int", "vertex_indices"},
   };
-  const TTriangleMeshData reference = ReadOk(PlyFile(variants[0]), TMeshFormat::Ply);
+  const TTriangleMeshData reference = ReadOk(PlyFile(variants[0]), InputFormat::Ply);
   // The quad is convex: the fan from its first corner. The pentagon is
   // concave at (3, 1.5): ear-clipped into three triangles.
   EXPECT_EQ(reference.Positions.size(), 9u);
@@ -116,14 +116,14 @@ TEST(PlyReader, EveryBodyAndTypeReadsTheSameMesh) {
   EXPECT_TRUE(reference.FaceColors.empty());
   for (const TPlyVariant& variant : variants) {
     SCOPED_TRACE(variant.name);
-    testing::ExpectSameMesh(ReadOk(PlyFile(variant), TMeshFormat::Ply), reference);
+    testing::ExpectSameMesh(ReadOk(PlyFile(variant), InputFormat::Ply), reference);
   }
 }
 
 TEST(PlyReader, TheUpAxisCanBeChosen) {
   const std::string file = PlyFile({"", TBody::Little, false, false, "uchar", "vertex_indices"});
-  EXPECT_EQ(ReadOk(file, TMeshFormat::Ply, 1, TUpAxis::Z).Positions[6], (TPoint3f{4, 0, -2}));
-  EXPECT_EQ(ReadOk(file, TMeshFormat::Ply, 1, TUpAxis::X).Positions[6], (TPoint3f{2, 4, -0.0f}));
+  EXPECT_EQ(ReadOk(file, InputFormat::Ply, 1, UpAxis::Z).Positions[6], (TPoint3f{4, 0, -2}));
+  EXPECT_EQ(ReadOk(file, InputFormat::Ply, 1, UpAxis::X).Positions[6], (TPoint3f{2, 4, -0.0f}));
 }
 
 std::string TextPly(const std::string& header, const std::string& body) {
@@ -186,7 +186,7 @@ TEST(PlyReader, MalformedFilesAreRefusedWithTheirReason) {
   };
   for (const auto& c : cases) {
     for (const int32_t threads : {1, 3}) {
-      EXPECT_EQ(Refusal(c.file, TMeshFormat::Ply, threads), c.reason) << c.name;
+      EXPECT_EQ(Refusal(c.file, InputFormat::Ply, threads), c.reason) << c.name;
     }
   }
 }
@@ -196,7 +196,7 @@ TEST(PlyReader, WrongByteOrderIsRefusedNotMisread) {
   // into huge numbers, refused as such.
   std::string file = PlyFile({"", TBody::Little, false, false, "int", "vertex_indices"});
   file.replace(file.find("binary_little_endian"), 20, "binary_big_endian   ");
-  const std::string reason = Refusal(file, TMeshFormat::Ply);
+  const std::string reason = Refusal(file, InputFormat::Ply);
   EXPECT_FALSE(reason.empty());
   EXPECT_TRUE(reason.find("face 0") == 0) << reason;
 }

@@ -22,7 +22,7 @@
 namespace world3d::testing {
 
 // A budget that never refuses a test's files for their size.
-inline const TLoadBudget Roomy{uint64_t{1} << 30};
+inline const LoadBudget Roomy{uint64_t{1} << 30};
 
 template <class T>
 void Put(std::string& bytes, T value, bool bigEndian = false) {
@@ -65,13 +65,13 @@ inline std::string TextStl(const std::vector<TTriangleCorners>& ATriangles) {
 
 // Reads ABytes as AFormat on AThreads threads; fails the test with the
 // reason when the reader refuses.
-inline TTriangleMeshData ReadOk(const std::string& ABytes, TMeshFormat AFormat,
-                                int32_t AThreads = 1, std::optional<TUpAxis> AUp = {},
+inline TTriangleMeshData ReadOk(const std::string& ABytes, InputFormat AFormat,
+                                int32_t AThreads = 1, std::optional<UpAxis> AUp = {},
                                 const std::string& APath = "") {
-  TMeshReader reader;
+  MeshReader reader;
   TTriangleMeshData mesh;
   std::string reason;
-  TMeshReadChoices choices;
+  MeshReadChoices choices;
   choices.Threads = AThreads;
   choices.Up = AUp;
   EXPECT_TRUE(reader.ReadBytes(ABytes, AFormat, APath, choices, Roomy, mesh, reason)) << reason;
@@ -79,12 +79,12 @@ inline TTriangleMeshData ReadOk(const std::string& ABytes, TMeshFormat AFormat,
 }
 
 // The reason a reader gives for refusing ABytes ("" when it reads them).
-inline std::string Refusal(const std::string& ABytes, TMeshFormat AFormat, int32_t AThreads = 1,
-                           const TLoadBudget& ABudget = Roomy) {
-  TMeshReader reader;
+inline std::string Refusal(const std::string& ABytes, InputFormat AFormat, int32_t AThreads = 1,
+                           const LoadBudget& ABudget = Roomy) {
+  MeshReader reader;
   TTriangleMeshData mesh;
   std::string reason;
-  TMeshReadChoices choices;
+  MeshReadChoices choices;
   choices.Threads = AThreads;
   if (reader.ReadBytes(ABytes, AFormat, "", choices, ABudget, mesh, reason)) return "";
   EXPECT_TRUE(mesh.Positions.empty() && mesh.Indices.empty());

@@ -27,7 +27,7 @@ const std::vector<testing::TTriangleCorners> kTwoTriangles = {
 TEST(StlReader, BinaryAndTextGiveTheWeldedMeshTurnedUpright) {
   for (const std::string& file : {BinaryStl(kTwoTriangles), TextStl(kTwoTriangles),
                                   BinaryStl(kTwoTriangles, "solid but binary")}) {
-    const TTriangleMeshData mesh = ReadOk(file, TMeshFormat::Stl);
+    const TTriangleMeshData mesh = ReadOk(file, InputFormat::Stl);
     // Vertices in first use; the file's (x, y, z) is the mesh's (x, z, -y).
     const std::vector<TPoint3f> positions = {{0, 0, -0.0f}, {1, 0, -0.0f}, {0, 0, -1}, {1, 2, -1}};
     EXPECT_EQ(mesh.Positions, positions);
@@ -39,7 +39,7 @@ TEST(StlReader, BinaryAndTextGiveTheWeldedMeshTurnedUpright) {
 TEST(StlReader, ZeroOfEitherSignIsOnePlaceAndAnUpAxisCanBeChosen) {
   const std::vector<testing::TTriangleCorners> triangles = {
       {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, {{{-0.0f, 0, -0.0f}, {0, 0, 1}, {1, 0, 0}}}};
-  const TTriangleMeshData mesh = ReadOk(BinaryStl(triangles), TMeshFormat::Stl, 1, TUpAxis::Y);
+  const TTriangleMeshData mesh = ReadOk(BinaryStl(triangles), InputFormat::Stl, 1, UpAxis::Y);
   EXPECT_EQ(mesh.Positions.size(), 4u);
   EXPECT_EQ(mesh.Indices, (std::vector<uint32_t>{0, 1, 2, 0, 3, 1}));
   EXPECT_EQ(mesh.Positions[3], (TPoint3f{0, 0, 1}));
@@ -56,15 +56,15 @@ TEST(StlReader, WeldingOnThePoolMatchesTheOneTableForm) {
     corners.push_back(float((state >> 16) % 7));
     corners.push_back((state >> 4) % 5 == 0 ? -0.0f : 0.0f);
   }
-  const TCornerSource source{
-      reinterpret_cast<const char*>(corners.data()), 12, 0, 1, false, TUpAxis::Z};
+  const CornerSource source{
+      reinterpret_cast<const char*>(corners.data()), 12, 0, 1, false, UpAxis::Z};
   std::vector<TPoint3f> plainPositions;
   std::vector<uint32_t> plainIndices;
   WeldCornersPlain(source, corners.size() / 3, plainPositions, plainIndices);
   ASSERT_EQ(plainPositions.size(), 61u * 7u);
   for (const int32_t threads : {1, 2, 8}) {
     WorkerPool pool(threads);
-    TWeldBuffers buffers;
+    WeldBuffers buffers;
     std::vector<TPoint3f> positions;
     std::vector<uint32_t> indices;
     for (int round = 0; round < 2; ++round) {  // the buffers reused
@@ -112,7 +112,7 @@ TEST(StlReader, MalformedFilesAreRefusedWithTheirReason) {
   };
   for (const auto& c : cases) {
     for (const int32_t threads : {1, 3}) {
-      EXPECT_EQ(Refusal(c.file, TMeshFormat::Stl, threads), c.reason) << c.name;
+      EXPECT_EQ(Refusal(c.file, InputFormat::Stl, threads), c.reason) << c.name;
     }
   }
 }
@@ -120,10 +120,10 @@ TEST(StlReader, MalformedFilesAreRefusedWithTheirReason) {
 TEST(StlReader, CountsPastTheBudgetAreRefusedBeforeReading) {
   // 184 bytes of file held, 6 corners and 2 triangles: 504 bytes on the
   // fast readers' figures.
-  const TLoadBudget small{503};
-  EXPECT_EQ(Refusal(BinaryStl(kTwoTriangles), TMeshFormat::Stl, 1, small),
+  const LoadBudget small{503};
+  EXPECT_EQ(Refusal(BinaryStl(kTwoTriangles), InputFormat::Stl, 1, small),
             "its 2 triangles need more memory than this machine can spare (503 bytes)");
-  EXPECT_EQ(Refusal(BinaryStl(kTwoTriangles), TMeshFormat::Stl, 1, TLoadBudget{504}), "");
+  EXPECT_EQ(Refusal(BinaryStl(kTwoTriangles), InputFormat::Stl, 1, LoadBudget{504}), "");
 }
 
 }  // namespace

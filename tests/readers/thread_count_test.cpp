@@ -22,16 +22,16 @@ TEST(ReaderThreads, EveryReaderGivesTheSameMeshOnAnyThreadCount) {
   const struct {
     const char* name;
     std::string file;
-    TMeshFormat format;
+    InputFormat format;
   } files[] = {
-      {"binary STL", BinaryStl(FanTriangles(grid)), TMeshFormat::Stl},
-      {"text STL", TextStl(FanTriangles(small)), TMeshFormat::Stl},
-      {"text PLY", GridPly(grid, "ascii"), TMeshFormat::Ply},
-      {"little-endian PLY", GridPly(grid, "binary_little_endian"), TMeshFormat::Ply},
-      {"big-endian PLY", GridPly(grid, "binary_big_endian"), TMeshFormat::Ply},
-      {"OBJ", GridObj(grid), TMeshFormat::Obj},
+      {"binary STL", BinaryStl(FanTriangles(grid)), InputFormat::Stl},
+      {"text STL", TextStl(FanTriangles(small)), InputFormat::Stl},
+      {"text PLY", GridPly(grid, "ascii"), InputFormat::Ply},
+      {"little-endian PLY", GridPly(grid, "binary_little_endian"), InputFormat::Ply},
+      {"big-endian PLY", GridPly(grid, "binary_big_endian"), InputFormat::Ply},
+      {"OBJ", GridObj(grid), InputFormat::Obj},
   };
-  TMeshReader reused;
+  MeshReader reused;
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
     const TTriangleMeshData reference = ReadOk(f.file, f.format, 1, {}, folder.File("grid.obj"));
@@ -41,7 +41,7 @@ TEST(ReaderThreads, EveryReaderGivesTheSameMeshOnAnyThreadCount) {
       ExpectSameMesh(ReadOk(f.file, f.format, threads, {}, folder.File("grid.obj")), reference);
       TTriangleMeshData again;
       std::string reason;
-      TMeshReadChoices choices;
+      MeshReadChoices choices;
       choices.Threads = threads;
       ASSERT_TRUE(reused.ReadBytes(f.file, f.format, folder.File("grid.obj"), choices, Roomy, again,
                                    reason))
@@ -59,10 +59,10 @@ TEST(ReaderThreads, TheFirstFaultIsReportedOnAnyThreadCount) {
   const std::size_t early = obj.find("\nf ", obj.size() / 2);
   obj.insert(late + 2, " 0");
   obj.insert(early + 2, " x");
-  const std::string reference = Refusal(obj, TMeshFormat::Obj, 1);
+  const std::string reference = Refusal(obj, InputFormat::Obj, 1);
   EXPECT_NE(reference.find("is not a face corner"), std::string::npos) << reference;
   for (const int32_t threads : {2, 8})
-    EXPECT_EQ(Refusal(obj, TMeshFormat::Obj, threads), reference);
+    EXPECT_EQ(Refusal(obj, InputFormat::Obj, threads), reference);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST(ThreadedModelTurn, ALargeModelTurnsOnThePoolToTheSerialBits) {
     BuildGeoSphere(models[0].get(), Icosahedron, 6, 400, 0xDDDDFC, true, true);
     Demo demo;
     DemoSetup setup{.Seed = 5, .Stars = false, .Width = 64, .Height = 48, .Threads = threads};
-    demo.Start(setup, std::move(models), TModelView{30, 20, 1});
+    demo.Start(setup, std::move(models), OrbitView{30, 20, 1});
     for (int32_t tick = 0; tick < 4; ++tick) {
       demo.Tick();
       record.Note(*demo.World, demo.Caption, false);

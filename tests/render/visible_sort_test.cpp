@@ -18,12 +18,12 @@
 namespace world3d {
 namespace {
 
-using visible_sort::TSortPath;
+using visible_sort::SortPath;
 
 struct SortCase {
   std::string name;
   std::function<double(int32_t index, std::mt19937_64& random)> depth;
-  TSortPath path;  // the path a list of kLength entries takes
+  SortPath path;  // the path a list of kLength entries takes
 };
 
 constexpr int32_t kLength = 5000;
@@ -35,40 +35,39 @@ double Uniform(std::mt19937_64& random, double low, double high) {
 // Tie-free lists: every depth differs. Tied lists: at least two are equal.
 const SortCase kCases[] = {
     {"random squared distances", [](int32_t, auto& r) { return Uniform(r, 0, 1e6); },
-     TSortPath::Radix},
-    {"ascending", [](int32_t i, auto&) { return 1.0 + i; }, TSortPath::Radix},
-    {"descending", [](int32_t i, auto&) { return 1e9 - i; }, TSortPath::Radix},
+     SortPath::Radix},
+    {"ascending", [](int32_t i, auto&) { return 1.0 + i; }, SortPath::Radix},
+    {"descending", [](int32_t i, auto&) { return 1e9 - i; }, SortPath::Radix},
     {"neighbouring doubles (only the low digits differ)",
      [](int32_t i, auto&) { return std::bit_cast<double>(std::bit_cast<uint64_t>(1e5) + 7 * i); },
-     TSortPath::Radix},
+     SortPath::Radix},
     {"negative and positive, every exponent",
      [](int32_t i, auto& r) {
        return (i % 2 ? -1 : 1) * std::ldexp(1.0 + i * 1e-6, int(r() % 2000) - 1000);
      },
-     TSortPath::Radix},
+     SortPath::Radix},
     {"one infinity among finite depths",
      [](int32_t i, auto&) {
        return i == 77 ? std::numeric_limits<double>::infinity() : 3.0 * (kLength - i);
      },
-     TSortPath::Radix},
-    {"few distinct depths", [](int32_t, auto& r) { return double(r() % 16); },
-     TSortPath::Quicksort},
-    {"all equal", [](int32_t, auto&) { return 42.0; }, TSortPath::Quicksort},
+     SortPath::Radix},
+    {"few distinct depths", [](int32_t, auto& r) { return double(r() % 16); }, SortPath::Quicksort},
+    {"all equal", [](int32_t, auto&) { return 42.0; }, SortPath::Quicksort},
     {"one tied pair among distinct depths",
-     [](int32_t i, auto&) { return i == 4000 ? 17.0 : double(i); }, TSortPath::Quicksort},
+     [](int32_t i, auto&) { return i == 4000 ? 17.0 : double(i); }, SortPath::Quicksort},
     {"-0 beside +0 (equal as doubles)",
      [](int32_t i, auto&) { return i == 0 ? -0.0 : i == 1 ? 0.0 : double(i); },
-     TSortPath::Quicksort},
+     SortPath::Quicksort},
     {"two infinities",
      [](int32_t i, auto&) {
        return i % 1000 == 3 && i < 2000 ? std::numeric_limits<double>::infinity() : double(i);
      },
-     TSortPath::Quicksort},
+     SortPath::Quicksort},
     {"a NaN", [](int32_t i, auto&) { return i == 2500 ? std::nan("") : double(i); },
-     TSortPath::Quicksort},
+     SortPath::Quicksort},
     {"organ pipe with mirrored twins",
      [](int32_t i, auto&) { return double(i < kLength / 2 ? i : kLength - i); },
-     TSortPath::Quicksort},
+     SortPath::Quicksort},
 };
 
 TVisibleIndexArray MakeList(const SortCase& c, int32_t length, uint64_t seed) {
@@ -97,12 +96,12 @@ TEST(VisibleSort, EqualsTheQuicksortOnTieFreeAndTiedLists) {
         TVisibleIndexArray fast = MakeList(c, length, seed);
         TVisibleIndexArray reference = fast;
         if (length > 0) T3DWorld::SortVisible(reference, 0, length - 1);
-        const TSortPath path = visible_sort::SortByDepth(fast);
+        const SortPath path = visible_sort::SortByDepth(fast);
         ExpectSameEntries(fast, reference);
         if (length == kLength) {
           EXPECT_EQ(path, c.path);
         } else if (length < int32_t(visible_sort::kRadixMinimum)) {
-          EXPECT_EQ(path, TSortPath::Quicksort);
+          EXPECT_EQ(path, SortPath::Quicksort);
         }
       }
     }

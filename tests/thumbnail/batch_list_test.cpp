@@ -19,7 +19,7 @@ TEST(BatchList, ReadsOneInputALine) {
 }
 
 TEST(BatchList, NamesEachPictureAfterItsInputAndRefusesANameMetTwice) {
-  const std::vector<TBatchItem> items =
+  const std::vector<BatchItem> items =
       PlanBatch({"a/gear.stl", "b/gear.obj", "file:///c/my%20bolt.3mf", "d/gear.stl", "e/",
                  "file://host/f.stl"},
                 "out");

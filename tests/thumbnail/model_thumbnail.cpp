@@ -12,7 +12,7 @@ namespace world3d::testing {
 // orbit view it places is the scene's camera (orbit_view_match_test.cpp).
 static_assert(ThumbnailMeshRadius == ModelSceneRadius);
 
-bool DrawThumbnail(TModelList AModels, const TThumbnailLook& ALook, TBitmap& APicture,
+bool DrawThumbnail(ModelList AModels, const ThumbnailLook& ALook, TBitmap& APicture,
                    std::string& AError) {
   TTriangleMeshData all;
   for (const auto& model : AModels) {

@@ -15,7 +15,7 @@ namespace world3d::testing {
 // Draws AModels (centred on the origin, radius ModelSceneRadius) as
 // DrawMeshThumbnail draws their mesh: each model's faces numbered on from
 // the last model's.
-bool DrawThumbnail(TModelList AModels, const TThumbnailLook& ALook, TBitmap& APicture,
+bool DrawThumbnail(ModelList AModels, const ThumbnailLook& ALook, TBitmap& APicture,
                    std::string& AError);
 
 }  // namespace world3d::testing

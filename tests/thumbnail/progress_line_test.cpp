@@ -17,7 +17,7 @@ namespace {
 TEST(ProgressLine, IsWipedBeforeReportTextAndAtTheEnd) {
   std::stringbuf terminal;
   {
-    TProgressLine progress("prog", 3, &terminal);
+    ProgressLine progress("prog", 3, &terminal);
     progress.Report() << "before any progress\n";
     progress.Show(1);
     progress.Report() << "cannot load 'b': broken\n";

@@ -79,7 +79,7 @@ class ThumbnailFile : public ::testing::Test {
 
 TEST_F(ThumbnailFile, WritesAnRgbaPngOfTheSizeAsked) {
   const std::string input = Write("plate.obj", Plate);
-  TThumbnailSettings settings;
+  ThumbnailSettings settings;
   settings.Look.Side = 80;
   std::string error;
   ASSERT_TRUE(MakeThumbnail("test", input, folder_.File("plate.png"), settings, error)) << error;
@@ -100,13 +100,13 @@ TEST_F(ThumbnailFile, WritesAnRgbaPngOfTheSizeAsked) {
 
 TEST_F(ThumbnailFile, TurnsTheAxisAskedForUp) {
   const std::string input = Write("plate.obj", Plate);
-  TThumbnailSettings settings;
+  ThumbnailSettings settings;
   settings.Look.Side = 64;
-  settings.Look.View = TOrbitView{0, 0, 1};  // straight from the front: a plate lying flat is a line
+  settings.Look.View = OrbitView{0, 0, 1};  // straight from the front: a plate lying flat is a line
   const struct {
-    std::optional<TUpAxis> up;
+    std::optional<UpAxis> up;
     bool flat;  // seen edge on: far wider than high
-  } cases[] = {{std::nullopt, false}, {TUpAxis::Y, false}, {TUpAxis::Z, true}, {TUpAxis::X, false}};
+  } cases[] = {{std::nullopt, false}, {UpAxis::Y, false}, {UpAxis::Z, true}, {UpAxis::X, false}};
   for (const auto& c : cases) {
     settings.Up = c.up;
     std::string error;
@@ -122,7 +122,7 @@ TEST_F(ThumbnailFile, TurnsTheAxisAskedForUp) {
     }
   }
   // Y up (the OBJ's own): 40 wide, 20 high; X up: 20 wide, 40 high.
-  settings.Up = TUpAxis::X;
+  settings.Up = UpAxis::X;
   std::string error;
   ASSERT_TRUE(MakeThumbnail("test", input, folder_.File("x.png"), settings, error)) << error;
   TPng png;
@@ -134,7 +134,7 @@ TEST_F(ThumbnailFile, TurnsTheAxisAskedForUp) {
 TEST_F(ThumbnailFile, RefusesAFileOverTheSizeLimitBeforeReadingIt) {
   // Not a model at all: the loader would refuse it too, the limit comes first.
   const std::string input = Write("big.stl", std::string(5000, 'x'));
-  TThumbnailSettings settings;
+  ThumbnailSettings settings;
   settings.MaxFileBytes = 4999;
   std::string error;
   EXPECT_FALSE(MakeThumbnail("test", input, folder_.File("big.png"), settings, error));
@@ -150,7 +150,7 @@ TEST_F(ThumbnailFile, RefusesAFileOverTheSizeLimitBeforeReadingIt) {
 
 TEST_F(ThumbnailFile, RefusesWithOneLineAndLeavesNoFile) {
   const std::string good = Write("plate.obj", Plate);
-  const TThumbnailSettings settings;
+  const ThumbnailSettings settings;
   const struct {
     std::string input;
     std::string output;

@@ -11,28 +11,28 @@
 namespace world3d {
 namespace {
 
-bool Parse(const std::vector<std::string_view>& args, TThumbnailOptions& options,
+bool Parse(const std::vector<std::string_view>& args, ThumbnailOptions& options,
            std::string& error) {
   options = {};
   return ParseThumbnailOptions(args, options, error);
 }
 
 TEST(ThumbnailOptions, HasDefaultsForEverythingButTheFiles) {
-  TThumbnailOptions options;
+  ThumbnailOptions options;
   std::string error;
   ASSERT_TRUE(Parse({"in.stl", "out.png"}, options, error)) << error;
   EXPECT_EQ(256, options.Settings.Look.Side);
-  EXPECT_EQ((TOrbitView{30.0, 25.0, 1.0}), options.Settings.Look.View);
+  EXPECT_EQ((OrbitView{30.0, 25.0, 1.0}), options.Settings.Look.View);
   EXPECT_EQ(2, options.Settings.Look.SuperSampleKey);
   EXPECT_FALSE(options.Settings.Up.has_value());
   EXPECT_EQ(256000000u, options.Settings.MaxFileBytes);
   EXPECT_EQ(0, options.Jobs);
-  EXPECT_EQ((std::vector<TThumbnailJob>{{"in.stl", "out.png"}}), options.Pairs);
+  EXPECT_EQ((std::vector<ThumbnailJob>{{"in.stl", "out.png"}}), options.Pairs);
   EXPECT_TRUE(options.BatchList.empty());
 }
 
 TEST(ThumbnailOptions, ReadsEveryOption) {
-  TThumbnailOptions options;
+  ThumbnailOptions options;
   std::string error;
   ASSERT_TRUE(Parse({"-s", "128", "--view", "-45:60", "--up", "x", "--supersample", "0",
                      "--max-file-size", "2k", "--jobs", "3", "a.obj", "a.png", "--",
@@ -40,13 +40,12 @@ TEST(ThumbnailOptions, ReadsEveryOption) {
                     options, error))
       << error;
   EXPECT_EQ(128, options.Settings.Look.Side);
-  EXPECT_EQ((TOrbitView{-45.0, 60.0, 1.0}), options.Settings.Look.View);
-  EXPECT_EQ(TUpAxis::X, options.Settings.Up);
+  EXPECT_EQ((OrbitView{-45.0, 60.0, 1.0}), options.Settings.Look.View);
+  EXPECT_EQ(UpAxis::X, options.Settings.Up);
   EXPECT_EQ(0, options.Settings.Look.SuperSampleKey);
   EXPECT_EQ(2000u, options.Settings.MaxFileBytes);
   EXPECT_EQ(3, options.Jobs);
-  EXPECT_EQ((std::vector<TThumbnailJob>{{"a.obj", "a.png"}, {"-b.stl", "b.png"}}),
-            options.Pairs);
+  EXPECT_EQ((std::vector<ThumbnailJob>{{"a.obj", "a.png"}, {"-b.stl", "b.png"}}), options.Pairs);
 
   ASSERT_TRUE(Parse({"--batch", "list.txt", "out", "-s", "64"}, options, error)) << error;
   EXPECT_EQ("list.txt", options.BatchList);
@@ -86,7 +85,7 @@ TEST(ThumbnailOptions, RefusesBadArgumentsWithOneLineNamingThem) {
       {{"--batch", "list", "out", "a", "b"}, "--batch takes no INPUT OUTPUT besides: 'a'"},
   };
   for (const auto& c : cases) {
-    TThumbnailOptions options;
+    ThumbnailOptions options;
     std::string error;
     EXPECT_FALSE(Parse(c.args, options, error)) << c.error;
     EXPECT_EQ(c.error, error);

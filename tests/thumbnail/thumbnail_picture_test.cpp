@@ -22,14 +22,14 @@ namespace {
 
 using testing::DrawThumbnail;
 
-TModelList CubeModel() {
-  TModelList models;
+ModelList CubeModel() {
+  ModelList models;
   models.push_back(std::make_unique<T3DModel>());
   BuildPlatonicSolid(models.back().get(), Cube, 0x6F8FAF, 200.0, false);
   return models;
 }
 
-TBitmap Draw(const TThumbnailLook& look) {
+TBitmap Draw(const ThumbnailLook& look) {
   TBitmap picture;
   std::string error;
   EXPECT_TRUE(DrawThumbnail(CubeModel(), look, picture, error)) << error;
@@ -42,7 +42,7 @@ uint8_t Alpha(const TBitmap& picture, int32_t x, int32_t y) {
 
 TEST(ThumbnailPicture, IsTransparentRoundAnOpaqueModel) {
   for (const auto& [side, key] : {std::pair{64, 0}, std::pair{100, 2}, std::pair{33, 1}}) {
-    TThumbnailLook look;
+    ThumbnailLook look;
     look.Side = side;
     look.SuperSampleKey = uint8_t(key);
     const TBitmap picture = Draw(look);
@@ -68,9 +68,9 @@ TEST(ThumbnailPicture, IsTransparentRoundAnOpaqueModel) {
 }
 
 TEST(ThumbnailPicture, FramesTheOutlineTightlyAndCentred) {
-  TThumbnailLook look;
+  ThumbnailLook look;
   look.Side = 200;
-  for (const TOrbitView view : {TOrbitView{30, 25, 1}, TOrbitView{0, 0, 1}, TOrbitView{-70, 80, 1}}) {
+  for (const OrbitView view : {OrbitView{30, 25, 1}, OrbitView{0, 0, 1}, OrbitView{-70, 80, 1}}) {
     look.View = view;
     const TBitmap picture = Draw(look);
     int32_t left = look.Side, right = -1, top = look.Side, bottom = -1;
@@ -95,7 +95,7 @@ TEST(ThumbnailPicture, FramesTheOutlineTightlyAndCentred) {
 }
 
 TEST(ThumbnailPicture, IsTheSameForAnyNumberOfThreads) {
-  TThumbnailLook look;
+  ThumbnailLook look;
   look.Side = 96;
   look.Threads = 1;
   const TBitmap one = Draw(look);
@@ -107,8 +107,8 @@ TEST(ThumbnailPicture, IsTheSameForAnyNumberOfThreads) {
 
 // A box as an STL file holds it: each side two triangles, cut along a
 // diagonal, with the corners counter-clockwise seen from outside (Y up).
-TModelList TriangulatedBox() {
-  TImportedMesh box;
+ModelList TriangulatedBox() {
+  ImportedMesh box;
   for (int i = 0; i < 8; ++i) {
     box.Positions.push_back(TVector{i & 1 ? 60.0 : -60.0, i & 2 ? 40.0 : -40.0, i & 4 ? 25.0 : -25.0});
   }
@@ -121,7 +121,7 @@ TModelList TriangulatedBox() {
     box.FaceSizes.insert(box.FaceSizes.end(), {3, 3});
   }
   box.Color = 0x6F8FAF;
-  TModelList models;
+  ModelList models;
   std::string error;
   EXPECT_TRUE(BuildModels({box}, ModelSceneRadius, models, error, 1, false)) << error;
   return models;
@@ -130,7 +130,7 @@ TModelList TriangulatedBox() {
 TEST(ThumbnailPicture, GivesEachFlatFaceOneToneWhateverItsTriangles) {
   // One sample per pixel, so that every opaque pixel shows one face: three
   // sides of the box show, each in one colour, none split along its diagonal.
-  TThumbnailLook look;
+  ThumbnailLook look;
   look.SuperSampleKey = 0;
   TBitmap picture;
   std::string error;

@@ -8,7 +8,7 @@
 
 namespace world3d {
 
-Assimp::IOStream* TBudgetIOSystem::Open(const char* AFile, const char* AMode) {
+Assimp::IOStream* BudgetIOSystem::Open(const char* AFile, const char* AMode) {
   std::error_code error;
   const uint64_t size = std::filesystem::file_size(AFile, error);
   // A file whose size cannot be read (missing, a device) is left to the

@@ -14,9 +14,9 @@
 
 namespace world3d {
 
-class TBudgetIOSystem : public Assimp::DefaultIOSystem {
+class BudgetIOSystem : public Assimp::DefaultIOSystem {
  public:
-  explicit TBudgetIOSystem(uint64_t ALimitBytes) : limit_(ALimitBytes) {}
+  explicit BudgetIOSystem(uint64_t ALimitBytes) : limit_(ALimitBytes) {}
 
   Assimp::IOStream* Open(const char* AFile, const char* AMode = "rb") override;
 

@@ -14,7 +14,7 @@
 
 namespace world3d {
 
-struct TImportedMesh {
+struct ImportedMesh {
   std::vector<TVector> Positions;    // in the scene's frame, Y up
   std::vector<uint32_t> Corners;     // the corners of every face, face after face
   std::vector<uint32_t> FaceSizes;   // corners per face, in file order
@@ -22,6 +22,6 @@ struct TImportedMesh {
   std::vector<int32_t> VertexColors; // one per position in RGB order, or empty
 };
 
-using TImportedMeshes = std::vector<TImportedMesh>;
+using ImportedMeshes = std::vector<ImportedMesh>;
 
 }  // namespace world3d

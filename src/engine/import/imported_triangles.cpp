@@ -17,7 +17,7 @@ uint32_t ColorOr(int32_t color, uint32_t fallback) {
 
 }  // namespace
 
-bool ImportedToTriangleMesh(const TImportedMeshes& AMeshes, TTriangleMeshData& AMesh,
+bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AMesh,
                             std::string& AReason) {
   AMesh = TTriangleMeshData{};
   const auto fail = [&](std::string reason) {
@@ -27,7 +27,7 @@ bool ImportedToTriangleMesh(const TImportedMeshes& AMeshes, TTriangleMeshData& A
   };
   bool vertexColors = false, meshColors = false, oneColor = true;
   uint64_t vertices = 0;
-  for (const TImportedMesh& mesh : AMeshes) {
+  for (const ImportedMesh& mesh : AMeshes) {
     vertexColors = vertexColors || !mesh.VertexColors.empty();
     meshColors = meshColors || mesh.Color != ImportedNoColor;
     oneColor = oneColor && mesh.Color == AMeshes.front().Color;
@@ -42,10 +42,10 @@ bool ImportedToTriangleMesh(const TImportedMeshes& AMeshes, TTriangleMeshData& A
   AMesh.Positions.reserve(vertices);
   if (vertexColors) AMesh.VertexColors.reserve(vertices);
 
-  TPolygonTriangles cutter;
+  PolygonTriangles cutter;
   uint32_t face = 0;
   for (std::size_t m = 0; m < AMeshes.size(); ++m) {
-    const TImportedMesh& mesh = AMeshes[m];
+    const ImportedMesh& mesh = AMeshes[m];
     const uint32_t base = uint32_t(AMesh.Positions.size());
     for (std::size_t v = 0; v < mesh.Positions.size(); ++v) {
       const TVector& p = mesh.Positions[v];

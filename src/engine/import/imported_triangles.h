@@ -13,7 +13,7 @@
 //   else when every mesh has the same colour, that is the mesh's Color;
 //   else when any mesh has a colour, every triangle takes its mesh's (or
 //   the default); else none. ANoColor marks a mesh without a colour of its
-//   own: pass it as TImportChoices::DefaultColor when importing.
+//   own: pass it as ImportChoices::DefaultColor when importing.
 //
 // Not here: reading the file (model_file.h) or checking the mesh beyond
 // what the conversion needs (TTriangleMesh::Make checks it).
@@ -32,7 +32,7 @@ inline constexpr int32_t ImportedNoColor = -1;
 // Returns false with the reason in AReason, AMesh empty, when a face names a
 // vertex outside its mesh, a coordinate is not finite as a float, the
 // counts pass 32-bit numbers, or no face of three or more corners is left.
-bool ImportedToTriangleMesh(const TImportedMeshes& AMeshes, TTriangleMeshData& AMesh,
+bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AMesh,
                             std::string& AReason);
 
 }  // namespace world3d

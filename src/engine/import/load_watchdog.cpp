@@ -31,12 +31,12 @@ uint64_t ResidentBytes() {
 }  // namespace
 
 bool ReadTriangleMeshWatched(const std::string& AProgram, const std::string& APath,
-                             const TMeshReadChoices& AChoices, TTriangleMeshData& AMesh,
-                             std::string& AError, TMeshReader* AReader) {
-  const TLoadBudget budget = MachineLoadBudget();
+                             const MeshReadChoices& AChoices, TTriangleMeshData& AMesh,
+                             std::string& AError, MeshReader* AReader) {
+  const LoadBudget budget = MachineLoadBudget();
   std::error_code error;
   const uint64_t size = std::filesystem::file_size(APath, error);  // the reader reports errors
-  const TLoadWatchdog watch(AProgram, APath, LoadTimeLimit(error ? 0 : size), budget.Bytes);
+  const LoadWatchdog watch(AProgram, APath, LoadTimeLimit(error ? 0 : size), budget.Bytes);
   return ReadTriangleMeshFile(APath, AChoices, budget, AMesh, AError, AReader);
 }
 
@@ -44,12 +44,12 @@ std::chrono::milliseconds LoadTimeLimit(uint64_t AFileBytes) {
   return std::chrono::milliseconds(10000 + AFileBytes / 10000);  // 1 ms per 10 kB
 }
 
-TLoadWatchdog::TLoadWatchdog(std::string AProgram, std::string AFile,
-                             std::chrono::milliseconds ATimeLimit, uint64_t AMemoryLimit)
+LoadWatchdog::LoadWatchdog(std::string AProgram, std::string AFile,
+                           std::chrono::milliseconds ATimeLimit, uint64_t AMemoryLimit)
     : program_(std::move(AProgram)), file_(std::move(AFile)), timeLimit_(ATimeLimit),
       memoryLimit_(AMemoryLimit), thread_([this] { Watch(); }) {}
 
-TLoadWatchdog::~TLoadWatchdog() {
+LoadWatchdog::~LoadWatchdog() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     done_ = true;
@@ -58,7 +58,7 @@ TLoadWatchdog::~TLoadWatchdog() {
   thread_.join();
 }
 
-void TLoadWatchdog::Watch() {
+void LoadWatchdog::Watch() {
   const auto deadline = std::chrono::steady_clock::now() + timeLimit_;
   std::unique_lock<std::mutex> lock(mutex_);
   while (!over_.wait_for(lock, PollInterval, [this] { return done_; })) {

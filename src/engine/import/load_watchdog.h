@@ -27,20 +27,20 @@ namespace world3d {
 // fast readers or the importer. AReader (optional) keeps its buffers for
 // the next file.
 bool ReadTriangleMeshWatched(const std::string& AProgram, const std::string& APath,
-                             const TMeshReadChoices& AChoices, TTriangleMeshData& AMesh,
-                             std::string& AError, TMeshReader* AReader = nullptr);
+                             const MeshReadChoices& AChoices, TTriangleMeshData& AMesh,
+                             std::string& AError, MeshReader* AReader = nullptr);
 
 // The time a load of a file of AFileBytes may take: 10 s, and 1 s more for
 // every 10 MB (a binary STL of a million triangles is 50 MB).
 std::chrono::milliseconds LoadTimeLimit(uint64_t AFileBytes);
 
-class TLoadWatchdog {
+class LoadWatchdog {
  public:
-  TLoadWatchdog(std::string AProgram, std::string AFile, std::chrono::milliseconds ATimeLimit,
-                uint64_t AMemoryLimit);
-  ~TLoadWatchdog();  // the load is over: the watch ends
-  TLoadWatchdog(const TLoadWatchdog&) = delete;
-  TLoadWatchdog& operator=(const TLoadWatchdog&) = delete;
+  LoadWatchdog(std::string AProgram, std::string AFile, std::chrono::milliseconds ATimeLimit,
+               uint64_t AMemoryLimit);
+  ~LoadWatchdog();  // the load is over: the watch ends
+  LoadWatchdog(const LoadWatchdog&) = delete;
+  LoadWatchdog& operator=(const LoadWatchdog&) = delete;
 
  private:
   void Watch();

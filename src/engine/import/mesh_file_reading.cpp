@@ -10,33 +10,33 @@
 
 namespace world3d {
 
-bool ImportTriangleMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
-                            const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
+bool ImportTriangleMeshFile(const std::string& APath, const MeshReadChoices& AChoices,
+                            const LoadBudget& ABudget, TTriangleMeshData& AMesh,
                             std::string& AReason) {
-  TImportChoices choices;
+  ImportChoices choices;
   choices.Up = AChoices.Up;
   choices.DefaultColor = ImportedNoColor;
   choices.Threads = AChoices.Threads;
-  TImportedMeshes meshes;
+  ImportedMeshes meshes;
   return ImportMeshFile(APath, ABudget, meshes, AReason, choices) &&
          ImportedToTriangleMesh(meshes, AMesh, AReason);
 }
 
-bool ReadTriangleMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
-                          const TLoadBudget& ABudget, TTriangleMeshData& AMesh, std::string& AError,
-                          TMeshReader* AReader) {
+bool ReadTriangleMeshFile(const std::string& APath, const MeshReadChoices& AChoices,
+                          const LoadBudget& ABudget, TTriangleMeshData& AMesh, std::string& AError,
+                          MeshReader* AReader) {
   std::string reason;
   bool read = false;
   try {
-    TMeshReader own;
-    TMeshReader& reader = AReader != nullptr ? *AReader : own;
+    MeshReader own;
+    MeshReader& reader = AReader != nullptr ? *AReader : own;
     switch (reader.Read(APath, AChoices, ABudget, AMesh, reason)) {
-      case TReadOutcome::Read:
+      case ReadOutcome::Read:
         read = true;
         break;
-      case TReadOutcome::Failed:
+      case ReadOutcome::Failed:
         break;
-      case TReadOutcome::NotMine:
+      case ReadOutcome::NotMine:
         read = ImportTriangleMeshFile(APath, AChoices, ABudget, AMesh, reason);
         break;
     }

@@ -15,19 +15,19 @@
 
 namespace world3d {
 
-class TMeshReader;
+class MeshReader;
 
 // The importer's path alone, for any format Assimp reads (STL, PLY and OBJ
 // too). Returns false with the reason alone (no file name) in AReason.
-bool ImportTriangleMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
-                            const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
+bool ImportTriangleMeshFile(const std::string& APath, const MeshReadChoices& AChoices,
+                            const LoadBudget& ABudget, TTriangleMeshData& AMesh,
                             std::string& AReason);
 
 // The fast reader where it takes the file, else the importer. Returns false
 // with one line in AError, "cannot load 'FILE': REASON"; AMesh is then
 // empty. AReader (optional) keeps its buffers for the next file.
-bool ReadTriangleMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
-                          const TLoadBudget& ABudget, TTriangleMeshData& AMesh, std::string& AError,
-                          TMeshReader* AReader = nullptr);
+bool ReadTriangleMeshFile(const std::string& APath, const MeshReadChoices& AChoices,
+                          const LoadBudget& ABudget, TTriangleMeshData& AMesh, std::string& AError,
+                          MeshReader* AReader = nullptr);
 
 }  // namespace world3d

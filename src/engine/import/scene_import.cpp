@@ -28,10 +28,9 @@ constexpr int DroppedComponents =
     aiComponent_CAMERAS;
 
 // The 3D-printing formats put Z up; the rest put Y up.
-TUpAxis UpAxisOf(const std::string& path) {
+UpAxis UpAxisOf(const std::string& path) {
   const std::string extension = LowerExtension(path);
-  return extension == "stl" || extension == "3mf" || extension == "amf" ? TUpAxis::Z
-                                                                         : TUpAxis::Y;
+  return extension == "stl" || extension == "3mf" || extension == "amf" ? UpAxis::Z : UpAxis::Y;
 }
 
 // The importer's own words, with the one case it words obscurely named
@@ -47,13 +46,13 @@ std::string ImportFailure(const std::string& text) {
 
 }  // namespace
 
-bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImportedMeshes& AMeshes,
-                    std::string& AReason, const TImportChoices& AChoices) {
+bool ImportMeshFile(const std::string& APath, const LoadBudget& ABudget, ImportedMeshes& AMeshes,
+                    std::string& AReason, const ImportChoices& AChoices) {
   AMeshes.clear();
-  if (!PrecheckModelFile(APath, TLoadRoute::Importer, ABudget, AReason)) return false;
+  if (!PrecheckModelFile(APath, LoadRoute::Importer, ABudget, AReason)) return false;
   Assimp::Importer importer;
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, DroppedComponents);
-  auto* files = new TBudgetIOSystem(ABudget.MaxFileBytes());
+  auto* files = new BudgetIOSystem(ABudget.MaxFileBytes());
   importer.SetIOHandler(files);  // the importer owns it from here on
   const aiScene* scene = importer.ReadFile(APath, ImportSteps);
   if (scene == nullptr) {

@@ -19,8 +19,8 @@ namespace world3d {
 
 // What a caller may choose about how a file is read; the defaults are what
 // both demo programs show.
-struct TImportChoices {
-  std::optional<TUpAxis> Up;  // empty: the format's own (Z for STL, 3MF, AMF; else Y)
+struct ImportChoices {
+  std::optional<UpAxis> Up;                 // empty: the format's own (Z for STL, 3MF, AMF; else Y)
   int32_t DefaultColor = DefaultMeshColor;  // RGB, for meshes the file gives no colour
   // The models' edge lists, which only wireframe drawing reads. A caller
   // that never draws wireframe (the thumbnailer) saves their time and memory.
@@ -32,7 +32,7 @@ struct TImportChoices {
 // The file checked and imported, its meshes collected (not yet checked,
 // not yet made into a mesh or models). Returns false with the
 // reason alone (no file name) in AReason.
-bool ImportMeshFile(const std::string& APath, const TLoadBudget& ABudget, TImportedMeshes& AMeshes,
-                    std::string& AReason, const TImportChoices& AChoices = {});
+bool ImportMeshFile(const std::string& APath, const LoadBudget& ABudget, ImportedMeshes& AMeshes,
+                    std::string& AReason, const ImportChoices& AChoices = {});
 
 }  // namespace world3d

@@ -17,19 +17,19 @@ namespace {
 
 // The upper three rows of a node transform (the bottom row of a mesh
 // transform is 0 0 0 1; a projective one is not drawn as such).
-struct TAffine {
+struct Affine {
   std::array<std::array<long double, 4>, 3> m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
 };
 
-TAffine AffineOf(const aiMatrix4x4& t) {
-  TAffine a;
+Affine AffineOf(const aiMatrix4x4& t) {
+  Affine a;
   a.m = {{{t.a1, t.a2, t.a3, t.a4}, {t.b1, t.b2, t.b3, t.b4}, {t.c1, t.c2, t.c3, t.c4}}};
   return a;
 }
 
 // parent * child: the child's frame placed in the parent's.
-TAffine Compose(const TAffine& parent, const TAffine& child) {
-  TAffine r;
+Affine Compose(const Affine& parent, const Affine& child) {
+  Affine r;
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 4; ++col) {
       long double sum = col == 3 ? parent.m[row][3] : 0.0L;
@@ -46,15 +46,15 @@ TAffine Compose(const TAffine& parent, const TAffine& child) {
 // Right, up and away from the viewer are the file's X, Y, -Z for Y up; X, Z,
 // Y for Z up; and Y, X, Z for X up (the Z-up turn with the axes taken one
 // step round).
-TVector PlacePoint(const TAffine& a, const aiVector3D& p, TUpAxis up) {
+TVector PlacePoint(const Affine& a, const aiVector3D& p, UpAxis up) {
   long double q[3];
   for (int row = 0; row < 3; ++row) {
     q[row] = a.m[row][0] * p.x + a.m[row][1] * p.y + a.m[row][2] * p.z + a.m[row][3];
   }
   switch (up) {
-    case TUpAxis::X: return MakeVector(double(q[1]), double(-q[0]), double(q[2]));
-    case TUpAxis::Y: return MakeVector(double(q[0]), double(-q[1]), double(-q[2]));
-    case TUpAxis::Z: break;
+    case UpAxis::X: return MakeVector(double(q[1]), double(-q[0]), double(q[2]));
+    case UpAxis::Y: return MakeVector(double(q[0]), double(-q[1]), double(-q[2]));
+    case UpAxis::Z: break;
   }
   return MakeVector(double(q[0]), double(-q[2]), double(q[1]));
 }
@@ -79,20 +79,20 @@ int32_t MaterialColor(const aiScene& scene, unsigned index, int32_t fallback) {
   return ColorOf(diffuse);
 }
 
-struct TPlacement {
+struct Placement {
   unsigned Mesh = 0;
-  TAffine Transform;
+  Affine Transform;
 };
 
-bool CollectPlacements(const aiScene& scene, std::vector<TPlacement>& placements,
+bool CollectPlacements(const aiScene& scene, std::vector<Placement>& placements,
                        std::string& error) {
   if (scene.mRootNode == nullptr) {
     // No node tree: every mesh once, where it stands.
-    for (unsigned i = 0; i < scene.mNumMeshes; ++i) placements.push_back({i, TAffine{}});
+    for (unsigned i = 0; i < scene.mNumMeshes; ++i) placements.push_back({i, Affine{}});
     return true;
   }
   // An explicit stack, so a deep hierarchy cannot exhaust the call stack.
-  std::vector<std::pair<const aiNode*, TAffine>> pending{
+  std::vector<std::pair<const aiNode*, Affine>> pending{
       {scene.mRootNode, AffineOf(scene.mRootNode->mTransformation)}};
   while (!pending.empty()) {
     const auto [node, transform] = pending.back();
@@ -146,8 +146,8 @@ bool CheckArrays(const aiMesh* mesh, unsigned index, std::string& error) {
   return true;
 }
 
-void CopyMesh(const aiScene& scene, const aiMesh& mesh, const TAffine& transform, TUpAxis up,
-              int32_t defaultColor, bool ownMaterials, TImportedMesh& out) {
+void CopyMesh(const aiScene& scene, const aiMesh& mesh, const Affine& transform, UpAxis up,
+              int32_t defaultColor, bool ownMaterials, ImportedMesh& out) {
   out.Positions.reserve(mesh.mNumVertices);
   for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
     out.Positions.push_back(PlacePoint(transform, mesh.mVertices[i], up));
@@ -169,8 +169,8 @@ void CopyMesh(const aiScene& scene, const aiMesh& mesh, const TAffine& transform
 
 }  // namespace
 
-bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& ABudget,
-                        TImportedMeshes& AMeshes, std::string& AError, int32_t ADefaultColor,
+bool CollectSceneMeshes(const aiScene& AScene, UpAxis AUp, const LoadBudget& ABudget,
+                        ImportedMeshes& AMeshes, std::string& AError, int32_t ADefaultColor,
                         bool AOwnMaterials) {
   AMeshes.clear();
   if (AScene.mNumMeshes > 0 && AScene.mMeshes == nullptr) {
@@ -182,7 +182,7 @@ bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& A
     if (!CheckArrays(AScene.mMeshes[i], i, AError)) return false;
     facesOf[i] = FacesAfterSplit(*AScene.mMeshes[i]);
   }
-  std::vector<TPlacement> placements;
+  std::vector<Placement> placements;
   if (!CollectPlacements(AScene, placements, AError)) return false;
 
   // Totals over every placement. They saturate at 2^64 - 1 rather than
@@ -192,7 +192,7 @@ bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& A
   const auto addCapped = [](uint64_t& sum, uint64_t value) {
     sum = value > UINT64_MAX - sum ? UINT64_MAX : sum + value;
   };
-  for (const TPlacement& placement : placements) {
+  for (const Placement& placement : placements) {
     addCapped(vertices, AScene.mMeshes[placement.Mesh]->mNumVertices);
     addCapped(faces, facesOf[placement.Mesh]);
   }

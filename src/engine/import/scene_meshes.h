@@ -33,8 +33,8 @@ inline constexpr int32_t DefaultMeshColor = int32_t(DefaultTriangleMeshColor);
 // AOwnMaterials false: the file's format holds no materials of its own
 // (PLY, OFF), so the one the importer made up for it is a stand-in and the
 // meshes take ADefaultColor, as the fast readers give them.
-bool CollectSceneMeshes(const aiScene& AScene, TUpAxis AUp, const TLoadBudget& ABudget,
-                        TImportedMeshes& AMeshes, std::string& AError,
+bool CollectSceneMeshes(const aiScene& AScene, UpAxis AUp, const LoadBudget& ABudget,
+                        ImportedMeshes& AMeshes, std::string& AError,
                         int32_t ADefaultColor = DefaultMeshColor, bool AOwnMaterials = true);
 
 }  // namespace world3d

@@ -36,8 +36,8 @@ uint64_t ReadCount(std::string_view token, bool& ok) {
 }
 
 // Each declared element takes at least one byte of the file.
-bool CheckCounts(uint64_t vertices, uint64_t faces, uint64_t fileSize, const TLoadBudget& budget,
-                 const TLoadCosts& costs, std::string& reason) {
+bool CheckCounts(uint64_t vertices, uint64_t faces, uint64_t fileSize, const LoadBudget& budget,
+                 const LoadCosts& costs, std::string& reason) {
   for (const auto& [count, what] : {std::pair{vertices, "vertices"}, std::pair{faces, "faces"}}) {
     if (count > fileSize) {
       reason = "its header declares " + CountText(count) + " " + what +
@@ -67,8 +67,8 @@ std::vector<std::string_view> Tokens(std::string_view line) {
 }
 
 // "element vertex N" and "element face N" up to "end_header".
-bool CheckPly(std::string_view head, uint64_t fileSize, const TLoadBudget& budget,
-              const TLoadCosts& costs, std::string& reason) {
+bool CheckPly(std::string_view head, uint64_t fileSize, const LoadBudget& budget,
+              const LoadCosts& costs, std::string& reason) {
   uint64_t vertices = 0;
   uint64_t faces = 0;
   std::size_t start = 0;
@@ -95,8 +95,8 @@ bool CheckPly(std::string_view head, uint64_t fileSize, const TLoadBudget& budge
 
 // "[ST][C][N][4]OFF", then the vertex, face and edge counts, possibly on the
 // same line; comment lines start with '#'.
-bool CheckOff(std::string_view head, uint64_t fileSize, const TLoadBudget& budget,
-              const TLoadCosts& costs, std::string& reason) {
+bool CheckOff(std::string_view head, uint64_t fileSize, const LoadBudget& budget,
+              const LoadCosts& costs, std::string& reason) {
   std::vector<std::string_view> tokens;
   std::size_t start = 0;
   while (start < head.size() && tokens.size() < 4) {
@@ -118,8 +118,8 @@ bool CheckOff(std::string_view head, uint64_t fileSize, const TLoadBudget& budge
 
 // A binary STL (one that does not start as a text one does) holds exactly
 // the triangles its count declares.
-bool CheckStl(std::string_view head, uint64_t fileSize, const TLoadBudget& budget,
-              const TLoadCosts& costs, std::string& reason) {
+bool CheckStl(std::string_view head, uint64_t fileSize, const LoadBudget& budget,
+              const LoadCosts& costs, std::string& reason) {
   if (head.substr(0, 5) == "solid" || fileSize < StlHeaderBytes) return true;
   uint32_t count = 0;
   for (int i = 3; i >= 0; --i) count = count << 8 | uint8_t(head[80 + i]);
@@ -143,8 +143,8 @@ std::string LowerExtension(const std::string& APath) {
   return extension;
 }
 
-const TLoadCosts& FastReaderCosts(const std::string& AExtension, std::string_view AHead,
-                                  uint64_t AFileBytes) {
+const LoadCosts& FastReaderCosts(const std::string& AExtension, std::string_view AHead,
+                                 uint64_t AFileBytes) {
   if (AExtension == "obj") return ObjCosts;
   if (AExtension != "stl") return PlyCosts;  // a PLY file, by its extension or its first line
   // The STL reader's rule: records that fill the file exactly make it
@@ -159,12 +159,11 @@ const TLoadCosts& FastReaderCosts(const std::string& AExtension, std::string_vie
                                                                             : BinaryStlCosts;
 }
 
-bool PrecheckModelHead(const std::string& AExtension, std::string_view AHead,
-                       uint64_t AFileBytes, TLoadRoute ARoute, const TLoadBudget& ABudget,
-                       std::string& AReason) {
-  const TLoadCosts& costs = ARoute == TLoadRoute::Importer
-                                ? ImporterCosts
-                                : FastReaderCosts(AExtension, AHead, AFileBytes);
+bool PrecheckModelHead(const std::string& AExtension, std::string_view AHead, uint64_t AFileBytes,
+                       LoadRoute ARoute, const LoadBudget& ABudget, std::string& AReason) {
+  const LoadCosts& costs = ARoute == LoadRoute::Importer
+                               ? ImporterCosts
+                               : FastReaderCosts(AExtension, AHead, AFileBytes);
   if (AFileBytes > ABudget.MaxFileBytes(costs)) {
     AReason = "the file is " + FormatBytes(AFileBytes) + ", more than this machine can load (" +
               FormatBytes(ABudget.MaxFileBytes(costs)) + ")";
@@ -175,14 +174,13 @@ bool PrecheckModelHead(const std::string& AExtension, std::string_view AHead,
   // A PLY file, also one the fast readers take by its first line alone.
   const bool plyHead = AHead.size() >= 4 && AHead.substr(0, 3) == "ply" &&
                        (AHead[3] == '\n' || AHead[3] == '\r');
-  if (AExtension == "ply" ||
-      (ARoute == TLoadRoute::FastReaders && AExtension != "obj" && plyHead)) {
+  if (AExtension == "ply" || (ARoute == LoadRoute::FastReaders && AExtension != "obj" && plyHead)) {
     return CheckPly(AHead, AFileBytes, ABudget, costs, AReason);
   }
   return true;
 }
 
-bool PrecheckModelFile(const std::string& APath, TLoadRoute ARoute, const TLoadBudget& ABudget,
+bool PrecheckModelFile(const std::string& APath, LoadRoute ARoute, const LoadBudget& ABudget,
                        std::string& AReason) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(APath, error);
@@ -218,7 +216,7 @@ bool PrecheckModelFile(const std::string& APath, TLoadRoute ARoute, const TLoadB
   }
   // The importer's cap comes before a byte is read; the fast readers' cap
   // depends on the body the first bytes announce.
-  if (ARoute == TLoadRoute::Importer && size > ABudget.MaxFileBytes()) {
+  if (ARoute == LoadRoute::Importer && size > ABudget.MaxFileBytes()) {
     AReason = "the file is " + FormatBytes(size) + ", more than this machine can load (" +
               FormatBytes(ABudget.MaxFileBytes()) + ")";
     return false;

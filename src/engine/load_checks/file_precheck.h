@@ -20,27 +20,26 @@
 namespace world3d {
 
 // The path a file will be read by.
-enum class TLoadRoute {
+enum class LoadRoute {
   Importer,     // Assimp, any format (src/io)
   FastReaders,  // STL, PLY and OBJ mapped and parsed (src/readers)
 };
 
 // Returns false with the reason (without the file name) in AReason.
-bool PrecheckModelFile(const std::string& APath, TLoadRoute ARoute, const TLoadBudget& ABudget,
+bool PrecheckModelFile(const std::string& APath, LoadRoute ARoute, const LoadBudget& ABudget,
                        std::string& AReason);
 
 // The checks made from the file's first bytes (AHead, up to 64 kB) and its
 // size: the size cap of the route, then the counts a header declares.
 // AExtension in lower case, without the dot.
-bool PrecheckModelHead(const std::string& AExtension, std::string_view AHead,
-                       uint64_t AFileBytes, TLoadRoute ARoute, const TLoadBudget& ABudget,
-                       std::string& AReason);
+bool PrecheckModelHead(const std::string& AExtension, std::string_view AHead, uint64_t AFileBytes,
+                       LoadRoute ARoute, const LoadBudget& ABudget, std::string& AReason);
 
 // The fast readers' costs for a file of AFileBytes whose first bytes are
 // AHead, by its extension (lower case) and, for STL and PLY, by its body
 // being binary or text.
-const TLoadCosts& FastReaderCosts(const std::string& AExtension, std::string_view AHead,
-                                  uint64_t AFileBytes);
+const LoadCosts& FastReaderCosts(const std::string& AExtension, std::string_view AHead,
+                                 uint64_t AFileBytes);
 
 // The file name's extension in lower case, without the dot ("" if none).
 std::string LowerExtension(const std::string& APath);

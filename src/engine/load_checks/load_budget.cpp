@@ -8,8 +8,8 @@
 
 namespace world3d {
 
-bool TLoadBudget::Fits(uint64_t vertices, uint64_t faces, uint64_t fileBytes,
-                       const TLoadCosts& costs) const {
+bool LoadBudget::Fits(uint64_t vertices, uint64_t faces, uint64_t fileBytes,
+                      const LoadCosts& costs) const {
   // Each term is checked against what the terms before it left, by
   // division, so no count, however absurd, overflows.
   uint64_t left = Bytes;
@@ -23,13 +23,13 @@ bool TLoadBudget::Fits(uint64_t vertices, uint64_t faces, uint64_t fileBytes,
   return true;
 }
 
-TLoadBudget MachineLoadBudget() {
+LoadBudget MachineLoadBudget() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGE_SIZE);
   // Unknown: assume a small machine of 2 GiB.
-  if (pages <= 0 || pageSize <= 0) return TLoadBudget{uint64_t{1} << 30};
+  if (pages <= 0 || pageSize <= 0) return LoadBudget{uint64_t{1} << 30};
   const uint64_t total = uint64_t(pages) * uint64_t(pageSize);  // far below 2^64 on any machine
-  return TLoadBudget{total / 2};
+  return LoadBudget{total / 2};
 }
 
 std::string FormatBytes(uint64_t bytes) {

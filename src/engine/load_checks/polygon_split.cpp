@@ -42,8 +42,8 @@ bool HasNormal(const TVector& p0, const TVector& p1, const TVector& p2) {
   return length > 0.0 && !std::isinf(static_cast<double>(1.0L / length));
 }
 
-void TPolygonSplitter::Split(const std::vector<TVector>& APlaced,
-                             std::span<const uint32_t> ACorners) {
+void PolygonSplitter::Split(const std::vector<TVector>& APlaced,
+                            std::span<const uint32_t> ACorners) {
   faces_.clear();
   sizes_.clear();
   if (ACorners.size() == 4) {
@@ -67,8 +67,7 @@ void TPolygonSplitter::Split(const std::vector<TVector>& APlaced,
   ClipEars(ACorners);
 }
 
-void TPolygonSplitter::SplitQuad(const std::vector<TVector>& placed,
-                                 std::span<const uint32_t> c) {
+void PolygonSplitter::SplitQuad(const std::vector<TVector>& placed, std::span<const uint32_t> c) {
   const auto at = [&](int i) -> const TVector& { return placed[c[size_t(i)]]; };
   // The turn at each corner measured against the quad's Newell normal;
   // a corner that turns the other way is reflex.
@@ -90,8 +89,7 @@ void TPolygonSplitter::SplitQuad(const std::vector<TVector>& placed,
   AddTriangle(c[r], c[(r + 2) % 4], c[(r + 3) % 4]);
 }
 
-bool TPolygonSplitter::Project(const std::vector<TVector>& placed,
-                               std::span<const uint32_t> c) {
+bool PolygonSplitter::Project(const std::vector<TVector>& placed, std::span<const uint32_t> c) {
   // Newell's normal, twice the polygon's vector area, summed about the first
   // corner so that the products stay the size of the polygon.
   const size_t n = c.size();
@@ -145,27 +143,27 @@ bool TPolygonSplitter::Project(const std::vector<TVector>& placed,
 // round, not twice as a star's do: along a polygon that only turns left,
 // each coordinate of the edge direction changes sign twice a turn. Edges of
 // zero length (repeated corners) are passed over.
-bool TPolygonSplitter::IsConvex() const {
+bool PolygonSplitter::IsConvex() const {
   const size_t n = points_.size();
-  std::vector<TPoint2> edges;
+  std::vector<Point2> edges;
   edges.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    const TPoint2& a = points_[i];
-    const TPoint2& b = points_[(i + 1) % n];
+    const Point2& a = points_[i];
+    const Point2& b = points_[(i + 1) % n];
     if (a.U != b.U || a.V != b.V) edges.push_back({b.U - a.U, b.V - a.V});
   }
   if (edges.size() < 3) return false;
   // The signs of the last edge that has one: the ring's first change is
   // counted against them.
   int uLast = 0, vLast = 0;
-  for (const TPoint2& edge : edges) {
+  for (const Point2& edge : edges) {
     if (edge.U != 0) uLast = SignOf(edge.U);
     if (edge.V != 0) vLast = SignOf(edge.V);
   }
   int uChanges = 0, vChanges = 0;
   for (size_t i = 0; i < edges.size(); ++i) {
-    const TPoint2& in = edges[i];
-    const TPoint2& out = edges[(i + 1) % edges.size()];
+    const Point2& in = edges[i];
+    const Point2& out = edges[(i + 1) % edges.size()];
     const long double cross = in.U * out.V - in.V * out.U;
     if (cross < 0 || (cross == 0 && in.U * out.U + in.V * out.V <= 0)) return false;
     const int u = SignOf(in.U);
@@ -182,8 +180,8 @@ bool TPolygonSplitter::IsConvex() const {
   return uChanges <= 2 && vChanges <= 2;
 }
 
-int64_t TPolygonSplitter::WholeStart(const std::vector<TVector>& placed,
-                                     std::span<const uint32_t> c) const {
+int64_t PolygonSplitter::WholeStart(const std::vector<TVector>& placed,
+                                    std::span<const uint32_t> c) const {
   const size_t n = c.size();
   for (size_t s = 0; s < n; ++s) {
     const TVector& p0 = placed[c[s]];
@@ -203,7 +201,7 @@ int64_t TPolygonSplitter::WholeStart(const std::vector<TVector>& placed,
 // repeating their neighbour) are dropped without a triangle: they enclose
 // nothing. Where a whole round of the ring finds no ear (the polygon
 // crosses itself) or the ear tests reach their bound, the rest is fanned.
-void TPolygonSplitter::ClipEars(std::span<const uint32_t> c) {
+void PolygonSplitter::ClipEars(std::span<const uint32_t> c) {
   tests_ = 0;
   uint32_t remaining = uint32_t(c.size());
   uint32_t corner = 0;
@@ -232,20 +230,18 @@ void TPolygonSplitter::ClipEars(std::span<const uint32_t> c) {
 // No remaining corner other than the three lies in the closed triangle
 // a, b, c; corners at the place of one of the three are passed over (a
 // polygon may visit one place twice).
-bool TPolygonSplitter::IsEar(uint32_t a, uint32_t b, uint32_t c) {
-  const TPoint2& pa = points_[a];
-  const TPoint2& pb = points_[b];
-  const TPoint2& pc = points_[c];
+bool PolygonSplitter::IsEar(uint32_t a, uint32_t b, uint32_t c) {
+  const Point2& pa = points_[a];
+  const Point2& pb = points_[b];
+  const Point2& pc = points_[c];
   const long double lowU = std::min({pa.U, pb.U, pc.U});
   const long double highU = std::max({pa.U, pb.U, pc.U});
   const long double lowV = std::min({pa.V, pb.V, pc.V});
   const long double highV = std::max({pa.V, pb.V, pc.V});
-  const auto samePlace = [](const TPoint2& p, const TPoint2& q) {
-    return p.U == q.U && p.V == q.V;
-  };
+  const auto samePlace = [](const Point2& p, const Point2& q) { return p.U == q.U && p.V == q.V; };
   for (uint32_t r = next_[c]; r != a; r = next_[r]) {
     ++tests_;
-    const TPoint2& p = points_[r];
+    const Point2& p = points_[r];
     if (p.U < lowU || p.U > highU || p.V < lowV || p.V > highV) continue;
     if (samePlace(p, pa) || samePlace(p, pb) || samePlace(p, pc)) continue;
     if (Turn(pa, pb, p) >= 0 && Turn(pb, pc, p) >= 0 && Turn(pc, pa, p) >= 0) return false;
@@ -254,13 +250,13 @@ bool TPolygonSplitter::IsEar(uint32_t a, uint32_t b, uint32_t c) {
 }
 
 // The triangles (first, k, next of k) round the remaining ring.
-void TPolygonSplitter::FanFrom(uint32_t first, std::span<const uint32_t> c) {
+void PolygonSplitter::FanFrom(uint32_t first, std::span<const uint32_t> c) {
   for (uint32_t k = next_[first]; next_[k] != first; k = next_[k]) {
     AddTriangle(c[first], c[k], c[next_[k]]);
   }
 }
 
-void TPolygonSplitter::StartRing(uint32_t n) {
+void PolygonSplitter::StartRing(uint32_t n) {
   next_.resize(n);
   prev_.resize(n);
   for (uint32_t i = 0; i < n; ++i) {
@@ -269,12 +265,12 @@ void TPolygonSplitter::StartRing(uint32_t n) {
   }
 }
 
-void TPolygonSplitter::Remove(uint32_t corner) {
+void PolygonSplitter::Remove(uint32_t corner) {
   next_[prev_[corner]] = next_[corner];
   prev_[next_[corner]] = prev_[corner];
 }
 
-void TPolygonSplitter::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
+void PolygonSplitter::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
   faces_.insert(faces_.end(), {a, b, c});
   sizes_.push_back(3);
 }

@@ -33,7 +33,7 @@ bool HasNormal(const TVector& p0, const TVector& p1, const TVector& p2);
 
 // Splits polygons one at a time; its working lists are kept from one
 // polygon to the next.
-class TPolygonSplitter {
+class PolygonSplitter {
  public:
   // The faces of the polygon ACorners (at least four numbers of APlaced
   // points, each in range), as corner numbers taken from ACorners. Faces()
@@ -43,7 +43,7 @@ class TPolygonSplitter {
   const std::vector<uint32_t>& FaceSizes() const { return sizes_; }
 
  private:
-  struct TPoint2 {
+  struct Point2 {
     long double U, V;
   };
 
@@ -64,7 +64,7 @@ class TPolygonSplitter {
   std::vector<uint32_t> faces_;
   std::vector<uint32_t> sizes_;
   long double normal_[3] = {0, 0, 0};  // the Newell normal, largest component of size 1
-  std::vector<TPoint2> points_;        // the corners in the plane of the normal
+  std::vector<Point2> points_;         // the corners in the plane of the normal
   std::vector<uint32_t> next_, prev_;  // the corners not yet clipped, as a ring
   uint64_t tests_ = 0;                 // corners tested against ears so far
 };

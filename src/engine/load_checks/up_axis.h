@@ -6,6 +6,6 @@ namespace world3d {
 
 // Y for most formats, Z for the 3D-printing ones (STL, 3MF, AMF); X only
 // when a caller asks for it.
-enum class TUpAxis { X, Y, Z };
+enum class UpAxis { X, Y, Z };
 
 }  // namespace world3d

@@ -21,7 +21,7 @@ constexpr double LightBack = 0.3;
 constexpr double NearPerRadius = 0.25;
 constexpr double RadiiPerLeastNear = 400.0;
 
-struct TTurn {
+struct Turn {
   double Sin;
   double Cos;
 };
@@ -29,7 +29,7 @@ struct TTurn {
 double Radians(double degrees) { return double(degrees * Pi / 180.0L); }
 
 // Sine and cosine formed together in extended precision, each rounded.
-TTurn TurnOf(double radians) {
+Turn TurnOf(double radians) {
   Extended s = 0.0L, c = 0.0L;
   ::sincosl(Extended{radians}, &s, &c);
   return {double(s), double(c)};
@@ -50,18 +50,18 @@ double OrbitFramingDistance(double ARadius, int32_t AWidth, int32_t AHeight, dou
   return double(ARadius * std::sqrt(1.0L + ratio * ratio));
 }
 
-TOrbitPlacing PlaceOrbitView(const TOrbitView& AView, const TBoundingSphere& ASphere,
-                             const TOrbitFrame& AFrame) {
+OrbitPlacing PlaceOrbitView(const OrbitView& AView, const OrbitSphere& ASphere,
+                            const OrbitFrame& AFrame) {
   // The camera's axes (its rows): turned by -pitch about X (a positive
   // pitch looks down), then by -yaw about the vertical.
-  const TTurn tilt = TurnOf(-Radians(AView.PitchDegrees));
-  const TTurn yaw = TurnOf(Radians(AView.YawDegrees));
+  const Turn tilt = TurnOf(-Radians(AView.PitchDegrees));
+  const Turn yaw = TurnOf(Radians(AView.YawDegrees));
   const std::array<double, 3> right{yaw.Cos, 0.0, yaw.Sin};
   const std::array<double, 3> up{-Times(tilt.Sin, yaw.Sin), tilt.Cos, Times(tilt.Sin, yaw.Cos)};
   const std::array<double, 3> back{-Times(tilt.Cos, yaw.Sin), -tilt.Sin,
                                    Times(tilt.Cos, yaw.Cos)};
 
-  TOrbitPlacing placing;
+  OrbitPlacing placing;
   const double distance = AView.Distance * OrbitFramingDistance(ASphere.Radius, AFrame.Width,
                                                                 AFrame.Height, AFrame.Focal);
   placing.Distance = distance;

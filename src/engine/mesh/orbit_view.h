@@ -25,26 +25,26 @@ namespace world3d {
 // the mouse to the right turns the view); pitch raises it to look down on
 // the model (negative: up at it). Distance is a factor on the distance
 // that fits the sphere in the frame.
-struct TOrbitView {
+struct OrbitView {
   double YawDegrees = 0.0;
   double PitchDegrees = 0.0;
   double Distance = 1.0;
-  bool operator==(const TOrbitView&) const = default;
+  bool operator==(const OrbitView&) const = default;
 };
 
-struct TBoundingSphere {
+struct OrbitSphere {
   std::array<double, 3> Centre{0, 0, 0};
   double Radius = 1.0;  // > 0
 };
 
 // The frame the view is placed for: its size and focal length in pixels.
-struct TOrbitFrame {
+struct OrbitFrame {
   int32_t Width = 0;
   int32_t Height = 0;
   double Focal = 0.0;
 };
 
-struct TOrbitPlacing {
+struct OrbitPlacing {
   // Looking at the sphere's centre; the principal point at the frame's
   // middle in whole pixels (Width / 2, Height / 2 rounded down, as the
   // demo centres its frames); Fx = Fy = the frame's focal length.
@@ -69,7 +69,7 @@ double OrbitFramingDistance(double ARadius, int32_t AWidth, int32_t AHeight, dou
 // quarter of the radius, or half the gap between camera and sphere when
 // that is shorter (at least Radius / 400), so a close camera still sees
 // the whole near side.
-TOrbitPlacing PlaceOrbitView(const TOrbitView& AView, const TBoundingSphere& ASphere,
-                             const TOrbitFrame& AFrame);
+OrbitPlacing PlaceOrbitView(const OrbitView& AView, const OrbitSphere& ASphere,
+                            const OrbitFrame& AFrame);
 
 }  // namespace world3d

@@ -11,7 +11,7 @@
 
 namespace world3d {
 
-struct TChunkFault {
+struct ChunkFault {
   bool Found = false;
   std::size_t Offset = 0;  // where in the file, for a line number
   std::string Text;
@@ -25,8 +25,8 @@ struct TChunkFault {
 };
 
 // The first chunk's fault, or nullptr when none has one.
-inline const TChunkFault* FirstFault(const std::vector<TChunkFault>& AFaults) {
-  for (const TChunkFault& fault : AFaults) {
+inline const ChunkFault* FirstFault(const std::vector<ChunkFault>& AFaults) {
+  for (const ChunkFault& fault : AFaults) {
     if (fault.Found) return &fault;
   }
   return nullptr;

@@ -21,19 +21,19 @@ constexpr unsigned kPartBits = 8;
 constexpr std::size_t kParts = std::size_t{1} << kPartBits;
 constexpr uint32_t kEmpty = UINT32_MAX;
 
-struct TKey {
+struct CornerKey {
   uint32_t X, Y, Z;
-  bool operator==(const TKey&) const = default;
+  bool operator==(const CornerKey&) const = default;
 };
 
-TKey KeyOf(const TPoint3f& p) {
+CornerKey KeyOf(const TPoint3f& p) {
   return {std::bit_cast<uint32_t>(p.X + 0.0f), std::bit_cast<uint32_t>(p.Y + 0.0f),
           std::bit_cast<uint32_t>(p.Z + 0.0f)};
 }
 
 // Mixed so that coordinates differing in low bits spread over both the
 // parts (top bits) and the table slots (low bits).
-uint64_t HashOf(const TKey& k) {
+uint64_t HashOf(const CornerKey& k) {
   uint64_t h = (uint64_t(k.X) << 32 | k.Y) * 0x9E3779B97F4A7C15u;
   h = (h ^ (h >> 29) ^ k.Z) * 0xBF58476D1CE4E5B9u;
   return h ^ (h >> 32);
@@ -57,26 +57,26 @@ float FloatFrom(const char* at, bool littleEndian) {
 
 }  // namespace
 
-TPoint3f TCornerSource::At(std::size_t corner) const {
+TPoint3f CornerSource::At(std::size_t corner) const {
   const char* at =
       Base + (corner / PerRecord) * RecordBytes + FirstOffset + (corner % PerRecord) * 12;
   return TurnUprightOf(FloatFrom(at, LittleEndian), FloatFrom(at + 4, LittleEndian),
                        FloatFrom(at + 8, LittleEndian), Up);
 }
 
-void WeldCornersPlain(const TCornerSource& ASource, std::size_t ACorners,
+void WeldCornersPlain(const CornerSource& ASource, std::size_t ACorners,
                       std::vector<TPoint3f>& APositions, std::vector<uint32_t>& AIndices) {
   APositions.clear();
   AIndices.resize(ACorners);
-  struct TSlot {
+  struct Slot {
     uint32_t Vertex;
-    TKey Key;
+    CornerKey Key;
   };
-  std::vector<TSlot> table(SlotsFor(ACorners), TSlot{kEmpty, {0, 0, 0}});
+  std::vector<Slot> table(SlotsFor(ACorners), Slot{kEmpty, {0, 0, 0}});
   const std::size_t mask = table.size() - 1;
   for (std::size_t i = 0; i < ACorners; ++i) {
     const TPoint3f p = ASource.At(i);
-    const TKey key = KeyOf(p);
+    const CornerKey key = KeyOf(p);
     std::size_t slot = HashOf(key) & mask;
     while (table[slot].Vertex != kEmpty && !(table[slot].Key == key)) slot = (slot + 1) & mask;
     if (table[slot].Vertex == kEmpty) {
@@ -87,10 +87,10 @@ void WeldCornersPlain(const TCornerSource& ASource, std::size_t ACorners,
   }
 }
 
-void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool& APool,
-                 TWeldBuffers& ABuffers, std::vector<TPoint3f>& APositions,
+void WeldCorners(const CornerSource& ASource, std::size_t ACorners, WorkerPool& APool,
+                 WeldBuffers& ABuffers, std::vector<TPoint3f>& APositions,
                  std::vector<uint32_t>& AIndices) {
-  TWeldBuffers& b = ABuffers;
+  WeldBuffers& b = ABuffers;
   const std::size_t chunks = ChunksOf(ACorners, kWeldChunk);
   AIndices.resize(ACorners);
 
@@ -123,7 +123,7 @@ void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool&
               [&](std::size_t begin, std::size_t end, std::size_t chunk) {
                 uint32_t* next = b.Counts.data() + chunk * kParts;
                 for (std::size_t i = begin; i < end; ++i) {
-                  const TKey key = KeyOf(ASource.At(i));
+                  const CornerKey key = KeyOf(ASource.At(i));
                   b.Keyed[next[PartOf(HashOf(key))]++] = {uint32_t(i), key.X, key.Y, key.Z};
                 }
               });
@@ -149,10 +149,10 @@ void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool&
       const std::size_t mask = SlotsFor(last - first) - 1;
       std::fill(table.begin(), table.begin() + std::ptrdiff_t(mask + 1), kEmpty);
       for (std::size_t k = first; k < last; ++k) {
-        const TWeldBuffers::TKeyed& entry = b.Keyed[k];
+        const WeldBuffers::KeyedCorner& entry = b.Keyed[k];
         std::size_t slot = HashOf({entry.X, entry.Y, entry.Z}) & mask;
         for (; table[slot] != kEmpty; slot = (slot + 1) & mask) {
-          const TWeldBuffers::TKeyed& other = b.Keyed[table[slot]];
+          const WeldBuffers::KeyedCorner& other = b.Keyed[table[slot]];
           if (other.X == entry.X && other.Y == entry.Y && other.Z == entry.Z) break;
         }
         if (table[slot] == kEmpty) table[slot] = uint32_t(k);

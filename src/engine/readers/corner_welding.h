@@ -18,12 +18,12 @@
 //      corner's vertex up
 // Scratch: 16 bytes a corner for the part order and 4 for the numbers,
 // plus a table of 4-byte slots, at most twice the largest part, per
-// thread; kept in TWeldBuffers from one file to the next. Gathering each part's corners
+// thread; kept in WeldBuffers from one file to the next. Gathering each part's corners
 // from the file instead (4 bytes a corner of scratch) took 403-420 ms of
 // CPU for a million-triangle STL on one thread against 302-321 ms: every
 // gathered corner is a cache miss.
 //
-// Not here: reading corners from a file (TCornerSource describes where
+// Not here: reading corners from a file (CornerSource describes where
 // they lie) or checking that they are finite (the readers do, first).
 #pragma once
 
@@ -41,37 +41,37 @@ namespace world3d {
 // corner i is at Base + (i / PerRecord) * RecordBytes + FirstOffset
 // + (i % PerRecord) * 12, its floats little-endian when LittleEndian, else
 // in the machine's own order; turned upright by Up as it is read.
-struct TCornerSource {
+struct CornerSource {
   const char* Base = nullptr;
   std::size_t RecordBytes = 12;
   std::size_t FirstOffset = 0;
   std::size_t PerRecord = 1;
   bool LittleEndian = false;
-  TUpAxis Up = TUpAxis::Y;
+  UpAxis Up = UpAxis::Y;
 
   TPoint3f At(std::size_t corner) const;
 };
 
-struct TWeldBuffers {
+struct WeldBuffers {
   std::vector<uint32_t> Counts;  // per (chunk, part), then their starts
   std::vector<std::size_t> PartStart;
-  struct TKeyed {
+  struct KeyedCorner {
     uint32_t Corner;
     uint32_t X, Y, Z;  // the key: the place's float bits, -0 as +0
   };
-  std::vector<TKeyed> Keyed;         // corners and their keys by part
+  std::vector<KeyedCorner> Keyed;  // corners and their keys by part
   std::vector<uint32_t> Order;  // each first corner's vertex number
   std::vector<std::size_t> ChunkFirst;
   std::vector<std::vector<uint32_t>> Tables;  // one per worker: places in Keyed
 };
 
 // The reference: one table, corner after corner on the calling thread.
-void WeldCornersPlain(const TCornerSource& ASource, std::size_t ACorners,
+void WeldCornersPlain(const CornerSource& ASource, std::size_t ACorners,
                       std::vector<TPoint3f>& APositions, std::vector<uint32_t>& AIndices);
 
 // The same result on every thread of APool. ACorners < 2^32.
-void WeldCorners(const TCornerSource& ASource, std::size_t ACorners, WorkerPool& APool,
-                 TWeldBuffers& ABuffers, std::vector<TPoint3f>& APositions,
+void WeldCorners(const CornerSource& ASource, std::size_t ACorners, WorkerPool& APool,
+                 WeldBuffers& ABuffers, std::vector<TPoint3f>& APositions,
                  std::vector<uint32_t>& AIndices);
 
 }  // namespace world3d

@@ -16,7 +16,7 @@ namespace world3d {
 
 namespace {
 
-struct TWatchedRange {
+struct WatchedRange {
   std::atomic<uintptr_t> Begin{0};  // 0: the place is free
   std::atomic<uintptr_t> End{0};
   std::atomic<bool> Cut{false};
@@ -26,7 +26,7 @@ static_assert(std::atomic<uintptr_t>::is_always_lock_free && std::atomic<bool>::
 
 // More files than a program maps at once: a reader maps one at a time.
 constexpr int kPlaces = 64;
-TWatchedRange watched[kPlaces];
+WatchedRange watched[kPlaces];
 
 // Guarded by installMutex; `previous` is also read by the handler.
 std::mutex installMutex;
@@ -58,7 +58,7 @@ void PassOn(int signal, siginfo_t* info, void* context) {
 void OnBusError(int signal, siginfo_t* info, void* context) {
   const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
   if (info->si_code > 0) {
-    for (TWatchedRange& range : watched) {
+    for (WatchedRange& range : watched) {
       const uintptr_t begin = range.Begin.load(std::memory_order_acquire);
       const uintptr_t end = range.End.load(std::memory_order_acquire);
       if (begin == 0 || address < begin || address >= end) continue;
@@ -95,11 +95,11 @@ void Uninstall() {
 
 }  // namespace
 
-bool TCutFileGuard::Watch(const void* ABegin, std::size_t ABytes, std::string& AReason) {
+bool CutFileGuard::Watch(const void* ABegin, std::size_t ABytes, std::string& AReason) {
   Release();
   const std::lock_guard<std::mutex> lock(installMutex);
   for (int place = 0; place < kPlaces; ++place) {
-    TWatchedRange& range = watched[place];
+    WatchedRange& range = watched[place];
     if (range.Begin.load(std::memory_order_relaxed) != 0) continue;
     if (!installed) Install();
     ++watchedCount;
@@ -114,17 +114,17 @@ bool TCutFileGuard::Watch(const void* ABegin, std::size_t ABytes, std::string& A
   return false;
 }
 
-void TCutFileGuard::Release() {
+void CutFileGuard::Release() {
   if (slot_ < 0) return;
   const std::lock_guard<std::mutex> lock(installMutex);
-  TWatchedRange& range = watched[slot_];
+  WatchedRange& range = watched[slot_];
   range.Begin.store(0, std::memory_order_release);
   range.End.store(0, std::memory_order_release);
   slot_ = -1;
   if (--watchedCount == 0 && installed) Uninstall();
 }
 
-bool TCutFileGuard::Cut() const {
+bool CutFileGuard::Cut() const {
   return slot_ >= 0 && watched[slot_].Cut.load(std::memory_order_acquire);
 }
 

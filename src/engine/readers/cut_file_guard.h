@@ -32,12 +32,12 @@
 
 namespace world3d {
 
-class TCutFileGuard {
+class CutFileGuard {
  public:
-  TCutFileGuard() = default;
-  ~TCutFileGuard() { Release(); }
-  TCutFileGuard(const TCutFileGuard&) = delete;
-  TCutFileGuard& operator=(const TCutFileGuard&) = delete;
+  CutFileGuard() = default;
+  ~CutFileGuard() { Release(); }
+  CutFileGuard(const CutFileGuard&) = delete;
+  CutFileGuard& operator=(const CutFileGuard&) = delete;
 
   // Watches [ABegin, ABegin + ABytes), a mapping that starts on a page
   // (the range held before is released). False with the reason when every

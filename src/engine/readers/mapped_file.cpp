@@ -20,9 +20,9 @@
 
 namespace world3d {
 
-TMappedFile::~TMappedFile() { Release(); }
+MappedFile::~MappedFile() { Release(); }
 
-void TMappedFile::Release() {
+void MappedFile::Release() {
   guard_.Release();  // before the range can be mapped by anything else
   if (mapping_ != nullptr) munmap(mapping_, size_);
   if (file_ >= 0) close(file_);
@@ -32,14 +32,14 @@ void TMappedFile::Release() {
   file_ = -1;
 }
 
-bool TMappedFile::CutShort() const {
+bool MappedFile::CutShort() const {
   if (mapping_ == nullptr) return false;
   if (guard_.Cut()) return true;
   struct stat status {};
   return fstat(file_, &status) == 0 && uint64_t(status.st_size) < size_;
 }
 
-bool TMappedFile::Map(const std::string& APath, std::string& AReason) {
+bool MappedFile::Map(const std::string& APath, std::string& AReason) {
   Release();
   const int file = open(APath.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) {

@@ -16,12 +16,12 @@
 
 namespace world3d {
 
-class TMappedFile {
+class MappedFile {
  public:
-  TMappedFile() = default;
-  ~TMappedFile();
-  TMappedFile(const TMappedFile&) = delete;
-  TMappedFile& operator=(const TMappedFile&) = delete;
+  MappedFile() = default;
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
 
   // Maps APath (the mapping held before is let go). Returns false with the
   // reason in AReason when the file cannot be opened or mapped; an empty
@@ -41,7 +41,7 @@ class TMappedFile {
   std::size_t size_ = 0;
   void* mapping_ = nullptr;
   int file_ = -1;  // kept open while mapped, for its size after the parse
-  TCutFileGuard guard_;
+  CutFileGuard guard_;
 };
 
 }  // namespace world3d

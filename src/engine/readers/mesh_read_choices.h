@@ -11,15 +11,15 @@
 
 namespace world3d {
 
-struct TMeshReadChoices {
+struct MeshReadChoices {
   // Empty: the format's own up axis (Z for STL, Y for PLY and OBJ).
-  std::optional<TUpAxis> Up;
+  std::optional<UpAxis> Up;
   // Threads the file is parsed on (0: all, see ResolveThreads); the mesh
   // does not depend on it.
   int32_t Threads = 0;
 };
 
-enum class TReadOutcome {
+enum class ReadOutcome {
   Read,     // the mesh is filled
   Failed,   // the file is one of ours but cannot be read: the reason says why
   NotMine,  // not STL, PLY or OBJ: the caller reads it another way (Assimp)

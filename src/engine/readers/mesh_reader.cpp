@@ -12,25 +12,25 @@
 
 namespace world3d {
 
-TMeshReader::TMeshReader() = default;
-TMeshReader::~TMeshReader() = default;
+MeshReader::MeshReader() = default;
+MeshReader::~MeshReader() = default;
 
-std::optional<TMeshFormat> TMeshReader::FormatOf(const std::string& APath) {
+std::optional<InputFormat> MeshReader::FormatOf(const std::string& APath) {
   const std::string extension = LowerExtension(APath);
-  if (extension == "stl") return TMeshFormat::Stl;
-  if (extension == "ply") return TMeshFormat::Ply;
-  if (extension == "obj") return TMeshFormat::Obj;
+  if (extension == "stl") return InputFormat::Stl;
+  if (extension == "ply") return InputFormat::Ply;
+  if (extension == "obj") return InputFormat::Obj;
   std::ifstream file(APath, std::ios::binary);
   char head[4] = {0, 0, 0, 0};
   file.read(head, 4);
   if (file.gcount() == 4 && head[0] == 'p' && head[1] == 'l' && head[2] == 'y' &&
       (head[3] == '\n' || head[3] == '\r')) {
-    return TMeshFormat::Ply;
+    return InputFormat::Ply;
   }
   return std::nullopt;
 }
 
-WorkerPool& TMeshReader::Pool(int32_t AThreads) {
+WorkerPool& MeshReader::Pool(int32_t AThreads) {
   const int32_t wanted = ResolveThreads(AThreads);
   if (!pool_ || pool_->Threads() != wanted) {
     pool_.reset();
@@ -44,22 +44,22 @@ WorkerPool& TMeshReader::Pool(int32_t AThreads) {
   return *pool_;
 }
 
-bool TMeshReader::ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat,
-                            const std::string& APath, const TMeshReadChoices& AChoices,
-                            const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
-                            std::string& AReason) {
+bool MeshReader::ReadBytes(std::span<const char> ABytes, InputFormat AFormat,
+                           const std::string& APath, const MeshReadChoices& AChoices,
+                           const LoadBudget& ABudget, TTriangleMeshData& AMesh,
+                           std::string& AReason) {
   bool read = false;
   try {
     WorkerPool& pool = Pool(AChoices.Threads);
     switch (AFormat) {
-      case TMeshFormat::Stl:
-        read = stl_.Read(ABytes, AChoices.Up.value_or(TUpAxis::Z), ABudget, pool, AMesh, AReason);
+      case InputFormat::Stl:
+        read = stl_.Read(ABytes, AChoices.Up.value_or(UpAxis::Z), ABudget, pool, AMesh, AReason);
         break;
-      case TMeshFormat::Ply:
-        read = ply_.Read(ABytes, AChoices.Up.value_or(TUpAxis::Y), ABudget, pool, AMesh, AReason);
+      case InputFormat::Ply:
+        read = ply_.Read(ABytes, AChoices.Up.value_or(UpAxis::Y), ABudget, pool, AMesh, AReason);
         break;
-      case TMeshFormat::Obj:
-        read = obj_.Read(ABytes, APath, AChoices.Up.value_or(TUpAxis::Y), ABudget, pool, AMesh,
+      case InputFormat::Obj:
+        read = obj_.Read(ABytes, APath, AChoices.Up.value_or(UpAxis::Y), ABudget, pool, AMesh,
                          AReason);
         break;
     }
@@ -71,10 +71,9 @@ bool TMeshReader::ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat,
   return read;
 }
 
-bool TMeshReader::ReadMapped(const TMappedFile& AFile, TMeshFormat AFormat,
-                             const std::string& APath, const TMeshReadChoices& AChoices,
-                             const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
-                             std::string& AReason) {
+bool MeshReader::ReadMapped(const MappedFile& AFile, InputFormat AFormat, const std::string& APath,
+                            const MeshReadChoices& AChoices, const LoadBudget& ABudget,
+                            TTriangleMeshData& AMesh, std::string& AReason) {
   const bool read = ReadBytes(AFile.Bytes(), AFormat, APath, AChoices, ABudget, AMesh, AReason);
   if (AFile.CutShort()) {
     AMesh = TTriangleMeshData{};
@@ -84,25 +83,25 @@ bool TMeshReader::ReadMapped(const TMappedFile& AFile, TMeshFormat AFormat,
   return read;
 }
 
-TReadOutcome TMeshReader::Read(const std::string& APath, const TMeshReadChoices& AChoices,
-                               const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
-                               std::string& AReason) {
+ReadOutcome MeshReader::Read(const std::string& APath, const MeshReadChoices& AChoices,
+                             const LoadBudget& ABudget, TTriangleMeshData& AMesh,
+                             std::string& AReason) {
   AMesh = TTriangleMeshData{};
-  const std::optional<TMeshFormat> format = FormatOf(APath);
-  if (!format) return TReadOutcome::NotMine;
-  if (!PrecheckModelFile(APath, TLoadRoute::FastReaders, ABudget, AReason) ||
+  const std::optional<InputFormat> format = FormatOf(APath);
+  if (!format) return ReadOutcome::NotMine;
+  if (!PrecheckModelFile(APath, LoadRoute::FastReaders, ABudget, AReason) ||
       !file_.Map(APath, AReason)) {
-    return TReadOutcome::Failed;
+    return ReadOutcome::Failed;
   }
   const bool read = ReadMapped(file_, *format, APath, AChoices, ABudget, AMesh, AReason);
   file_.Release();
-  return read ? TReadOutcome::Read : TReadOutcome::Failed;
+  return read ? ReadOutcome::Read : ReadOutcome::Failed;
 }
 
-TReadOutcome ReadMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
-                          const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
-                          std::string& AReason) {
-  TMeshReader reader;
+ReadOutcome ReadMeshFile(const std::string& APath, const MeshReadChoices& AChoices,
+                         const LoadBudget& ABudget, TTriangleMeshData& AMesh,
+                         std::string& AReason) {
+  MeshReader reader;
   return reader.Read(APath, AChoices, ABudget, AMesh, AReason);
 }
 

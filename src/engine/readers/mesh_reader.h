@@ -9,7 +9,7 @@
 // readers' own path), then mapped and parsed. A file cut short by another
 // program while it is read fails with one line, its parse thrown away.
 //
-// A TMeshReader keeps its pool of threads, its mapping and every reader's
+// A MeshReader keeps its pool of threads, its mapping and every reader's
 // buffers from one file to the next: reading many files with one reader
 // takes fresh memory only when a file is larger than any before it.
 //
@@ -32,36 +32,37 @@
 
 namespace world3d {
 
-enum class TMeshFormat { Stl, Ply, Obj };
+// The formats the readers take.
+enum class InputFormat { Stl, Ply, Obj };
 
-class TMeshReader {
+class MeshReader {
  public:
-  TMeshReader();
-  ~TMeshReader();
+  MeshReader();
+  ~MeshReader();
 
   // Reads APath into AMesh. Failed: AReason says why in one line, without
   // the file name (the caller writes "cannot load 'FILE': REASON"); AMesh is
   // empty then and after NotMine.
-  TReadOutcome Read(const std::string& APath, const TMeshReadChoices& AChoices,
-                    const TLoadBudget& ABudget, TTriangleMeshData& AMesh, std::string& AReason);
+  ReadOutcome Read(const std::string& APath, const MeshReadChoices& AChoices,
+                   const LoadBudget& ABudget, TTriangleMeshData& AMesh, std::string& AReason);
 
   // The same for a file already in memory, its format given; APath is the
   // file's path, beside which an OBJ file's mtllib files are looked for
   // ("": nowhere). No size cap is applied here. Returns false with the
   // reason in AReason.
-  bool ReadBytes(std::span<const char> ABytes, TMeshFormat AFormat, const std::string& APath,
-                 const TMeshReadChoices& AChoices, const TLoadBudget& ABudget,
+  bool ReadBytes(std::span<const char> ABytes, InputFormat AFormat, const std::string& APath,
+                 const MeshReadChoices& AChoices, const LoadBudget& ABudget,
                  TTriangleMeshData& AMesh, std::string& AReason);
 
   // The same for a file mapped by the caller: its bytes parsed, then the
   // parse thrown away when the file was cut short meanwhile (AReason then
   // says so, whatever else the parse met). The size cap is not applied.
-  bool ReadMapped(const TMappedFile& AFile, TMeshFormat AFormat, const std::string& APath,
-                  const TMeshReadChoices& AChoices, const TLoadBudget& ABudget,
+  bool ReadMapped(const MappedFile& AFile, InputFormat AFormat, const std::string& APath,
+                  const MeshReadChoices& AChoices, const LoadBudget& ABudget,
                   TTriangleMeshData& AMesh, std::string& AReason);
 
   // Which reader takes APath (by extension, else by its first bytes), if any.
-  static std::optional<TMeshFormat> FormatOf(const std::string& APath);
+  static std::optional<InputFormat> FormatOf(const std::string& APath);
 
   // The reader's pool for AThreads threads (0: all), made at the first
   // call and kept while the count stays: a caller lends it to what it makes
@@ -71,15 +72,14 @@ class TMeshReader {
  private:
 
   std::unique_ptr<WorkerPool> pool_;
-  TMappedFile file_;
-  TStlReader stl_;
-  TPlyReader ply_;
-  TObjReader obj_;
+  MappedFile file_;
+  StlReader stl_;
+  PlyReader ply_;
+  ObjReader obj_;
 };
 
 // One file with a reader of its own: the buffers go with it.
-TReadOutcome ReadMeshFile(const std::string& APath, const TMeshReadChoices& AChoices,
-                          const TLoadBudget& ABudget, TTriangleMeshData& AMesh,
-                          std::string& AReason);
+ReadOutcome ReadMeshFile(const std::string& APath, const MeshReadChoices& AChoices,
+                         const LoadBudget& ABudget, TTriangleMeshData& AMesh, std::string& AReason);
 
 }  // namespace world3d

@@ -21,7 +21,7 @@ std::string_view RestOfLine(const char* at, const char* end) {
 
 }  // namespace
 
-void TMtlColors::AddText(std::string_view AText) {
+void MtlColors::AddText(std::string_view AText) {
   const char* at = AText.data();
   const char* const end = at + AText.size();
   std::string current;
@@ -48,7 +48,7 @@ void TMtlColors::AddText(std::string_view AText) {
   }
 }
 
-bool TMtlColors::AddFile(const std::string& APath, uint64_t AMaxBytes) {
+bool MtlColors::AddFile(const std::string& APath, uint64_t AMaxBytes) {
   std::error_code error;
   const uint64_t size = std::filesystem::file_size(APath, error);
   if (error || size > AMaxBytes) return false;
@@ -59,7 +59,7 @@ bool TMtlColors::AddFile(const std::string& APath, uint64_t AMaxBytes) {
   return true;
 }
 
-uint32_t TMtlColors::ColorOf(std::string_view AName) const {
+uint32_t MtlColors::ColorOf(std::string_view AName) const {
   const auto found = colors_.find(std::string(AName));
   return found == colors_.end() ? UndefinedMaterialColor : found->second;
 }

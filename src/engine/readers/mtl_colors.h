@@ -24,7 +24,7 @@ namespace world3d {
 // The colour of a material that has none: the importer's 0.6 grey, RGB.
 inline constexpr uint32_t UndefinedMaterialColor = 0x999999;
 
-class TMtlColors {
+class MtlColors {
  public:
   void Clear() { colors_.clear(); }
   // Adds the materials of the MTL text AText.

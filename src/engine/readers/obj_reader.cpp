@@ -50,20 +50,20 @@ void ForEachStatement(std::span<const char> text, std::size_t from, std::size_t 
 
 }  // namespace
 
-bool TObjReader::Read(std::span<const char> ABytes, const std::string& APath, TUpAxis AUp,
-                      const TLoadBudget& ABudget, WorkerPool& APool, TTriangleMeshData& AMesh,
-                      std::string& AReason) {
+bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpAxis AUp,
+                     const LoadBudget& ABudget, WorkerPool& APool, TTriangleMeshData& AMesh,
+                     std::string& AReason) {
   AMesh = TTriangleMeshData{};
   CutIntoLineChunks(ABytes, TextChunkBytes, chunkStarts_);
   const std::size_t chunks = chunkStarts_.size() - 1;
-  counts_.assign(chunks, TChunkCounts{});
-  faults_.assign(chunks, TChunkFault{});
+  counts_.assign(chunks, ChunkCounts{});
+  faults_.assign(chunks, ChunkFault{});
   const auto fault = [&](std::size_t chunk, const char* line, std::string what) {
     faults_[chunk].Set(std::size_t(line - ABytes.data()), std::move(what));
     return false;
   };
   const auto failed = [&]() {
-    const TChunkFault* first = FirstFault(faults_);
+    const ChunkFault* first = FirstFault(faults_);
     if (first == nullptr) return false;
     AReason = "line " + std::to_string(LineNumberAt(ABytes, first->Offset)) + ": " + first->Text;
     AMesh = TTriangleMeshData{};
@@ -72,7 +72,7 @@ bool TObjReader::Read(std::span<const char> ABytes, const std::string& APath, TU
 
   // 1. Counts, libraries and each chunk's last material.
   RunInChunks(APool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
-    TChunkCounts& counts = counts_[chunk];
+    ChunkCounts& counts = counts_[chunk];
     ForEachStatement(
         ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
         [&](std::string_view keyword, const char* rest, const char* lineEnd, const char* line) {
@@ -103,7 +103,7 @@ bool TObjReader::Read(std::span<const char> ABytes, const std::string& APath, TU
   bool usemtl = false, colored = false;
   materials_.Clear();
   for (std::size_t c = 0; c < chunks; ++c) {
-    const TChunkCounts& counts = counts_[c];
+    const ChunkCounts& counts = counts_[c];
     firstVertex[c + 1] = firstVertex[c] + counts.Vertices;
     firstFace[c + 1] = firstFace[c] + counts.Faces;
     if (c + 1 < chunks)
@@ -179,7 +179,7 @@ bool TObjReader::Read(std::span<const char> ABytes, const std::string& APath, TU
   const bool faceColors = usemtl && !colored;
   if (chunks_.size() < chunks) chunks_.resize(chunks);
   RunInChunks(APool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
-    TTriangleChunk& out = chunks_[chunk];
+    TriangleChunk& out = chunks_[chunk];
     out.Clear();
     std::size_t before = firstVertex[chunk];  // vertices before the line
     uint32_t face = uint32_t(firstFace[chunk]);

@@ -53,17 +53,17 @@
 
 namespace world3d {
 
-class TObjReader {
+class ObjReader {
  public:
   // Fills AMesh from ABytes (a whole file); APath is the file's path, whose
   // folder holds the mtllib files ("": none are read). Returns false with
   // one line saying what is wrong in AReason, AMesh then empty.
-  bool Read(std::span<const char> ABytes, const std::string& APath, TUpAxis AUp,
-            const TLoadBudget& ABudget, WorkerPool& APool, TTriangleMeshData& AMesh,
+  bool Read(std::span<const char> ABytes, const std::string& APath, UpAxis AUp,
+            const LoadBudget& ABudget, WorkerPool& APool, TTriangleMeshData& AMesh,
             std::string& AReason);
 
  private:
-  struct TChunkCounts {
+  struct ChunkCounts {
     std::size_t Vertices = 0, Faces = 0, ColoredVertices = 0;
     bool Usemtl = false;
     std::string LastMaterial;  // of the chunk's last usemtl line
@@ -72,10 +72,10 @@ class TObjReader {
 
   // Kept from one file to the next.
   std::vector<std::size_t> chunkStarts_;
-  std::vector<TChunkCounts> counts_;
-  std::vector<TTriangleChunk> chunks_;
-  std::vector<TChunkFault> faults_;
-  TMtlColors materials_;
+  std::vector<ChunkCounts> counts_;
+  std::vector<TriangleChunk> chunks_;
+  std::vector<ChunkFault> faults_;
+  MtlColors materials_;
 };
 
 }  // namespace world3d

@@ -14,14 +14,14 @@ namespace {
 
 constexpr std::size_t kMaxHeaderBytes = std::size_t{1} << 20;
 
-std::optional<TPlyType> TypeNamed(std::string_view name) {
-  static constexpr std::pair<std::string_view, TPlyType> kNames[] = {
-      {"char", TPlyType::Int8},      {"int8", TPlyType::Int8},       {"uchar", TPlyType::Uint8},
-      {"uint8", TPlyType::Uint8},    {"short", TPlyType::Int16},     {"int16", TPlyType::Int16},
-      {"ushort", TPlyType::Uint16},  {"uint16", TPlyType::Uint16},   {"int", TPlyType::Int32},
-      {"int32", TPlyType::Int32},    {"uint", TPlyType::Uint32},     {"uint32", TPlyType::Uint32},
-      {"float", TPlyType::Float32},  {"float32", TPlyType::Float32}, {"double", TPlyType::Float64},
-      {"float64", TPlyType::Float64}};
+std::optional<PlyType> TypeNamed(std::string_view name) {
+  static constexpr std::pair<std::string_view, PlyType> kNames[] = {
+      {"char", PlyType::Int8},      {"int8", PlyType::Int8},       {"uchar", PlyType::Uint8},
+      {"uint8", PlyType::Uint8},    {"short", PlyType::Int16},     {"int16", PlyType::Int16},
+      {"ushort", PlyType::Uint16},  {"uint16", PlyType::Uint16},   {"int", PlyType::Int32},
+      {"int32", PlyType::Int32},    {"uint", PlyType::Uint32},     {"uint32", PlyType::Uint32},
+      {"float", PlyType::Float32},  {"float32", PlyType::Float32}, {"double", PlyType::Float64},
+      {"float64", PlyType::Float64}};
   for (const auto& [text, type] : kNames) {
     if (text == name) return type;
   }
@@ -30,42 +30,42 @@ std::optional<TPlyType> TypeNamed(std::string_view name) {
 
 }  // namespace
 
-std::size_t PlyTypeBytes(TPlyType AType) {
+std::size_t PlyTypeBytes(PlyType AType) {
   switch (AType) {
-    case TPlyType::Int8:
-    case TPlyType::Uint8:
+    case PlyType::Int8:
+    case PlyType::Uint8:
       return 1;
-    case TPlyType::Int16:
-    case TPlyType::Uint16:
+    case PlyType::Int16:
+    case PlyType::Uint16:
       return 2;
-    case TPlyType::Int32:
-    case TPlyType::Uint32:
-    case TPlyType::Float32:
+    case PlyType::Int32:
+    case PlyType::Uint32:
+    case PlyType::Float32:
       return 4;
-    case TPlyType::Float64:
+    case PlyType::Float64:
       break;
   }
   return 8;
 }
 
-std::size_t TPlyElement::FixedBytes() const {
+std::size_t PlyElement::FixedBytes() const {
   std::size_t bytes = 0;
-  for (const TPlyProperty& property : Properties) {
+  for (const PlyProperty& property : Properties) {
     if (property.IsList) return 0;
     bytes += PlyTypeBytes(property.Type);
   }
   return bytes;
 }
 
-int32_t TPlyElement::Find(std::string_view AName) const {
+int32_t PlyElement::Find(std::string_view AName) const {
   for (std::size_t i = 0; i < Properties.size(); ++i) {
     if (Properties[i].Name == AName) return int32_t(i);
   }
   return -1;
 }
 
-bool ParsePlyHeader(std::span<const char> ABytes, TPlyHeader& AHeader, std::string& AReason) {
-  AHeader = TPlyHeader{};
+bool ParsePlyHeader(std::span<const char> ABytes, PlyHeader& AHeader, std::string& AReason) {
+  AHeader = PlyHeader{};
   const char* const begin = ABytes.data();
   const char* const end = begin + std::min(ABytes.size(), kMaxHeaderBytes);
   const char* at = begin;
@@ -93,17 +93,17 @@ bool ParsePlyHeader(std::span<const char> ABytes, TPlyHeader& AHeader, std::stri
     if (keyword == "format") {
       const std::string_view format = text::NextWord(cursor, lineEnd);
       if (format == "ascii") {
-        AHeader.Format = TPlyFormat::Ascii;
+        AHeader.Format = PlyFormat::Ascii;
       } else if (format == "binary_little_endian") {
-        AHeader.Format = TPlyFormat::BinaryLittleEndian;
+        AHeader.Format = PlyFormat::BinaryLittleEndian;
       } else if (format == "binary_big_endian") {
-        AHeader.Format = TPlyFormat::BinaryBigEndian;
+        AHeader.Format = PlyFormat::BinaryBigEndian;
       } else {
         return fail("unknown format " + text::Quoted(format));
       }
       formatSeen = true;
     } else if (keyword == "element") {
-      TPlyElement element;
+      PlyElement element;
       element.Name = text::NextWord(cursor, lineEnd);
       const std::string_view count = text::NextWord(cursor, lineEnd);
       const auto [ptr, error] =
@@ -115,12 +115,12 @@ bool ParsePlyHeader(std::span<const char> ABytes, TPlyHeader& AHeader, std::stri
       AHeader.Elements.push_back(std::move(element));
     } else if (keyword == "property") {
       if (AHeader.Elements.empty()) return fail("a property before any element");
-      TPlyProperty property;
+      PlyProperty property;
       std::string_view type = text::NextWord(cursor, lineEnd);
       if (type == "list") {
         property.IsList = true;
         const auto countType = TypeNamed(text::NextWord(cursor, lineEnd));
-        if (!countType || *countType == TPlyType::Float32 || *countType == TPlyType::Float64) {
+        if (!countType || *countType == PlyType::Float32 || *countType == PlyType::Float64) {
           return fail("a list's count must have an integer type");
         }
         property.CountType = *countType;

@@ -26,22 +26,22 @@
 
 namespace world3d {
 
-enum class TPlyType : uint8_t { Int8, Uint8, Int16, Uint16, Int32, Uint32, Float32, Float64 };
+enum class PlyType : uint8_t { Int8, Uint8, Int16, Uint16, Int32, Uint32, Float32, Float64 };
 
 // Bytes a value of the type takes in a binary body.
-std::size_t PlyTypeBytes(TPlyType AType);
+std::size_t PlyTypeBytes(PlyType AType);
 
-struct TPlyProperty {
+struct PlyProperty {
   std::string Name;
-  TPlyType Type = TPlyType::Float32;  // of a scalar, or of a list's items
+  PlyType Type = PlyType::Float32;  // of a scalar, or of a list's items
   bool IsList = false;
-  TPlyType CountType = TPlyType::Uint8;  // of a list's count
+  PlyType CountType = PlyType::Uint8;  // of a list's count
 };
 
-struct TPlyElement {
+struct PlyElement {
   std::string Name;
   uint64_t Count = 0;
-  std::vector<TPlyProperty> Properties;
+  std::vector<PlyProperty> Properties;
 
   // The bytes of one binary record, or 0 when a list makes them vary.
   std::size_t FixedBytes() const;
@@ -49,15 +49,15 @@ struct TPlyElement {
   int32_t Find(std::string_view AName) const;
 };
 
-enum class TPlyFormat { Ascii, BinaryLittleEndian, BinaryBigEndian };
+enum class PlyFormat { Ascii, BinaryLittleEndian, BinaryBigEndian };
 
-struct TPlyHeader {
-  TPlyFormat Format = TPlyFormat::Ascii;
-  std::vector<TPlyElement> Elements;
+struct PlyHeader {
+  PlyFormat Format = PlyFormat::Ascii;
+  std::vector<PlyElement> Elements;
   std::size_t BodyOffset = 0;  // the first byte after "end_header" and its line end
 };
 
 // Returns false with what is wrong (and on which line) in AReason.
-bool ParsePlyHeader(std::span<const char> ABytes, TPlyHeader& AHeader, std::string& AReason);
+bool ParsePlyHeader(std::span<const char> ABytes, PlyHeader& AHeader, std::string& AReason);
 
 }  // namespace world3d

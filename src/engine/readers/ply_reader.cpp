@@ -38,33 +38,33 @@ double Load(const char* at, bool swap) {
 }
 
 // A binary value as a double (exact for every type).
-double BinaryValue(const char* at, TPlyType type, bool swap) {
+double BinaryValue(const char* at, PlyType type, bool swap) {
   switch (type) {
-    case TPlyType::Int8:
+    case PlyType::Int8:
       return Load<int8_t>(at, swap);
-    case TPlyType::Uint8:
+    case PlyType::Uint8:
       return Load<uint8_t>(at, swap);
-    case TPlyType::Int16:
+    case PlyType::Int16:
       return Load<int16_t>(at, swap);
-    case TPlyType::Uint16:
+    case PlyType::Uint16:
       return Load<uint16_t>(at, swap);
-    case TPlyType::Int32:
+    case PlyType::Int32:
       return Load<int32_t>(at, swap);
-    case TPlyType::Uint32:
+    case PlyType::Uint32:
       return Load<uint32_t>(at, swap);
-    case TPlyType::Float32:
+    case PlyType::Float32:
       return Load<float>(at, swap);
-    case TPlyType::Float64:
+    case PlyType::Float64:
       break;
   }
   return Load<double>(at, swap);
 }
 
-bool IsFloatType(TPlyType type) { return type == TPlyType::Float32 || type == TPlyType::Float64; }
+bool IsFloatType(PlyType type) { return type == PlyType::Float32 || type == PlyType::Float64; }
 
 // A text value of the property's type: integers as integers, so "3.5" is
 // no index.
-bool TextValue(const char*& at, const char* end, TPlyType type, double& value) {
+bool TextValue(const char*& at, const char* end, PlyType type, double& value) {
   if (IsFloatType(type)) return text::ReadDouble(at, end, value);
   text::SkipBlanks(at, end);
   const char* start = at < end && *at == '+' ? at + 1 : at;
@@ -78,8 +78,7 @@ bool TextValue(const char*& at, const char* end, TPlyType type, double& value) {
 
 // How many values a property of a text record holds: 1, or for a list the
 // length read first. False when a list's length is missing or negative.
-bool TextItemCount(const char*& at, const char* end, const TPlyProperty& property,
-                   uint64_t& items) {
+bool TextItemCount(const char*& at, const char* end, const PlyProperty& property, uint64_t& items) {
   items = 1;
   if (!property.IsList) return true;
   double length = 0;
@@ -88,7 +87,7 @@ bool TextItemCount(const char*& at, const char* end, const TPlyProperty& propert
   return true;
 }
 
-uint32_t ChannelOf(double value, TPlyType type) {
+uint32_t ChannelOf(double value, PlyType type) {
   if (IsFloatType(type)) return ChannelByte(NarrowToFloat(value));
   return uint32_t(std::clamp(value, 0.0, 255.0));
 }
@@ -97,10 +96,10 @@ uint32_t ChannelOf(double value, TPlyType type) {
 // items) for each, `items` 1 for a scalar. Returns the byte after the
 // record, or nullptr with the fault in `problem`.
 template <class Visit>
-const char* WalkRecord(const TPlyElement& element, const char* at, const char* end, bool swap,
+const char* WalkRecord(const PlyElement& element, const char* at, const char* end, bool swap,
                        const char*& problem, Visit&& visit) {
   for (std::size_t i = 0; i < element.Properties.size(); ++i) {
-    const TPlyProperty& property = element.Properties[i];
+    const PlyProperty& property = element.Properties[i];
     const std::size_t itemBytes = PlyTypeBytes(property.Type);
     uint64_t items = 1;
     if (property.IsList) {
@@ -128,20 +127,20 @@ const char* WalkRecord(const TPlyElement& element, const char* at, const char* e
 }
 
 // Why a text value could not be read at `at`.
-std::string NotANumber(const char* at, const char* end, const TPlyProperty& property) {
+std::string NotANumber(const char* at, const char* end, const PlyProperty& property) {
   const std::string_view word = text::NextWord(at, end);
   if (word.empty()) return "the line ends before its property " + property.Name;
   return text::Quoted(word) + " is not a number of its property " + property.Name;
 }
 
-std::string RecordName(const TPlyElement& element, uint64_t record) {
+std::string RecordName(const PlyElement& element, uint64_t record) {
   return element.Name + " " + std::to_string(record);
 }
 
 }  // namespace
 
-void TPlyReader::TLayout::Take(int32_t property, double value, TPlyType type, double* xyz,
-                               uint32_t* rgb) const {
+void PlyReader::Layout::Take(int32_t property, double value, PlyType type, double* xyz,
+                             uint32_t* rgb) const {
   if (property == X) xyz[0] = value;
   if (property == Y) xyz[1] = value;
   if (property == Z) xyz[2] = value;
@@ -150,11 +149,11 @@ void TPlyReader::TLayout::Take(int32_t property, double value, TPlyType type, do
   if (property == Blue) rgb[2] = ChannelOf(value, type);
 }
 
-bool TPlyReader::FindLayout(std::string& reason) {
-  layout_ = TLayout{};
+bool PlyReader::FindLayout(std::string& reason) {
+  layout_ = Layout{};
   bool vertexFound = false, faceFound = false;
   for (std::size_t e = 0; e < header_.Elements.size(); ++e) {
-    const TPlyElement& element = header_.Elements[e];
+    const PlyElement& element = header_.Elements[e];
     if (element.Name == "vertex" && !vertexFound) {
       vertexFound = true;
       layout_.Vertex = e;
@@ -175,7 +174,7 @@ bool TPlyReader::FindLayout(std::string& reason) {
     reason = "its PLY header declares no vertex element";
     return false;
   }
-  const TPlyElement& vertex = header_.Elements[layout_.Vertex];
+  const PlyElement& vertex = header_.Elements[layout_.Vertex];
   for (const int32_t axis : {layout_.X, layout_.Y, layout_.Z}) {
     if (axis < 0 || vertex.Properties[std::size_t(axis)].IsList) {
       reason = "its vertex element lacks a scalar x, y or z";
@@ -191,7 +190,7 @@ bool TPlyReader::FindLayout(std::string& reason) {
     reason = "the file holds no faces";
     return false;
   }
-  const TPlyElement& face = header_.Elements[layout_.Face];
+  const PlyElement& face = header_.Elements[layout_.Face];
   if (layout_.Corners < 0 || !face.Properties[std::size_t(layout_.Corners)].IsList ||
       IsFloatType(face.Properties[std::size_t(layout_.Corners)].Type)) {
     reason = "its face element lacks an integer list vertex_indices";
@@ -200,14 +199,14 @@ bool TPlyReader::FindLayout(std::string& reason) {
   return true;
 }
 
-bool TPlyReader::Read(std::span<const char> ABytes, TUpAxis AUp, const TLoadBudget& ABudget,
-                      WorkerPool& APool, TTriangleMeshData& AMesh, std::string& AReason) {
+bool PlyReader::Read(std::span<const char> ABytes, UpAxis AUp, const LoadBudget& ABudget,
+                     WorkerPool& APool, TTriangleMeshData& AMesh, std::string& AReason) {
   AMesh = TTriangleMeshData{};
   if (!ParsePlyHeader(ABytes, header_, AReason) || !FindLayout(AReason)) return false;
   // Every record takes at least a byte of the body: a count past that is
   // refused before anything is allocated.
   const std::size_t body = ABytes.size() - header_.BodyOffset;
-  for (const TPlyElement& element : header_.Elements) {
+  for (const PlyElement& element : header_.Elements) {
     if (element.Count > body) {
       AReason = "its header declares " + std::to_string(element.Count) + " " + element.Name +
                 " elements, more than the " + std::to_string(body) +
@@ -228,17 +227,17 @@ bool TPlyReader::Read(std::span<const char> ABytes, TUpAxis AUp, const TLoadBudg
               FormatBytes(ABudget.Bytes) + ")";
     return false;
   }
-  const bool read = header_.Format == TPlyFormat::Ascii
+  const bool read = header_.Format == PlyFormat::Ascii
                         ? ReadText(ABytes, AUp, APool, AMesh, AReason)
                         : ReadBinary(ABytes, AUp, APool, AMesh, AReason);
   if (!read) AMesh = TTriangleMeshData{};
   return read;
 }
 
-bool TPlyReader::ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool& pool,
-                            TTriangleMeshData& mesh, std::string& reason) {
+bool PlyReader::ReadBinary(std::span<const char> bytes, UpAxis up, WorkerPool& pool,
+                           TTriangleMeshData& mesh, std::string& reason) {
   const bool swap =
-      (header_.Format == TPlyFormat::BinaryBigEndian) != (std::endian::native == std::endian::big);
+      (header_.Format == PlyFormat::BinaryBigEndian) != (std::endian::native == std::endian::big);
   const char* const end = bytes.data() + bytes.size();
   const char* at = bytes.data() + header_.BodyOffset;
 
@@ -246,7 +245,7 @@ bool TPlyReader::ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool&
   // record by record, the vertex and face elements noting where each chunk
   // of records starts.
   for (std::size_t e = 0; e < header_.Elements.size(); ++e) {
-    const TPlyElement& element = header_.Elements[e];
+    const PlyElement& element = header_.Elements[e];
     std::vector<std::size_t>* starts = e == layout_.Vertex ? &vertexChunkStart_
                                        : e == layout_.Face ? &faceChunkStart_
                                                            : nullptr;
@@ -282,14 +281,14 @@ bool TPlyReader::ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool&
   }
 
   // Vertices.
-  const TPlyElement& vertex = header_.Elements[layout_.Vertex];
+  const PlyElement& vertex = header_.Elements[layout_.Vertex];
   const std::size_t vertices = std::size_t(vertex.Count);
   const bool colors = layout_.Colors();
   mesh.Positions.resize(vertices);
   if (colors) mesh.VertexColors.resize(vertices);
   faults_.assign(ChunksOf(std::max(vertices, std::size_t(header_.Elements[layout_.Face].Count)),
                           kRecordsPerChunk),
-                 TChunkFault{});
+                 ChunkFault{});
   RunInChunks(pool, vertices, kRecordsPerChunk,
               [&](std::size_t begin, std::size_t last, std::size_t chunk) {
                 const char* record = bytes.data() + vertexChunkStart_[chunk];
@@ -299,7 +298,7 @@ bool TPlyReader::ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool&
                   const char* problem = nullptr;
                   record = WalkRecord(vertex, record, end, swap, problem,
                                       [&](std::size_t p, const char* value, uint64_t) {
-                                        const TPlyType type = vertex.Properties[p].Type;
+                                        const PlyType type = vertex.Properties[p].Type;
                                         layout_.Take(int32_t(p), BinaryValue(value, type, swap),
                                                      type, xyz, rgb);
                                       });
@@ -314,20 +313,20 @@ bool TPlyReader::ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool&
                   if (colors) mesh.VertexColors[r] = rgb[0] << 16 | rgb[1] << 8 | rgb[2];
                 }
               });
-  if (const TChunkFault* fault = FirstFault(faults_)) {
+  if (const ChunkFault* fault = FirstFault(faults_)) {
     reason = fault->Text;
     return false;
   }
 
   // Faces.
-  const TPlyElement& face = header_.Elements[layout_.Face];
-  const TPlyType indexType = face.Properties[std::size_t(layout_.Corners)].Type;
+  const PlyElement& face = header_.Elements[layout_.Face];
+  const PlyType indexType = face.Properties[std::size_t(layout_.Corners)].Type;
   const std::size_t faces = std::size_t(face.Count);
   const std::size_t faceChunks = ChunksOf(faces, kRecordsPerChunk);
   if (chunks_.size() < faceChunks) chunks_.resize(faceChunks);
   RunInChunks(
       pool, faces, kRecordsPerChunk, [&](std::size_t begin, std::size_t last, std::size_t chunk) {
-        TTriangleChunk& out = chunks_[chunk];
+        TriangleChunk& out = chunks_[chunk];
         out.Clear();
         const char* record = bytes.data() + faceChunkStart_[chunk];
         const std::size_t itemBytes = PlyTypeBytes(indexType);
@@ -360,7 +359,7 @@ bool TPlyReader::ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool&
           out.FaceNumbers.insert(out.FaceNumbers.end(), added, uint32_t(r));
         }
       });
-  if (const TChunkFault* fault = FirstFault(faults_)) {
+  if (const ChunkFault* fault = FirstFault(faults_)) {
     reason = fault->Text;
     return false;
   }
@@ -368,8 +367,8 @@ bool TPlyReader::ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool&
   return true;
 }
 
-bool TPlyReader::ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& pool,
-                          TTriangleMeshData& mesh, std::string& reason) {
+bool PlyReader::ReadText(std::span<const char> bytes, UpAxis up, WorkerPool& pool,
+                         TTriangleMeshData& mesh, std::string& reason) {
   const std::span<const char> body = bytes.subspan(header_.BodyOffset);
   CutIntoLineChunks(body, TextChunkBytes, lineChunkStart_);
   const std::size_t chunks = lineChunkStart_.size() - 1;
@@ -419,20 +418,20 @@ bool TPlyReader::ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& p
       });
     });
   };
-  faults_.assign(chunks, TChunkFault{});
+  faults_.assign(chunks, ChunkFault{});
   const auto fault = [&](std::size_t chunk, const char* line, const std::string& what) {
     faults_[chunk].Set(header_.BodyOffset + std::size_t(line - body.data()), what);
     return false;
   };
   const auto report = [&]() {
-    const TChunkFault* first = FirstFault(faults_);
+    const ChunkFault* first = FirstFault(faults_);
     if (first == nullptr) return true;
     reason = "line " + std::to_string(LineNumberAt(bytes, first->Offset)) + ": " + first->Text;
     return false;
   };
 
   // Vertices.
-  const TPlyElement& vertex = header_.Elements[layout_.Vertex];
+  const PlyElement& vertex = header_.Elements[layout_.Vertex];
   const std::size_t vertices = std::size_t(vertex.Count);
   const bool colors = layout_.Colors();
   mesh.Positions.resize(vertices);
@@ -443,7 +442,7 @@ bool TPlyReader::ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& p
     uint32_t rgb[3] = {0, 0, 0};
     const char* at = line;
     for (std::size_t p = 0; p < vertex.Properties.size(); ++p) {
-      const TPlyProperty& property = vertex.Properties[p];
+      const PlyProperty& property = vertex.Properties[p];
       double value = 0;
       uint64_t items = 1;
       if (!TextItemCount(at, lineEnd, property, items)) {
@@ -470,16 +469,16 @@ bool TPlyReader::ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& p
   if (!report()) return false;
 
   // Faces, into the chunks' own lists.
-  const TPlyElement& face = header_.Elements[layout_.Face];
+  const PlyElement& face = header_.Elements[layout_.Face];
   if (chunks_.size() < chunks) chunks_.resize(chunks);
   for (std::size_t c = 0; c < chunks; ++c) chunks_[c].Clear();
   forEachRecord(
       layout_.Face, [&](const char* line, const char* lineEnd, std::size_t r, std::size_t chunk) {
-        TTriangleChunk& out = chunks_[chunk];
+        TriangleChunk& out = chunks_[chunk];
         out.Corners.clear();
         const char* at = line;
         for (std::size_t p = 0; p < face.Properties.size(); ++p) {
-          const TPlyProperty& property = face.Properties[p];
+          const PlyProperty& property = face.Properties[p];
           const bool corners = int32_t(p) == layout_.Corners;
           double value = 0;
           uint64_t items = 1;

@@ -41,37 +41,37 @@
 
 namespace world3d {
 
-class TPlyReader {
+class PlyReader {
  public:
   // Fills AMesh from ABytes (a whole file). Returns false with one line
   // saying what is wrong in AReason, AMesh then empty.
-  bool Read(std::span<const char> ABytes, TUpAxis AUp, const TLoadBudget& ABudget,
-            WorkerPool& APool, TTriangleMeshData& AMesh, std::string& AReason);
+  bool Read(std::span<const char> ABytes, UpAxis AUp, const LoadBudget& ABudget, WorkerPool& APool,
+            TTriangleMeshData& AMesh, std::string& AReason);
 
  private:
   // Where the vertex and face properties are in their elements.
-  struct TLayout {
+  struct Layout {
     std::size_t Vertex = 0, Face = 0;  // element numbers
     int32_t X = -1, Y = -1, Z = -1, Red = -1, Green = -1, Blue = -1, Corners = -1;
     bool Colors() const { return Red >= 0 && Green >= 0 && Blue >= 0; }
     // Puts the value of vertex property `property` where it belongs: a
     // coordinate into xyz, a colour channel (as a byte) into rgb.
-    void Take(int32_t property, double value, TPlyType type, double* xyz, uint32_t* rgb) const;
+    void Take(int32_t property, double value, PlyType type, double* xyz, uint32_t* rgb) const;
   };
 
   bool FindLayout(std::string& reason);
-  bool ReadBinary(std::span<const char> bytes, TUpAxis up, WorkerPool& pool,
-                  TTriangleMeshData& mesh, std::string& reason);
-  bool ReadText(std::span<const char> bytes, TUpAxis up, WorkerPool& pool, TTriangleMeshData& mesh,
+  bool ReadBinary(std::span<const char> bytes, UpAxis up, WorkerPool& pool, TTriangleMeshData& mesh,
+                  std::string& reason);
+  bool ReadText(std::span<const char> bytes, UpAxis up, WorkerPool& pool, TTriangleMeshData& mesh,
                 std::string& reason);
 
   // Kept from one file to the next.
-  TPlyHeader header_;
-  TLayout layout_;
+  PlyHeader header_;
+  Layout layout_;
   std::vector<std::size_t> vertexChunkStart_, faceChunkStart_;  // binary: byte offsets
   std::vector<std::size_t> lineChunkStart_, chunkFirstRecord_;  // text
-  std::vector<TTriangleChunk> chunks_;
-  std::vector<TChunkFault> faults_;
+  std::vector<TriangleChunk> chunks_;
+  std::vector<ChunkFault> faults_;
 };
 
 }  // namespace world3d

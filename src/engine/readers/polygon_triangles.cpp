@@ -4,9 +4,9 @@
 
 namespace world3d {
 
-std::size_t TPolygonTriangles::Append(std::span<const TPoint3f> APositions,
-                                      std::span<const uint32_t> ACorners,
-                                      std::vector<uint32_t>& AIndices) {
+std::size_t PolygonTriangles::Append(std::span<const TPoint3f> APositions,
+                                     std::span<const uint32_t> ACorners,
+                                     std::vector<uint32_t>& AIndices) {
   const std::size_t n = ACorners.size();
   if (n < 3) return 0;
   if (n == 3) {

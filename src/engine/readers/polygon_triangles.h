@@ -23,7 +23,7 @@
 namespace world3d {
 
 // One per thread: it keeps its working lists from one polygon to the next.
-class TPolygonTriangles {
+class PolygonTriangles {
  public:
   // Appends the triangles of the polygon ACorners (vertex numbers, each
   // below APositions.size()) to AIndices, three numbers each; returns how
@@ -32,7 +32,7 @@ class TPolygonTriangles {
                      std::vector<uint32_t>& AIndices);
 
  private:
-  TPolygonSplitter splitter_;
+  PolygonSplitter splitter_;
   std::vector<TVector> placed_;
   std::vector<uint32_t> local_;
 };

@@ -41,8 +41,8 @@ bool StartsWithSolid(std::span<const char> bytes) {
   return bytes.size() - i >= 5 && std::memcmp(bytes.data() + i, "solid", 5) == 0;
 }
 
-bool FitsBudget(uint64_t triangles, uint64_t fileBytes, const TLoadBudget& budget,
-                const TLoadCosts& costs, std::string& reason) {
+bool FitsBudget(uint64_t triangles, uint64_t fileBytes, const LoadBudget& budget,
+                const LoadCosts& costs, std::string& reason) {
   if (triangles > kMostTriangles) {
     reason = "its " + std::to_string(triangles) +
              " triangles are more than 32-bit vertex numbers can number";
@@ -59,7 +59,7 @@ bool FitsBudget(uint64_t triangles, uint64_t fileBytes, const TLoadBudget& budge
 
 }  // namespace
 
-bool TStlReader::IsBinary(std::span<const char> ABytes) {
+bool StlReader::IsBinary(std::span<const char> ABytes) {
   if (ABytes.size() >= kHeaderBytes &&
       kHeaderBytes + uint64_t{LittleEndianUint32(ABytes.data() + 80)} * kRecordBytes ==
           ABytes.size()) {
@@ -68,8 +68,8 @@ bool TStlReader::IsBinary(std::span<const char> ABytes) {
   return !StartsWithSolid(ABytes);
 }
 
-bool TStlReader::Read(std::span<const char> ABytes, TUpAxis AUp, const TLoadBudget& ABudget,
-                      WorkerPool& APool, TTriangleMeshData& AMesh, std::string& AReason) {
+bool StlReader::Read(std::span<const char> ABytes, UpAxis AUp, const LoadBudget& ABudget,
+                     WorkerPool& APool, TTriangleMeshData& AMesh, std::string& AReason) {
   AMesh = TTriangleMeshData{};
   const bool read = IsBinary(ABytes) ? ReadBinary(ABytes, AUp, ABudget, APool, AMesh, AReason)
                                      : ReadText(ABytes, AUp, ABudget, APool, AMesh, AReason);
@@ -77,8 +77,8 @@ bool TStlReader::Read(std::span<const char> ABytes, TUpAxis AUp, const TLoadBudg
   return read;
 }
 
-bool TStlReader::ReadBinary(std::span<const char> bytes, TUpAxis up, const TLoadBudget& budget,
-                            WorkerPool& pool, TTriangleMeshData& mesh, std::string& reason) {
+bool StlReader::ReadBinary(std::span<const char> bytes, UpAxis up, const LoadBudget& budget,
+                           WorkerPool& pool, TTriangleMeshData& mesh, std::string& reason) {
   if (bytes.size() < kHeaderBytes) {
     reason = "the file is " + std::to_string(bytes.size()) +
              " bytes, shorter than the 84-byte header of a binary STL file";
@@ -97,10 +97,9 @@ bool TStlReader::ReadBinary(std::span<const char> bytes, TUpAxis up, const TLoad
   }
   if (!FitsBudget(count, bytes.size(), budget, BinaryStlCosts, reason)) return false;
 
-  const TCornerSource source{
-      bytes.data() + kHeaderBytes, kRecordBytes, kCornersOffset, 3, true, up};
+  const CornerSource source{bytes.data() + kHeaderBytes, kRecordBytes, kCornersOffset, 3, true, up};
   const std::size_t corners = std::size_t(count) * 3;
-  faults_.assign(ChunksOf(corners, kRecordsPerChunk * 3), TChunkFault{});
+  faults_.assign(ChunksOf(corners, kRecordsPerChunk * 3), ChunkFault{});
   RunInChunks(pool, corners, kRecordsPerChunk * 3,
               [&](std::size_t begin, std::size_t end, std::size_t chunk) {
                 for (std::size_t i = begin; i < end; ++i) {
@@ -111,7 +110,7 @@ bool TStlReader::ReadBinary(std::span<const char> bytes, TUpAxis up, const TLoad
                   }
                 }
               });
-  if (const TChunkFault* fault = FirstFault(faults_)) {
+  if (const ChunkFault* fault = FirstFault(faults_)) {
     reason = fault->Text;
     return false;
   }
@@ -119,12 +118,12 @@ bool TStlReader::ReadBinary(std::span<const char> bytes, TUpAxis up, const TLoad
   return true;
 }
 
-bool TStlReader::ReadText(std::span<const char> bytes, TUpAxis up, const TLoadBudget& budget,
-                          WorkerPool& pool, TTriangleMeshData& mesh, std::string& reason) {
+bool StlReader::ReadText(std::span<const char> bytes, UpAxis up, const LoadBudget& budget,
+                         WorkerPool& pool, TTriangleMeshData& mesh, std::string& reason) {
   CutIntoLineChunks(bytes, TextChunkBytes, chunkStarts_);
   const std::size_t chunks = chunkStarts_.size() - 1;
   if (chunkCorners_.size() < chunks) chunkCorners_.resize(chunks);
-  faults_.assign(chunks, TChunkFault{});
+  faults_.assign(chunks, ChunkFault{});
   RunInChunks(pool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
     std::vector<TPoint3f>& out = chunkCorners_[chunk];
     out.clear();
@@ -160,7 +159,7 @@ bool TStlReader::ReadText(std::span<const char> bytes, TUpAxis up, const TLoadBu
       at = lineEnd + (lineEnd < chunkEnd);
     }
   });
-  if (const TChunkFault* fault = FirstFault(faults_)) {
+  if (const ChunkFault* fault = FirstFault(faults_)) {
     reason = "line " + std::to_string(LineNumberAt(bytes, fault->Offset)) + ": " + fault->Text;
     return false;
   }
@@ -183,8 +182,8 @@ bool TStlReader::ReadText(std::span<const char> bytes, TUpAxis up, const TLoadBu
     std::copy(chunkCorners_[chunk].begin(), chunkCorners_[chunk].end(),
               corners_.begin() + std::ptrdiff_t(firstCorner[chunk]));
   });
-  const TCornerSource source{
-      reinterpret_cast<const char*>(corners_.data()), sizeof(TPoint3f), 0, 1, false, TUpAxis::Y};
+  const CornerSource source{
+      reinterpret_cast<const char*>(corners_.data()), sizeof(TPoint3f), 0, 1, false, UpAxis::Y};
   WeldCorners(source, corners, pool, weld_, mesh.Positions, mesh.Indices);
   return true;
 }

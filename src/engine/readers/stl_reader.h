@@ -42,27 +42,27 @@
 
 namespace world3d {
 
-class TStlReader {
+class StlReader {
  public:
   // Fills AMesh from ABytes (a whole file). Returns false with one line
   // saying what is wrong in AReason, AMesh then empty.
-  bool Read(std::span<const char> ABytes, TUpAxis AUp, const TLoadBudget& ABudget,
-            WorkerPool& APool, TTriangleMeshData& AMesh, std::string& AReason);
+  bool Read(std::span<const char> ABytes, UpAxis AUp, const LoadBudget& ABudget, WorkerPool& APool,
+            TTriangleMeshData& AMesh, std::string& AReason);
 
   // True when ABytes is read as binary (see the rule above).
   static bool IsBinary(std::span<const char> ABytes);
 
  private:
-  bool ReadBinary(std::span<const char> bytes, TUpAxis up, const TLoadBudget& budget,
+  bool ReadBinary(std::span<const char> bytes, UpAxis up, const LoadBudget& budget,
                   WorkerPool& pool, TTriangleMeshData& mesh, std::string& reason);
-  bool ReadText(std::span<const char> bytes, TUpAxis up, const TLoadBudget& budget,
-                WorkerPool& pool, TTriangleMeshData& mesh, std::string& reason);
+  bool ReadText(std::span<const char> bytes, UpAxis up, const LoadBudget& budget, WorkerPool& pool,
+                TTriangleMeshData& mesh, std::string& reason);
 
   // Kept from one file to the next.
-  TWeldBuffers weld_;
+  WeldBuffers weld_;
   std::vector<std::size_t> chunkStarts_;
   std::vector<std::vector<TPoint3f>> chunkCorners_;
-  std::vector<TChunkFault> faults_;
+  std::vector<ChunkFault> faults_;
   std::vector<TPoint3f> corners_;
 };
 

@@ -15,12 +15,12 @@
 
 namespace world3d {
 
-struct TTriangleChunk {
+struct TriangleChunk {
   std::vector<uint32_t> Indices;      // three per triangle
   std::vector<uint32_t> FaceNumbers;  // one per triangle: the file's face
   std::vector<uint32_t> FaceColors;   // one per triangle, when the format gives them
   std::vector<uint32_t> Corners;      // one face's corners, while it is read
-  TPolygonTriangles Cutter;
+  PolygonTriangles Cutter;
 
   void Clear() {
     Indices.clear();
@@ -32,8 +32,8 @@ struct TTriangleChunk {
 // Joins AChunks[0 .. AUsed) into AMesh's Indices, FaceNumbers and (when
 // AColors) FaceColors. Face numbers that are just the triangle numbers
 // (every face one triangle) are left out, as TTriangleMeshData allows.
-inline void JoinTriangleChunks(std::vector<TTriangleChunk>& AChunks, std::size_t AUsed,
-                               bool AColors, WorkerPool& APool, TTriangleMeshData& AMesh) {
+inline void JoinTriangleChunks(std::vector<TriangleChunk>& AChunks, std::size_t AUsed, bool AColors,
+                               WorkerPool& APool, TTriangleMeshData& AMesh) {
   std::vector<std::size_t> first(AUsed + 1, 0);
   for (std::size_t c = 0; c < AUsed; ++c) first[c + 1] = first[c] + AChunks[c].FaceNumbers.size();
   const std::size_t triangles = first[AUsed];
@@ -42,7 +42,7 @@ inline void JoinTriangleChunks(std::vector<TTriangleChunk>& AChunks, std::size_t
   if (AColors) AMesh.FaceColors.resize(triangles);
   std::vector<uint8_t> numbered(AUsed, 1);  // chunk's face numbers are its triangle numbers
   RunInChunks(APool, AUsed, 1, [&](std::size_t c, std::size_t, std::size_t) {
-    const TTriangleChunk& chunk = AChunks[c];
+    const TriangleChunk& chunk = AChunks[c];
     std::copy(chunk.Indices.begin(), chunk.Indices.end(),
               AMesh.Indices.begin() + std::ptrdiff_t(first[c] * 3));
     std::copy(chunk.FaceNumbers.begin(), chunk.FaceNumbers.end(),

@@ -17,13 +17,13 @@
 
 namespace world3d {
 
-inline TPoint3f TurnUprightOf(float x, float y, float z, TUpAxis up) {
+inline TPoint3f TurnUprightOf(float x, float y, float z, UpAxis up) {
   switch (up) {
-    case TUpAxis::X:
+    case UpAxis::X:
       return {y, x, -z};
-    case TUpAxis::Y:
+    case UpAxis::Y:
       return {x, y, z};
-    case TUpAxis::Z:
+    case UpAxis::Z:
       break;
   }
   return {x, z, -y};

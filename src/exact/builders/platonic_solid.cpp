@@ -31,7 +31,7 @@ constexpr double b = 0.30901775616026894;
 // Used as given, not derived from b.
 constexpr double c = 0.190985;
 
-struct TSolid {
+struct Solid {
   std::span<const TVector> Vertices;  // positions for size 1
   std::span<const int32_t> Corners;   // FaceSize corners per face, face after face
   size_t FaceSize;
@@ -99,7 +99,7 @@ constexpr int32_t kDodecahedronFaces[] = {
 //      2                cube               8         6        4        12
 //      3                icosahedron       12        20        3        30
 //      4 and above      dodecahedron      20        12        5        30
-TSolid SolidOf(uint8_t APlatonic) {
+Solid SolidOf(uint8_t APlatonic) {
   switch (APlatonic) {
     case Tetrahedron:
       return {kTetrahedronVertices, kTetrahedronFaces, 3};
@@ -114,7 +114,7 @@ TSolid SolidOf(uint8_t APlatonic) {
   }
 }
 
-void FillSolid(T3DModel& model, const TSolid& solid, TColor AColor, double ASize, bool AEdges) {
+void FillSolid(T3DModel& model, const Solid& solid, TColor AColor, double ASize, bool AEdges) {
   model.Vertices.resize(solid.Vertices.size());
   for (size_t v = 0; v < solid.Vertices.size(); ++v) {
     const TVector& unit = solid.Vertices[v];

@@ -125,13 +125,13 @@ TEdgeArray FaceEdgesOnPool(const TFaceArray& faces, WorkerPool& pool) {
   const auto forEachChunk = [&](auto&& work) { RunInChunks(pool, faces.size(), kFacesPerChunk, work); };
 
   // Each chunk's first corner, and the range of the indices named.
-  struct TChunkStart {
+  struct ChunkStart {
     std::size_t corners = 0;
     int32_t low = 0, high = -1;
   };
-  std::vector<TChunkStart> start(chunks + 1);
+  std::vector<ChunkStart> start(chunks + 1);
   forEachChunk([&](std::size_t begin, std::size_t end, std::size_t chunk) {
-    TChunkStart& here = start[chunk + 1];
+    ChunkStart& here = start[chunk + 1];
     for (std::size_t f = begin; f < end; ++f) {
       for (int32_t index : faces[f].Vertices) {
         here.low = here.corners == 0 || index < here.low ? index : here.low;
@@ -142,7 +142,7 @@ TEdgeArray FaceEdgesOnPool(const TFaceArray& faces, WorkerPool& pool) {
   });
   int32_t low = 0, high = -1;
   for (std::size_t c = 0; c < chunks; ++c) {
-    const TChunkStart& here = start[c + 1];
+    const ChunkStart& here = start[c + 1];
     if (here.corners > 0) {
       low = std::min(low, here.low);
       high = std::max(high, here.high);

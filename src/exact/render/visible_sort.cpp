@@ -44,14 +44,14 @@ bool HasEqualNeighbours(const TVisibleIndexArray& sorted) {
 // The two buffers the passes move entries between, kept per thread from
 // frame to frame: a frame's list is as long as the last one's, and fresh
 // pages for each frame cost more (page faults) than the sort itself.
-struct TRadixBuffers {
+struct RadixBuffers {
   TVisibleIndexArray sorted;
   TVisibleIndexArray spare;
 };
 
 // The list's entries in ascending order of key, stable, in buffers.sorted;
 // false (and nothing sorted) when a depth is NaN.
-bool RadixSorted(const TVisibleIndexArray& list, TRadixBuffers& buffers) {
+bool RadixSorted(const TVisibleIndexArray& list, RadixBuffers& buffers) {
   std::array<std::array<uint32_t, kBuckets>, kPasses> counts{};
   for (const TVisibleIndex& entry : list) {
     if (std::isnan(entry.Depth)) return false;
@@ -81,16 +81,16 @@ bool RadixSorted(const TVisibleIndexArray& list, TRadixBuffers& buffers) {
 
 }  // namespace
 
-TSortPath SortByDepth(TVisibleIndexArray& list) {
+SortPath SortByDepth(TVisibleIndexArray& list) {
   if (list.size() >= kRadixMinimum) {
-    thread_local TRadixBuffers buffers;
+    thread_local RadixBuffers buffers;
     if (RadixSorted(list, buffers) && !HasEqualNeighbours(buffers.sorted)) {
       std::copy(buffers.sorted.begin(), buffers.sorted.end(), list.begin());
-      return TSortPath::Radix;
+      return SortPath::Radix;
     }
   }
   if (list.size() > 1) T3DWorld::SortVisible(list, 0, int32_t(list.size()) - 1);
-  return TSortPath::Quicksort;
+  return SortPath::Quicksort;
 }
 
 }  // namespace world3d::visible_sort

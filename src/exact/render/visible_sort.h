@@ -18,14 +18,14 @@
 namespace world3d::visible_sort {
 
 // Which of the two sorts produced the order.
-enum class TSortPath { Radix, Quicksort };
+enum class SortPath { Radix, Quicksort };
 
 // Sorts the whole list by ascending Depth exactly as
 // T3DWorld::SortVisible(list, 0, size - 1) does. The radix sort's two
 // buffers (32 bytes per entry of the longest list sorted) stay with the
 // calling thread for its next frame. Throws std::bad_alloc when they cannot
 // be had.
-TSortPath SortByDepth(TVisibleIndexArray& list);
+SortPath SortByDepth(TVisibleIndexArray& list);
 
 // Lists shorter than this go straight to the quicksort: below it the radix
 // sort's fixed cost (its bucket counts) is not repaid.
