@@ -39,7 +39,7 @@ std::shared_ptr<const TTriangleMesh> SphereOf(int32_t segments, int32_t stacks) 
     const ImportedMesh sphere = SphereMesh(segments, stacks);
     TTriangleMeshData data;
     data.Positions.reserve(sphere.Positions.size());
-    for (const TVector& p : sphere.Positions) {
+    for (const PlacedPoint& p : sphere.Positions) {
       data.Positions.push_back({float(p.X), float(p.Y), float(p.Z)});
     }
     std::size_t at = 0;

@@ -74,7 +74,7 @@ void WriteBinaryStl(const ImportedMesh& mesh, const std::string& path) {
   for (size_t t = 0; t < mesh.FaceSizes.size(); ++t) {
     for (int k = 0; k < 3; ++k) Put<float>(out, 0.0f);  // the normal, which readers recompute
     for (int corner = 0; corner < 3; ++corner) {
-      const TVector& p = mesh.Positions[mesh.Corners[3 * t + corner]];
+      const PlacedPoint& p = mesh.Positions[mesh.Corners[3 * t + corner]];
       // The sphere's Y up becomes STL's Z up.
       Put<float>(out, float(p.X));
       Put<float>(out, float(-p.Z));
@@ -90,7 +90,7 @@ void WriteBinaryPly(const ImportedMesh& mesh, const std::string& path) {
   out << "ply\nformat binary_little_endian 1.0\nelement vertex " << mesh.Positions.size()
       << "\nproperty float x\nproperty float y\nproperty float z\nelement face "
       << mesh.FaceSizes.size() << "\nproperty list uchar int vertex_indices\nend_header\n";
-  for (const TVector& p : mesh.Positions) {
+  for (const PlacedPoint& p : mesh.Positions) {
     Put<float>(out, float(p.X));
     Put<float>(out, float(p.Y));
     Put<float>(out, float(p.Z));
@@ -111,7 +111,7 @@ void WriteObj(const ImportedMesh& mesh, const std::string& path) {
     line += ' ';
     line.append(number, end);
   };
-  for (const TVector& p : mesh.Positions) {
+  for (const PlacedPoint& p : mesh.Positions) {
     line = "v";
     put(float(p.X));
     put(float(p.Y));

@@ -105,7 +105,7 @@ Mesh MeshFromArrays(const MeshArrays& AArrays) {
   imported.Positions.resize(AArrays.VertexCount);
   for (std::size_t i = 0; i < AArrays.VertexCount; ++i) {
     const double* p = AArrays.Vertices + 3 * i;
-    imported.Positions[i] = MakeVector(p[0], p[1], p[2]);
+    imported.Positions[i] = {p[0], p[1], p[2]};
   }
   const std::size_t corners = AArrays.FaceCount * AArrays.CornersPerFace;
   imported.Corners.assign(AArrays.Faces, AArrays.Faces + corners);  // checked: 0 .. N-1

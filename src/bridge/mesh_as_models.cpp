@@ -47,10 +47,10 @@ bool JoinPolygon(const std::vector<uint32_t>& AIndices, std::size_t first, std::
 ImportedMeshes ImportedMeshesOf(const TTriangleMesh& AMesh) {
   const std::vector<uint32_t>& indices = AMesh.Indices();
   const std::vector<uint32_t>& faceColors = AMesh.FaceColors();
-  std::vector<TVector> positions(AMesh.VertexCount());
+  std::vector<PlacedPoint> positions(AMesh.VertexCount());
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const TPoint3f& p = AMesh.Positions()[i];
-    positions[i] = MakeVector(double(p.X), -double(p.Y), -double(p.Z));
+    positions[i] = {double(p.X), -double(p.Y), -double(p.Z)};
   }
   // One imported mesh per colour when the triangles have their own.
   ImportedMeshes meshes;

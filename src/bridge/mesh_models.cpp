@@ -36,7 +36,7 @@ bool CheckMesh(const ImportedMesh& mesh, size_t index, std::string& error) {
     return false;
   }
   for (size_t i = 0; i < mesh.Positions.size(); ++i) {
-    const TVector& p = mesh.Positions[i];
+    const PlacedPoint& p = mesh.Positions[i];
     if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
       error = MeshName(index) + ": vertex " + std::to_string(i) +
               " has a coordinate that is not finite";
@@ -86,7 +86,7 @@ bool FindPlacing(const ImportedMeshes& meshes, double radius, Placing& placing,
       }
     }
   };
-  forEachFaceCorner([&](const TVector& p) {
+  forEachFaceCorner([&](const PlacedPoint& p) {
     const long double q[3] = {p.X, p.Y, p.Z};
     for (int axis = 0; axis < 3; ++axis) {
       if (!any || q[axis] < low[axis]) low[axis] = q[axis];
@@ -102,7 +102,7 @@ bool FindPlacing(const ImportedMeshes& meshes, double radius, Placing& placing,
   placing.CenterY = (low[1] + high[1]) / 2;
   placing.CenterZ = (low[2] + high[2]) / 2;
   long double farthest = 0;  // squared; long double holds any double's square
-  forEachFaceCorner([&](const TVector& p) {
+  forEachFaceCorner([&](const PlacedPoint& p) {
     const long double dx = p.X - placing.CenterX;
     const long double dy = p.Y - placing.CenterY;
     const long double dz = p.Z - placing.CenterZ;
@@ -117,7 +117,7 @@ bool FindPlacing(const ImportedMeshes& meshes, double radius, Placing& placing,
   return true;
 }
 
-TVector Place(const Placing& placing, const TVector& p) {
+TVector Place(const Placing& placing, const PlacedPoint& p) {
   return MakeVector(double((p.X - placing.CenterX) * placing.Scale),
                     double((p.Y - placing.CenterY) * placing.Scale),
                     double((p.Z - placing.CenterZ) * placing.Scale));
@@ -147,10 +147,20 @@ class FaceCutter {
       if (size == 3) {
         AddFace({c, 3}, uint32_t(f), emit);
       } else if (size >= 4) {
-        splitter_.Split(placed_, {c, size});
+        // The polygon's own corners, numbered 0 .. size - 1 for the
+        // splitter, and its pieces numbered back.
+        corners_.resize(size);
+        local_.resize(size);
+        for (uint32_t k = 0; k < size; ++k) {
+          corners_[k] = At(c[k]);
+          local_[k] = k;
+        }
+        splitter_.Split(corners_, local_);
         const uint32_t* piece = splitter_.Faces().data();
         for (uint32_t pieceSize : splitter_.FaceSizes()) {
-          AddFace({piece, pieceSize}, uint32_t(f), emit);
+          pieceCorners_.resize(pieceSize);
+          for (uint32_t k = 0; k < pieceSize; ++k) pieceCorners_[k] = c[piece[k]];
+          AddFace(pieceCorners_, uint32_t(f), emit);
           piece += pieceSize;
         }
       }
@@ -158,7 +168,11 @@ class FaceCutter {
   }
 
  private:
-  const TVector& At(uint32_t corner) const { return placed_[corner]; }
+  // A model corner as the polygon rule takes it: the same doubles.
+  PlacedPoint At(uint32_t corner) const {
+    const TVector& p = placed_[corner];
+    return {p.X, p.Y, p.Z};
+  }
 
   template <class Emit>
   void AddFace(std::span<const uint32_t> corners, uint32_t sourceFace, Emit& emit) const {
@@ -186,6 +200,9 @@ class FaceCutter {
   const std::vector<TVector>& placed_;
   THSL meshHsl_;
   PolygonSplitter splitter_;
+  std::vector<PlacedPoint> corners_;    // the polygon being cut
+  std::vector<uint32_t> local_;         // 0 .. its size - 1
+  std::vector<uint32_t> pieceCorners_;  // a piece's corners as the mesh's
 };
 
 TFace MakeFace(THSL hsl) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/import/imported_mesh.h"
+#include "world3d/vector.h"
 
 namespace world3d {
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/import/imported_mesh.h"
+#include "world3d/vector.h"
 
 namespace world3d {
 

@@ -30,7 +30,7 @@ std::vector<size_t> CornerCounts(const T3DModel& model) {
 
 struct TFaceCase {
   const char* name;
-  std::vector<TVector> positions;
+  std::vector<PlacedPoint> positions;
   std::vector<std::vector<uint32_t>> faces;
   std::vector<size_t> expectedCorners;
 };
@@ -94,7 +94,7 @@ TEST(MeshModels, CentresAndScalesEveryMeshTogether) {
 
 TEST(MeshModels, DerivesNormalsEdgesAndSphereAndDropsUnusedVertices) {
   // Vertex 4 is named by no face.
-  std::vector<TVector> positions = Square;
+  std::vector<PlacedPoint> positions = Square;
   positions.push_back({9, 9, 9});
   ModelList models;
   std::string error;
@@ -113,8 +113,8 @@ TEST(MeshModels, DerivesNormalsEdgesAndSphereAndDropsUnusedVertices) {
 TEST(MeshModels, JoinsCornersAtOnePlaceWithOneColour) {
   // Two triangles that repeat their shared corners, as STL files do; -0 and
   // +0 are one place.
-  const std::vector<TVector> repeated{{0, 0, 0}, {1, 0, 0}, {1, 1, 0},
-                                      {-0.0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::vector<PlacedPoint> repeated{{0, 0, 0}, {1, 0, 0}, {1, 1, 0},
+                                          {-0.0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   ImportedMesh mesh = MeshOf(repeated, {{0, 1, 2}, {3, 4, 5}});
   ModelList models;
   std::string error;
@@ -187,8 +187,8 @@ TEST(MeshModels, RefusesBrokenMeshesWithTheirReason) {
 
 TEST(MeshModels, BuildsOneModelInPlaceAndNamesEachFacesSource) {
   // Far from the origin, so that any centring or scaling would show.
-  const std::vector<TVector> arrow{{1e6, 0, 0}, {1e6 + 2, -1, 0}, {1e6 + 1, 0.3, 0},
-                                   {1e6 + 2, 1, 0}};
+  const std::vector<PlacedPoint> arrow{{1e6, 0, 0}, {1e6 + 2, -1, 0}, {1e6 + 1, 0.3, 0},
+                                       {1e6 + 2, 1, 0}};
   const ImportedMesh mesh = MeshOf(arrow, {{0, 1, 3}, {0, 0, 1}, {0, 1, 2, 3}, {1, 3, 2}});
   T3DModel model;
   std::vector<uint32_t> sources;
@@ -200,7 +200,8 @@ TEST(MeshModels, BuildsOneModelInPlaceAndNamesEachFacesSource) {
   EXPECT_EQ((std::vector<size_t>{3, 3, 3, 3}), CornerCounts(model));
   for (const TFace& face : model.Faces) {
     for (int32_t corner : face.Vertices) {
-      const TVector& p = model.Vertices[size_t(corner)].Position;
+      const TVector& v = model.Vertices[size_t(corner)].Position;
+      const PlacedPoint p{v.X, v.Y, v.Z};
       EXPECT_TRUE(p == arrow[0] || p == arrow[1] || p == arrow[2] || p == arrow[3]);
     }
   }

@@ -54,7 +54,7 @@ ImportedMesh SoupMesh(bool colored) {
   }
   // A concave quad (an arrowhead) and a vertex no face uses.
   const uint32_t base = uint32_t(mesh.Positions.size());
-  for (const TVector& p : Arrow) mesh.Positions.push_back({p.X, p.Y, p.Z - 5});
+  for (const PlacedPoint& p : Arrow) mesh.Positions.push_back({p.X, p.Y, p.Z - 5});
   mesh.Positions.push_back({1e3, 1e3, 1e3});
   if (colored) mesh.VertexColors.resize(mesh.Positions.size(), 0x808080);
   mesh.Corners.insert(mesh.Corners.end(), {base, base + 1, base + 2, base + 3});

@@ -110,7 +110,7 @@ TEST(ThumbnailPicture, IsTheSameForAnyNumberOfThreads) {
 ModelList TriangulatedBox() {
   ImportedMesh box;
   for (int i = 0; i < 8; ++i) {
-    box.Positions.push_back(TVector{i & 1 ? 60.0 : -60.0, i & 2 ? 40.0 : -40.0, i & 4 ? 25.0 : -25.0});
+    box.Positions.push_back(PlacedPoint{i & 1 ? 60.0 : -60.0, i & 2 ? 40.0 : -40.0, i & 4 ? 25.0 : -25.0});
   }
   const uint32_t sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};

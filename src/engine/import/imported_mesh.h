@@ -10,16 +10,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "world3d/vector.h"
+#include "engine/load_checks/placed_point.h"
 
 namespace world3d {
 
 struct ImportedMesh {
-  std::vector<TVector> Positions;    // in the scene's frame, Y up
-  std::vector<uint32_t> Corners;     // the corners of every face, face after face
-  std::vector<uint32_t> FaceSizes;   // corners per face, in file order
-  int32_t Color = 0;                 // RGB order (red in bits 16-23)
-  std::vector<int32_t> VertexColors; // one per position in RGB order, or empty
+  std::vector<PlacedPoint> Positions;  // placed by the nodes, the up axis turned to -Y
+  std::vector<uint32_t> Corners;       // the corners of every face, face after face
+  std::vector<uint32_t> FaceSizes;     // corners per face, in file order
+  int32_t Color = 0;                   // RGB order (red in bits 16-23)
+  std::vector<int32_t> VertexColors;   // one per position in RGB order, or empty
 };
 
 using ImportedMeshes = std::vector<ImportedMesh>;

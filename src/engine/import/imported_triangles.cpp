@@ -48,7 +48,7 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
     const ImportedMesh& mesh = AMeshes[m];
     const uint32_t base = uint32_t(AMesh.Positions.size());
     for (std::size_t v = 0; v < mesh.Positions.size(); ++v) {
-      const TVector& p = mesh.Positions[v];
+      const PlacedPoint& p = mesh.Positions[v];
       const TPoint3f q{NarrowToFloat(p.X), NarrowToFloat(-p.Y), NarrowToFloat(-p.Z)};
       if (!std::isfinite(q.X) || !std::isfinite(q.Y) || !std::isfinite(q.Z)) {
         return fail("mesh " + std::to_string(m) + ": vertex " + std::to_string(v) +

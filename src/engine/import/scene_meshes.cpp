@@ -46,17 +46,17 @@ Affine Compose(const Affine& parent, const Affine& child) {
 // Right, up and away from the viewer are the file's X, Y, -Z for Y up; X, Z,
 // Y for Z up; and Y, X, Z for X up (the Z-up turn with the axes taken one
 // step round).
-TVector PlacePoint(const Affine& a, const aiVector3D& p, UpAxis up) {
+PlacedPoint PlacePoint(const Affine& a, const aiVector3D& p, UpAxis up) {
   long double q[3];
   for (int row = 0; row < 3; ++row) {
     q[row] = a.m[row][0] * p.x + a.m[row][1] * p.y + a.m[row][2] * p.z + a.m[row][3];
   }
   switch (up) {
-    case UpAxis::X: return MakeVector(double(q[1]), double(-q[0]), double(q[2]));
-    case UpAxis::Y: return MakeVector(double(q[0]), double(-q[1]), double(-q[2]));
+    case UpAxis::X: return {double(q[1]), double(-q[0]), double(q[2])};
+    case UpAxis::Y: return {double(q[0]), double(-q[1]), double(-q[2])};
     case UpAxis::Z: break;
   }
-  return MakeVector(double(q[0]), double(-q[2]), double(q[1]));
+  return {double(q[0]), double(-q[2]), double(q[1])};
 }
 
 int32_t ColorOf(const aiColor4D& c) {

@@ -28,8 +28,8 @@ long double Turn(const Point& a, const Point& b, const Point& c) {
 }
 
 // The vector FaceNormal makes into the face's normal: (P1 - P2) x (P1 - P0).
-TVector FaceCross(const TVector& p0, const TVector& p1, const TVector& p2) {
-  return CrossProduct(SubVectors(p1, p2), SubVectors(p1, p0));
+PlacedPoint FaceCross(const PlacedPoint& p0, const PlacedPoint& p1, const PlacedPoint& p2) {
+  return placed::Cross(placed::Minus(p1, p2), placed::Minus(p1, p0));
 }
 
 // Sign of a value: -1, 0 or 1.
@@ -37,12 +37,12 @@ int SignOf(long double value) { return (value > 0) - (value < 0); }
 
 }  // namespace
 
-bool HasNormal(const TVector& p0, const TVector& p1, const TVector& p2) {
-  const double length = VectorLength(FaceCross(p0, p1, p2));
+bool HasNormal(const PlacedPoint& p0, const PlacedPoint& p1, const PlacedPoint& p2) {
+  const double length = placed::Length(FaceCross(p0, p1, p2));
   return length > 0.0 && !std::isinf(static_cast<double>(1.0L / length));
 }
 
-void PolygonSplitter::Split(const std::vector<TVector>& APlaced,
+void PolygonSplitter::Split(const std::vector<PlacedPoint>& APlaced,
                             std::span<const uint32_t> ACorners) {
   faces_.clear();
   sizes_.clear();
@@ -67,17 +67,17 @@ void PolygonSplitter::Split(const std::vector<TVector>& APlaced,
   ClipEars(ACorners);
 }
 
-void PolygonSplitter::SplitQuad(const std::vector<TVector>& placed, std::span<const uint32_t> c) {
-  const auto at = [&](int i) -> const TVector& { return placed[c[size_t(i)]]; };
+void PolygonSplitter::SplitQuad(const std::vector<PlacedPoint>& placed, std::span<const uint32_t> c) {
+  const auto at = [&](int i) -> const PlacedPoint& { return placed[c[size_t(i)]]; };
   // The turn at each corner measured against the quad's Newell normal;
   // a corner that turns the other way is reflex.
-  TVector newell = ZeroVector;
-  for (int i = 0; i < 4; ++i) AddVectorP(newell, CrossProduct(at(i), at((i + 1) % 4)));
+  PlacedPoint newell;
+  for (int i = 0; i < 4; ++i) newell = placed::Plus(newell, placed::Cross(at(i), at((i + 1) % 4)));
   int reflex = -1;
   for (int i = 0; i < 4; ++i) {
-    const TVector in = SubVectors(at(i), at((i + 3) % 4));
-    const TVector out = SubVectors(at((i + 1) % 4), at(i));
-    if (DotProduct(newell, CrossProduct(in, out)) <= 0.0) reflex = i;
+    const PlacedPoint in = placed::Minus(at(i), at((i + 3) % 4));
+    const PlacedPoint out = placed::Minus(at((i + 1) % 4), at(i));
+    if (placed::Dot(newell, placed::Cross(in, out)) <= 0.0) reflex = i;
   }
   if (reflex < 0 && HasNormal(at(0), at(1), at(2))) {
     faces_.assign(c.begin(), c.end());
@@ -89,13 +89,13 @@ void PolygonSplitter::SplitQuad(const std::vector<TVector>& placed, std::span<co
   AddTriangle(c[r], c[(r + 2) % 4], c[(r + 3) % 4]);
 }
 
-bool PolygonSplitter::Project(const std::vector<TVector>& placed, std::span<const uint32_t> c) {
+bool PolygonSplitter::Project(const std::vector<PlacedPoint>& placed, std::span<const uint32_t> c) {
   // Newell's normal, twice the polygon's vector area, summed about the first
   // corner so that the products stay the size of the polygon.
   const size_t n = c.size();
-  const TVector& origin = placed[c[0]];
+  const PlacedPoint& origin = placed[c[0]];
   const auto relative = [&](size_t k, int axis) -> long double {
-    const TVector& p = placed[c[k]];
+    const PlacedPoint& p = placed[c[k]];
     const long double coordinate[3] = {static_cast<long double>(p.X) - origin.X,
                                        static_cast<long double>(p.Y) - origin.Y,
                                        static_cast<long double>(p.Z) - origin.Z};
@@ -180,15 +180,15 @@ bool PolygonSplitter::IsConvex() const {
   return uChanges <= 2 && vChanges <= 2;
 }
 
-int64_t PolygonSplitter::WholeStart(const std::vector<TVector>& placed,
+int64_t PolygonSplitter::WholeStart(const std::vector<PlacedPoint>& placed,
                                     std::span<const uint32_t> c) const {
   const size_t n = c.size();
   for (size_t s = 0; s < n; ++s) {
-    const TVector& p0 = placed[c[s]];
-    const TVector& p1 = placed[c[(s + 1) % n]];
-    const TVector& p2 = placed[c[(s + 2) % n]];
+    const PlacedPoint& p0 = placed[c[s]];
+    const PlacedPoint& p1 = placed[c[(s + 1) % n]];
+    const PlacedPoint& p2 = placed[c[(s + 2) % n]];
     if (!HasNormal(p0, p1, p2)) continue;
-    const TVector cross = FaceCross(p0, p1, p2);
+    const PlacedPoint cross = FaceCross(p0, p1, p2);
     const long double facing = normal_[0] * cross.X + normal_[1] * cross.Y + normal_[2] * cross.Z;
     if (facing > 0) return int64_t(s);
   }

@@ -23,13 +23,13 @@
 #include <span>
 #include <vector>
 
-#include "world3d/vector.h"
+#include "engine/load_checks/placed_point.h"
 
 namespace world3d {
 
 // True when FaceNormal can form the normal of a face starting with these
 // three corners: the same cross product, and the same test UnitVector makes.
-bool HasNormal(const TVector& p0, const TVector& p1, const TVector& p2);
+bool HasNormal(const PlacedPoint& p0, const PlacedPoint& p1, const PlacedPoint& p2);
 
 // Splits polygons one at a time; its working lists are kept from one
 // polygon to the next.
@@ -38,7 +38,7 @@ class PolygonSplitter {
   // The faces of the polygon ACorners (at least four numbers of APlaced
   // points, each in range), as corner numbers taken from ACorners. Faces()
   // holds them one after the other, FaceSizes() the count of each.
-  void Split(const std::vector<TVector>& APlaced, std::span<const uint32_t> ACorners);
+  void Split(const std::vector<PlacedPoint>& APlaced, std::span<const uint32_t> ACorners);
   const std::vector<uint32_t>& Faces() const { return faces_; }
   const std::vector<uint32_t>& FaceSizes() const { return sizes_; }
 
@@ -47,13 +47,13 @@ class PolygonSplitter {
     long double U, V;
   };
 
-  void SplitQuad(const std::vector<TVector>& placed, std::span<const uint32_t> c);
+  void SplitQuad(const std::vector<PlacedPoint>& placed, std::span<const uint32_t> c);
   // False when the corners span no plane (a zero Newell normal).
-  bool Project(const std::vector<TVector>& placed, std::span<const uint32_t> c);
+  bool Project(const std::vector<PlacedPoint>& placed, std::span<const uint32_t> c);
   bool IsConvex() const;
   // The first corner from which the whole polygon can be listed so that
   // FaceNormal finds a normal facing as the Newell normal does; -1 if none.
-  int64_t WholeStart(const std::vector<TVector>& placed, std::span<const uint32_t> c) const;
+  int64_t WholeStart(const std::vector<PlacedPoint>& placed, std::span<const uint32_t> c) const;
   void ClipEars(std::span<const uint32_t> c);
   bool IsEar(uint32_t a, uint32_t b, uint32_t c);
   void FanFrom(uint32_t first, std::span<const uint32_t> c);

@@ -17,7 +17,7 @@ std::size_t PolygonTriangles::Append(std::span<const TPoint3f> APositions,
   local_.resize(n);
   for (std::size_t k = 0; k < n; ++k) {
     const TPoint3f& p = APositions[ACorners[k]];
-    placed_[k] = MakeVector(p.X, p.Y, p.Z);
+    placed_[k] = {p.X, p.Y, p.Z};
     local_[k] = uint32_t(k);
   }
   splitter_.Split(placed_, local_);

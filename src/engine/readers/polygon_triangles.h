@@ -33,7 +33,7 @@ class PolygonTriangles {
 
  private:
   PolygonSplitter splitter_;
-  std::vector<TVector> placed_;
+  std::vector<PlacedPoint> placed_;
   std::vector<uint32_t> local_;
 };
 
