@@ -1,6 +1,20 @@
-// TMeshRenderer: the drawing path for meshes of millions of small triangles
-// (TTriangleMesh), beside and independent of T3DWorld's path for the demo's
-// models. A tile-binned, fixed-point, depth-tested rasteriser on all cores.
+// TMeshRenderer: the engine's renderer, for meshes of millions of small
+// triangles. A tile-binned, fixed-point, depth-tested rasteriser on all
+// cores.
+//
+// The engine, in GL's conventions, is three parts a caller meets:
+//   - the read-only mesh (triangle_mesh.h: TTriangleMeshData checked and
+//     made into a shared TTriangleMesh, with its vertex normals), which any
+//     number of renderers on any threads may hold at once;
+//   - this renderer: meshes placed by transforms, a camera given as a pose
+//     and intrinsics (TMeshCamera), a light, and the outputs asked for;
+//   - the one loader, by which the programs and the Python module read
+//     every mesh file (STL, PLY and OBJ by fast readers, the rest through
+//     Assimp) into TTriangleMeshData; it ships with the programs, not with
+//     this library.
+// The demo's world (world.h) is a separate, exact path; where it draws in
+// depth order, it draws through this renderer, converted by a bridge that
+// neither side includes.
 //
 // Conventions (GL's): the camera looks down its -Z axis, +Y up, +X right.
 // A world point P is at C = Rotation * (P - Position) in camera space; it

@@ -1,6 +1,18 @@
 // The demo world's scene in the mesh renderer's terms: its camera, light
 // and settings on a TMeshRenderer, drawing over the world's frame.
 //
+// The bridge (src/bridge) is the one folder that includes both the demo's
+// exact path and the engine; every conversion between them is here:
+//   - world_meshes.h (this file): the half turn between the two axes
+//     conventions, the world's camera and light as the engine's;
+//   - lightness_coloring.h: the demo's lightness model as a level coloring;
+//   - model_to_mesh.h: a demo model as a mesh (the one adapter that way);
+//   - world_depth_frame.h: T3DWorld's depth order drawn by the engine;
+//   - mesh_placing.h: a loaded mesh's place in the demo's scene;
+//   - mesh_as_models.h, mesh_models.h: a mesh (or the importer's meshes) as
+//     the demo's models, for painter's order, wireframe and export;
+//   - scene_mesh_file.h, model_file.h: a file read for the demo's scene.
+//
 // The demo's world has +Y down and +Z away from the viewer; a mesh is Y up
 // with the camera looking down its -Z (model_to_mesh.h turns the models
 // half a turn about X). The same camera in the mesh's terms: its rows are
