@@ -89,7 +89,12 @@ struct TMeshCamera {
 // resized to the frame (W x H, row-major, row 0 at the top).
 struct TMeshFrameOutputs {
   TBitmap* Color = nullptr;             // B, G, R, 0: the box-filtered samples
-  std::vector<float>* Depth = nullptr;  // -C.Z of the nearest sample, +inf where empty
+  // -C.Z of the nearest sample, +inf where empty: the depth on the sample's
+  // ray of its triangle's own plane (through its camera-space corners as
+  // floats), within 1e-5 relative for depths from 2^-125 to 2^64; always
+  // positive and finite where covered (nearer or farther: the float range's
+  // least positive or largest value).
+  std::vector<float>* Depth = nullptr;
   std::vector<int32_t>* MeshId = nullptr;  // of the nearest sample, -1 where empty
   std::vector<int64_t>* FaceId = nullptr;  // TTriangleMesh::FaceNumber, -1 where empty
   std::vector<uint8_t>* Alpha = nullptr;   // round(255 covered / samples), halves to even

@@ -1,7 +1,8 @@
 // The drawing set-up of a tile's entries: the SIMD form on every target
 // this processor runs against the plain one (SetupEntry), field by field,
 // for entries of two meshes in any order, both windings, corners at the
-// ends of the drawn range and depths whose weights pass the float range;
+// ends of the drawn range and depths whose weights pass the float range,
+// the depth planes' weights included;
 // in flat shading also the triangles' light levels, the light near and at
 // infinity.
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ void ExpectSame(const FrameSetup& s, const TriangleSetup& a, const TriangleSetup
   EXPECT_EQ(a.stepY, b.stepY) << what;
   EXPECT_EQ(a.bias, b.bias) << what;
   EXPECT_EQ(0, std::memcmp(a.k.data(), b.k.data(), sizeof(a.k))) << what;
+  EXPECT_EQ(0, std::memcmp(a.depthK.data(), b.depthK.data(), sizeof(a.depthK))) << what;
   EXPECT_EQ(a.corner, b.corner) << what;
   EXPECT_EQ(a.x0, b.x0) << what;
   EXPECT_EQ(a.y0, b.y0) << what;
@@ -74,6 +76,12 @@ TEST(DrawSetup, SimdBatchesSetUpAsThePlainOnes) {
   FrameSetup s;
   s.samplesX = 1000;
   s.samplesY = 700;
+  // The camera of the depth planes (camera-space corners are drawn at
+  // random, apart from the fixed-point ones: planes of any slope).
+  s.fx = 480.0;
+  s.fy = 520.0;
+  s.cx = 500.0;
+  s.cy = 350.0;
   s.ambient = 40.0f;
   s.diffuse = 230.0f;
   FrameScratch scratch;

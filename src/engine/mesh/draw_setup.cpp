@@ -60,14 +60,20 @@ void DrawLaneSetups(const FrameSetup& s, DrawLanes& lanesIn) {
     for (int i = 0; i < 3; ++i) {
       b.x[i][j] = b.y[i][j] = 0;
       b.w[i][j] = 1.0f;
+      b.px[i][j] = b.py[i][j] = b.pz[i][j] = 0.0f;
     }
   }
-  const SetupVec zero = hn::Zero(d), half = hn::Set(d, kSub / 2);
+  const SetupVec zero = hn::Zero(d), halfSample = hn::Set(d, kSub / 2);
   const int32_t* const xs[3] = {b.x[0], b.x[1], b.x[2]};
   const int32_t* const ys[3] = {b.y[0], b.y[1], b.y[2]};
   const auto one = hn::Set(dd, 1.0);
   const auto floatMax = hn::Set(dd, double(std::numeric_limits<float>::max()));
   const auto infinity = hn::Set(df, std::numeric_limits<float>::infinity());
+  const auto half = hn::Set(dd, 0.5), two = hn::Set(dd, 2.0), sub = hn::Set(dd, double(kSub));
+  const auto doubleMax = hn::Set(dd, std::numeric_limits<double>::max());
+  const auto doubleMin = hn::Set(dd, std::numeric_limits<double>::min());
+  const auto fx = hn::Set(dd, s.fx), fy = hn::Set(dd, s.fy), cx = hn::Set(dd, s.cx),
+             cy = hn::Set(dd, s.cy);
   for (int32_t j = 0; j < used; j += lanes) {
     SetupVec x[3], y[3];
     SetupMask front, keep;
@@ -81,12 +87,36 @@ void DrawLaneSetups(const FrameSetup& s, DrawLanes& lanesIn) {
     // only need to be numbers).
     const SetupVec size = hn::IfThenElse(front, hn::Neg(area2), area2);
     const auto area = hn::ConvertTo(dd, hn::IfThenElse(hn::Eq(area2, zero), hn::Set(d, 1), size));
+    // The plane of the camera-space corners (PlaneOfCorners), and the
+    // corners' least and greatest 1/w.
+    hn::Vec<decltype(dd)> p[3][3];
+    for (int i = 0; i < 3; ++i) {
+      p[0][i] = hn::PromoteTo(dd, hn::LoadU(df, b.px[i] + j));
+      p[1][i] = hn::PromoteTo(dd, hn::LoadU(df, b.py[i] + j));
+      p[2][i] = hn::PromoteTo(dd, hn::LoadU(df, b.pz[i] + j));
+    }
+    const auto ax = hn::Sub(p[0][1], p[0][0]), ay = hn::Sub(p[1][1], p[1][0]),
+               az = hn::Sub(p[2][1], p[2][0]);
+    const auto bx = hn::Sub(p[0][2], p[0][0]), by = hn::Sub(p[1][2], p[1][0]),
+               bz = hn::Sub(p[2][2], p[2][0]);
+    const auto nx = hn::Sub(hn::Mul(ay, bz), hn::Mul(az, by));
+    const auto ny = hn::Sub(hn::Mul(az, bx), hn::Mul(ax, bz));
+    const auto nz = hn::Sub(hn::Mul(ax, by), hn::Mul(ay, bx));
+    const auto planeD =
+        hn::Add(hn::Add(hn::Mul(nx, p[0][0]), hn::Mul(ny, p[1][0])), hn::Mul(nz, p[2][0]));
+    const auto gx = hn::Div(nx, fx), gy = hn::Neg(hn::Div(ny, fy));
+    hn::Vec<decltype(dd)> invW[3];
+    for (int i = 0; i < 3; ++i) invW[i] = hn::Div(one, w[i]);
+    const auto halfLeast = hn::Mul(hn::Min(hn::Min(invW[0], invW[1]), invW[2]), half);
+    const auto least = hn::IfThenElse(hn::Gt(halfLeast, hn::Zero(dd)), halfLeast, doubleMin);
+    const auto greatest = hn::Mul(hn::Max(hn::Max(invW[0], invW[1]), invW[2]), two);
     for (int i = 0; i < 3; ++i) {
       const int a = (i + 1) % 3, c = (i + 2) % 3;
       const SetupVec dx = hn::Sub(x[c], x[a]), dy = hn::Sub(y[c], y[a]);
       hn::StoreU(hn::Neg(hn::ShiftLeft<kSubBits>(dy)), d, b.stepX[i] + j);
       hn::StoreU(hn::ShiftLeft<kSubBits>(dx), d, b.stepY[i] + j);
-      hn::StoreU(hn::Sub(ExactProduct(dx, hn::Sub(half, y[a])), ExactProduct(dy, hn::Sub(half, x[a]))),
+      hn::StoreU(hn::Sub(ExactProduct(dx, hn::Sub(halfSample, y[a])),
+                         ExactProduct(dy, hn::Sub(halfSample, x[a]))),
                  d, b.c[i] + j);
       hn::StoreU(hn::VecFromMask(d, OwnedEdge(dx, dy)), d, b.owned[i] + j);
       // ToFloat: beyond the float range an infinity (the weights are
@@ -96,6 +126,16 @@ void DrawLaneSetups(const FrameSetup& s, DrawLanes& lanesIn) {
       const auto beyond = hn::DemoteTo(df, hn::IfThenElse(hn::Gt(k, floatMax), one, hn::Zero(dd)));
       hn::StoreU(hn::IfThenElse(hn::Gt(beyond, hn::Zero(df)), infinity, hn::DemoteTo(df, k)), df,
                  b.k[i] + j);
+      // DepthWeight of the plane's 1/w at the set-up corner (PlaneInvW).
+      const auto X = hn::Div(hn::ConvertTo(dd, x[i]), sub), Y = hn::Div(hn::ConvertTo(dd, y[i]), sub);
+      auto f = hn::Div(hn::Sub(hn::Add(hn::Mul(gx, hn::Sub(X, cx)), hn::Mul(gy, hn::Sub(Y, cy))), nz),
+                       planeD);
+      f = hn::IfThenElse(hn::Le(hn::Abs(f), doubleMax), f, invW[i]);
+      f = hn::IfThenElse(hn::Gt(f, greatest), greatest, f);
+      f = hn::IfThenElse(hn::Lt(f, least), least, f);
+      auto depthK = hn::Div(f, area);
+      depthK = hn::IfThenElse(hn::Gt(depthK, floatMax), floatMax, depthK);
+      hn::StoreU(hn::DemoteTo(df, depthK), df, b.depthK[i] + j);
       hn::StoreU(x[i], d, b.sx[i] + j);
       hn::StoreU(y[i], d, b.sy[i] + j);
     }
@@ -150,11 +190,9 @@ void SetupEntriesSimd(const FrameContext& frame, const uint32_t* entries, int32_
       lanes.x[i][at] = v.sx[g];
       lanes.y[i][at] = v.sy[g];
       lanes.w[i][at] = -v.z[g];
-      if (flat) {
-        lanes.px[i][at] = v.x[g];
-        lanes.py[i][at] = v.y[g];
-        lanes.pz[i][at] = v.z[g];
-      }
+      lanes.px[i][at] = v.x[g];
+      lanes.py[i][at] = v.y[g];
+      lanes.pz[i][at] = v.z[g];
     }
   }
   if (lanes.count > 0) HWY_DYNAMIC_DISPATCH(DrawLaneSetups)(*frame.setup, lanes);
@@ -179,6 +217,7 @@ void SetupEntriesSimd(const FrameContext& frame, const uint32_t* entries, int32_
       t.stepY[i] = lanes.stepY[i][at];
       t.bias[i] = lanes.owned[i][at] ? 0 : 1;
       t.k[i] = lanes.k[i][at];
+      t.depthK[i] = lanes.depthK[i][at];
     }
     t.x0 = int32_t(lanes.x0[at]);
     t.y0 = int32_t(lanes.y0[at]);

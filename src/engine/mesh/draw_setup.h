@@ -3,7 +3,8 @@
 // chosen at run time) in which whole triangles' set-ups are computed in
 // lanes, the same exact integers as SetupCorners and each depth weight
 // (1 / w) / area in double, divided, then made a float as ToFloat does,
-// and in flat shading the light level as FlatLightLevel computes it, in
+// the depth weights of the triangle's plane in depth_plane.h's operations
+// and order, and in flat shading the light level as FlatLightLevel computes it, in
 // float in its order; clipped pieces are set up by SetupEntry in either
 // form.
 #pragma once
@@ -25,7 +26,8 @@ void SetupEntriesSimd(const FrameContext& frame, const uint32_t* entries, int32_
 
 // What the lanes read and write: corners of whole triangles, corner-major,
 // and their set-ups, set-up corner-major; in flat shading also the
-// corners' camera-space positions and the triangles' light levels.
+// the triangles' light levels; and the corners' camera-space positions,
+// original order (the depth plane's, and flat shading's).
 struct DrawLanes {
   int32_t count = 0;
   int32_t x[3][kDrawBatch], y[3][kDrawBatch];
@@ -35,6 +37,7 @@ struct DrawLanes {
   int64_t c[3][kDrawBatch], stepX[3][kDrawBatch], stepY[3][kDrawBatch];
   int64_t owned[3][kDrawBatch];                  // nonzero: bias 0
   float k[3][kDrawBatch];
+  float depthK[3][kDrawBatch];
   float px[3][kDrawBatch], py[3][kDrawBatch], pz[3][kDrawBatch];
   float flatLevel[kDrawBatch];
   int64_t x0[kDrawBatch], y0[kDrawBatch], x1[kDrawBatch], y1[kDrawBatch];

@@ -27,9 +27,9 @@
 //     thus in global submission order
 //   tiles, taken in turn by the workers         tile_raster.cpp (depth + id pass)
 //     (WorkerPool, an atomic counter): the     draw_setup.cpp (its set-ups, in
-//     tile's triangles in bin order, set up      SIMD batches)
-//     16 at a time, then                        tile_shade.cpp (shade + resolve)
-//     8 x 8 sample blocks with trivial accept /
+//     tile's triangles in bin order, set up      SIMD batches; depth planes:
+//     16 at a time, then                         depth_plane.h)
+//     8 x 8 sample blocks with trivial accept / tile_shade.cpp (shade + resolve)
 //     reject (a triangle inside one block:
 //     its box only), depth (1/w) and entry per
 //     sample; then each covered sample shaded
@@ -49,9 +49,10 @@
 // space (double) first, so fixed-point corners fit in 30 bits and the edge
 // functions (int64) in 62 bits. The fill rule is GL's top-left one with
 // sample centres at +0.5; every edge test is exact integer arithmetic.
-// Depth is 1/w interpolated perspective-correct from the exact edge
-// functions, each term float(E_i) * k_i summed in a fixed order: the same
-// bits whatever the tile, thread or traversal.
+// Depth is 1/w of the triangle's own plane (its unsnapped camera-space
+// corners) on each sample's ray, as a sum of the exact edge functions'
+// terms float(E_i) * k_i in a fixed order (depth_plane.h): the same bits
+// whatever the tile, thread or traversal.
 #pragma once
 
 #include <array>
@@ -186,7 +187,8 @@ struct TriangleSetup {
   std::array<int64_t, 3> stepX;  // E_i change per sample along X
   std::array<int64_t, 3> stepY;
   std::array<int64_t, 3> bias;   // 0 where E_i == 0 is inside, else 1
-  std::array<float, 3> k;        // (1 / w_i) / area
+  std::array<float, 3> k;        // (1 / w_i) / area: the attributes' perspective weights
+  std::array<float, 3> depthK;   // the depth weights of the triangle's plane (depth_plane.h)
   std::array<uint8_t, 3> corner; // original corner of set-up corner i (unclipped)
   int32_t x0, y0, x1, y1;        // sample box, inclusive, within the frame
   const Piece* piece;            // or null
@@ -218,10 +220,14 @@ void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t
 // everything a tile reads.
 enum class SetupFor { Binning, Drawing };
 // Sets up corners already in fixed point; false when the triangle is
-// culled, has no area or covers no sample.
+// culled, has no area or covers no sample. Drawing takes the depth plane
+// of the whole triangle (depth_plane.h); without one the depth weights
+// are the corners' own 1/w.
+struct DepthPlane;
 bool SetupCorners(const FrameSetup& setup, const std::array<int32_t, 3>& x,
                   const std::array<int32_t, 3>& y, const std::array<float, 3>& w,
-                  TriangleSetup& out, SetupFor purpose = SetupFor::Drawing);
+                  TriangleSetup& out, SetupFor purpose = SetupFor::Drawing,
+                  const DepthPlane* plane = nullptr);
 bool SetupEntry(const FrameContext& frame, uint32_t entry, TriangleSetup& out);
 void SetupChunk(const FrameContext& frame, std::size_t chunk);
 void BinOffsets(const FrameContext& frame, std::size_t chunks);

@@ -18,7 +18,8 @@ struct SimdRun {
   // row, and its length.
   std::array<int64_t, 3> e, stepX;
   int32_t count;
-  // Per triangle: depth weights of the set-up corners, and for each of the
+  // Per triangle: the perspective weights (1 / w_i) / area of the set-up
+  // corners (TriangleSetup::k, not the depth plane's), and for each of the
   // triangle's own corners c the set-up corner whose weight is c's
   // barycentric coordinate.
   std::array<float, 3> k;

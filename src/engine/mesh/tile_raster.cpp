@@ -48,7 +48,7 @@ void Samples(const TriangleSetup& s, const TileView& v, bool test, int32_t sx0, 
     box.stepX[i] = s.stepX[i];
     box.stepY[i] = s.stepY[i];
     box.bias[i] = s.bias[i];
-    box.k[i] = s.k[i];
+    box.k[i] = s.depthK[i];
   }
   box.entry = s.entry;
   box.width = sx1 - sx0 + 1;

@@ -423,11 +423,14 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
       if (out.Alpha) (*out.Alpha)[at] = CoverageAlpha(covered, samples);
       if (out.Depth) {
         // A covered sample so far away that its 1/w underflowed reads as
-        // the largest float: +inf means empty.
+        // the largest float, one so near that its 1/w overflowed as the
+        // least positive float: +inf means empty, every covered depth is
+        // positive and finite.
         float depth = std::numeric_limits<float>::infinity();
         if (nearestEntry != kNoEntry) {
           depth = nearest > 0.0f ? 1.0f / nearest : std::numeric_limits<float>::max();
           if (!(depth <= std::numeric_limits<float>::max())) depth = std::numeric_limits<float>::max();
+          if (!(depth > 0.0f)) depth = std::numeric_limits<float>::denorm_min();
         }
         (*out.Depth)[at] = depth;
       }

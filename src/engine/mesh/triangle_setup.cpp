@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/mesh/bin_setup.h"
+#include "engine/mesh/depth_plane.h"
 #include "engine/mesh/mesh_raster.h"
 
 namespace world3d::mesh {
@@ -146,7 +147,7 @@ std::array<uint32_t, 3> TriangleVertices(const FrameContext& frame, uint32_t tri
 
 bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
                   const std::array<int32_t, 3>& y, const std::array<float, 3>& w,
-                  TriangleSetup& out, SetupFor purpose) {
+                  TriangleSetup& out, SetupFor purpose, const DepthPlane* plane) {
   const int64_t area2 = (int64_t(x[1]) - x[0]) * (int64_t(y[2]) - y[0]) -
                         (int64_t(x[2]) - x[0]) * (int64_t(y[1]) - y[0]);
   // Rows grow downwards: a front face (counter-clockwise as seen) has a
@@ -172,6 +173,17 @@ bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
     out.bias[i] = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
     if (purpose == SetupFor::Drawing) {
       out.k[i] = ToFloat((1.0 / double(w[out.corner[i]])) / double(area));
+    }
+  }
+  if (purpose == SetupFor::Drawing) {
+    double invW[3];
+    for (int i = 0; i < 3; ++i) invW[i] = 1.0 / double(w[out.corner[i]]);
+    const double lo = std::min({invW[0], invW[1], invW[2]});
+    const double hi = std::max({invW[0], invW[1], invW[2]});
+    for (int i = 0; i < 3; ++i) {
+      const double onPlane = plane ? PlaneInvW(s, *plane, out.x[i], out.y[i])
+                                   : std::numeric_limits<double>::quiet_NaN();
+      out.depthK[i] = DepthWeight(onPlane, invW[i], lo, hi, double(area));
     }
   }
   const int64_t minX = std::min({out.x[0], out.x[1], out.x[2]});
@@ -205,24 +217,34 @@ bool SetupEntry(const FrameContext& frame, uint32_t entry, TriangleSetup& out) {
   const VertexScratch& v = scratch.vertices;
   const Piece* piece = (entry & kPieceBit) ? &scratch.pieces[entry & ~kPieceBit] : nullptr;
   const uint32_t triangle = piece ? piece->triangle : entry;
+  const std::array<uint32_t, 3> g = TriangleVertices(frame, triangle);
+  // A piece's depth is that of its whole triangle's plane.
+  float px[3], py[3], pz[3];
+  for (int i = 0; i < 3; ++i) {
+    px[i] = v.x[g[i]];
+    py[i] = v.y[g[i]];
+    pz[i] = v.z[g[i]];
+  }
+  const DepthPlane plane = PlaneOfCorners(*frame.setup, px, py, pz);
   if (piece) {
-    if (!SetupCorners(*frame.setup, piece->x, piece->y, piece->w, out)) return false;
+    if (!SetupCorners(*frame.setup, piece->x, piece->y, piece->w, out, SetupFor::Drawing, &plane)) {
+      return false;
+    }
   } else {
     std::array<int32_t, 3> x, y;
     std::array<float, 3> w;
-    const std::array<uint32_t, 3> g = TriangleVertices(frame, triangle);
     for (int i = 0; i < 3; ++i) {
       x[i] = v.sx[g[i]];
       y[i] = v.sy[g[i]];
       w[i] = -v.z[g[i]];
     }
-    if (!SetupCorners(*frame.setup, x, y, w, out)) return false;
+    if (!SetupCorners(*frame.setup, x, y, w, out, SetupFor::Drawing, &plane)) return false;
   }
   out.piece = piece;
   out.triangle = triangle;
   out.entry = entry;
   if (frame.setup->shading == TMeshShading::Flat) {
-    out.flatLevel = FlatLightLevel(*frame.setup, v, TriangleVertices(frame, triangle).data());
+    out.flatLevel = FlatLightLevel(*frame.setup, v, g.data());
   }
   return true;
 }
