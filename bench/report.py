@@ -350,12 +350,14 @@ def model_sections(cases):
     loads = model_load_rows(cases)
     if loads:
         lines += ["## Loading a model", "",
-                  "A latitude-longitude sphere written by the benchmark as a binary file, loaded"
-                  " with `LoadModelFile` and shown: *load* is from the file to the first frame"
-                  " (400 × 400, Gouraud); *import* is its first half (checks, Assimp, the node"
-                  " walk), *build* its second (checks, placing, faces and the model's"
-                  " derivations), *edges* the edge list alone, which `build` contains. Seconds,"
-                  " wall-clock, one run each.", "",
+                  "A latitude-longitude sphere written by the benchmark as a binary file. *load*"
+                  " is the programs' path from the file to the first frame (400 × 400, Gouraud):"
+                  " the one loader (`LoadSceneMesh`) and the mesh drawn in depth order."
+                  " *import* and *build* time the path to the demo's models, which the programs"
+                  " take only for painter's order, wireframe and export: *import* (checks, Assimp,"
+                  " the node walk), *build* (checks, placing, faces and the model's derivations),"
+                  " *edges* the edge list alone, which `build` contains. Seconds, wall-clock, one"
+                  " run each.", "",
                   "| format | triangles | file MB | load s | s per million triangles"
                   " | import s | build s | of which edges s |",
                   "|---|---|---|---|---|---|---|---|"]

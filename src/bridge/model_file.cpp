@@ -2,11 +2,8 @@
 #include "bridge/model_file.h"
 
 #include <exception>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
-#include "engine/import/load_watchdog.h"
 #include "parallel/thread_count.h"
 
 namespace world3d {
@@ -31,15 +28,6 @@ bool LoadModelFile(const std::string& APath, double ARadius, const LoadBudget& A
     AError = "cannot load '" + APath + "': " + reason;
   }
   return loaded;
-}
-
-bool LoadModelWatched(const std::string& AProgram, const std::string& APath, double ARadius,
-                      ModelList& AModels, std::string& AError, const ImportChoices& AChoices) {
-  const LoadBudget budget = MachineLoadBudget();
-  std::error_code error;
-  const uint64_t size = std::filesystem::file_size(APath, error);  // the loader reports errors
-  const LoadWatchdog watch(AProgram, APath, LoadTimeLimit(error ? 0 : size), budget.Bytes);
-  return LoadModelFile(APath, ARadius, budget, AModels, AError, AChoices);
 }
 
 }  // namespace world3d

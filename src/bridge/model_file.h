@@ -13,17 +13,10 @@
 
 namespace world3d {
 
-
 // The whole load: ImportMeshFile, then BuildModels. Returns false with one
 // line in AError, "cannot load 'FILE': REASON", when the file cannot be
 // loaded; AModels is then empty.
 bool LoadModelFile(const std::string& APath, double ARadius, const LoadBudget& ABudget,
                    ModelList& AModels, std::string& AError, const ImportChoices& AChoices = {});
-
-// LoadModelFile with the machine's budget under the load watch
-// (src/engine/import/load_watchdog.h). Returns false with the loader's line
-// in AError; a load past the watch's limits does not return.
-bool LoadModelWatched(const std::string& AProgram, const std::string& APath, double ARadius,
-                      ModelList& AModels, std::string& AError, const ImportChoices& AChoices = {});
 
 }  // namespace world3d

@@ -2,8 +2,8 @@
 # Every program and the Python module load model files through the
 # engine's one loader: each binary given holds the loader's entry
 # (ReadTriangleMeshFile) and none holds the retired route from a file
-# through the importer straight to the demo's models (LoadModelFile,
-# LoadModelWatched), which a static link leaves out unless it is called.
+# through the importer straight to the demo's models (LoadModelFile),
+# which a static link leaves out unless it is called.
 #
 # Usage: one_loader_route_test.sh BINARY...
 set -u
@@ -14,7 +14,7 @@ for binary in "$@"; do
     echo "FAIL: ${binary} does not load through the engine's loader"
     status=1
   fi
-  if grep -Eq 'world3d::LoadModel(File|Watched)\(' <<<"${symbols}"; then
+  if grep -q 'world3d::LoadModelFile(' <<<"${symbols}"; then
     echo "FAIL: ${binary} still loads model files through the importer's models"
     status=1
   fi
