@@ -7,7 +7,6 @@
 #include "bridge/world_meshes.h"
 #include "parallel/pool_loan.h"
 #include "parallel/thread_count.h"
-#include "parallel/worker_pool.h"
 #include "world3d/message.h"
 
 namespace world3d {
@@ -36,15 +35,12 @@ const char* FaceRoutineText(const T3DWorld& world, const TFace& face) {
 
 }  // namespace
 
-WorldDepthFrame::WorldDepthFrame() = default;
-WorldDepthFrame::~WorldDepthFrame() = default;
-
 void WorldDepthFrame::Draw(T3DWorld& AWorld) {
   const bool keepSurface = AWorld.KeepSurface;
   outputs_.ClearSurface();
   try {
     // The meshes are made on the drawer's own pool, kept from frame to frame.
-    const PoolLoan loan(BuildPool(ResolveThreads(AWorld.Threads)));
+    const PoolLoan loan(buildPool_.For(ResolveThreads(AWorld.Threads)));
     for (std::size_t i = 0; i < AWorld.Models.size(); ++i) {
       if (!AWorld.Models[i]) continue;
       const T3DModel& model = *AWorld.Models[i];
@@ -69,15 +65,6 @@ void WorldDepthFrame::Draw(T3DWorld& AWorld) {
   // The meshes go with the frame: the models are the world's to change.
   renderer_.ClearMeshes();
   outputs_.Finish(AWorld.Bitmap, keepSurface);
-}
-
-WorkerPool* WorldDepthFrame::BuildPool(int32_t AThreads) {
-  if (AThreads <= 1) return nullptr;
-  if (!buildPool_ || buildPool_->Threads() != AThreads) {
-    buildPool_.reset();
-    buildPool_ = std::make_unique<WorkerPool>(AThreads);
-  }
-  return buildPool_.get();
 }
 
 std::unique_ptr<DepthOrderDrawer> MakeDepthOrderDrawer() {

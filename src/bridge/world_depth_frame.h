@@ -21,17 +21,14 @@
 
 #include "bridge/world_meshes.h"
 #include "exact/render/depth_order_drawer.h"
+#include "parallel/kept_pool.h"
 #include "world3d/mesh_renderer.h"
 #include "world3d/world.h"
 
 namespace world3d {
 
-class WorkerPool;
-
 class WorldDepthFrame final : public DepthOrderDrawer {
  public:
-  WorldDepthFrame();
-  ~WorldDepthFrame() override;
   // Draws AWorld's scene over AWorld.Bitmap. Throws what the conversion
   // and the mesh renderer throw (std::invalid_argument for a model they
   // cannot take, std::length_error, std::bad_alloc), the frame then as it
@@ -42,11 +39,8 @@ class WorldDepthFrame final : public DepthOrderDrawer {
   const TSurface& Surface() const override { return outputs_.Surface(); }
 
  private:
-  // The pool the meshes are made on (none for one thread).
-  WorkerPool* BuildPool(int32_t AThreads);
-
   TMeshRenderer renderer_;
-  std::unique_ptr<WorkerPool> buildPool_;
+  KeptPool buildPool_;  // the meshes are made on it
   WorldFrameOutputs outputs_;
   std::vector<std::size_t> skipped_;  // a model's faces left out
 };

@@ -387,19 +387,7 @@ void Demo::SetFlatFaces(bool AFlat) {
   FlatFaces = AFlat;
 }
 
-WorkerPool* Demo::ScenePool() {
-  const int32_t threads = World->Threads;
-  if (threads <= 1) return nullptr;
-  if (!scenePool_ || scenePool_->Threads() != threads) {
-    scenePool_.reset();
-    try {
-      scenePool_ = std::make_unique<WorkerPool>(threads);
-    } catch (const std::exception&) {
-      scenePool_.reset();  // the same work on the calling thread
-    }
-  }
-  return scenePool_.get();
-}
+WorkerPool* Demo::ScenePool() { return scenePool_.For(World->Threads); }
 
 WorkerPool* Demo::TurnPool() {
   std::size_t vertices = 0;

@@ -18,6 +18,7 @@
 #include "program_common/input_event.h"
 #include "world3d/triangle_mesh.h"
 #include "program_common/model_scene.h"
+#include "parallel/kept_pool.h"
 #include "world3d/bitmap.h"
 #include "world3d/world.h"
 
@@ -164,7 +165,7 @@ class Demo {
   std::shared_ptr<const TTriangleMesh> unbuiltMesh_;
   int64_t sceneTurns_ = 0;
   DemoSetup setup_;  // what Resize draws the starfield from
-  std::unique_ptr<WorkerPool> scenePool_;  // made at the first build or turn that needs it
+  KeptPool scenePool_;  // made at the first build or turn that needs it
 };
 
 }  // namespace world3d

@@ -8,7 +8,7 @@
 //
 // The world keeps its models and turns them: wireframe and painter's
 // ordering still draw them through the world. A loaded mesh (UseMesh) is
-// drawn as it is, placed and turned by its transform: no model is read.
+// drawn as it is, placed and turned by its transform: no model is built.
 #pragma once
 
 #include <cstdint>

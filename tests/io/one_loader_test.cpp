@@ -5,10 +5,8 @@
 // model; models built mid-run standing as the mesh is drawn; one default
 // colour whatever the format; the same mesh on 1, 2 and 8 threads.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,30 +20,22 @@
 #include "io/sample_mesh_files.h"
 #include "program_common/virtual_keys.h"
 #include "support/message_recorder.h"
+#include "support/scratch_folder.h"
 
 namespace world3d {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::Append;
 using testing::Plenty;
 
 class OneLoader : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("world3d_one_loader_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
   std::string Write(const std::string& name, const std::string& content) {
-    const std::string path = (folder_ / name).string();
+    const std::string path = folder_.File(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
-  fs::path folder_;
+  testing::ScratchFolder folder_;
 };
 
 // A bumpy ball of about 2 * rows * columns triangles as a binary STL, with

@@ -109,18 +109,7 @@ void BandDrawer::Draw(const FrameJob& job, int32_t threads) {
   pool->Run(work);
 }
 
-WorkerPool* BandDrawer::Pool(int32_t threads) {
-  if (threads <= 1) return nullptr;
-  if (!pool_ || pool_->Threads() != threads) {
-    pool_.reset();
-    try {
-      pool_ = std::make_unique<WorkerPool>(threads);
-    } catch (const std::exception&) {
-      pool_.reset();  // the same work on the calling thread, with the same results
-    }
-  }
-  return pool_.get();
-}
+WorkerPool* BandDrawer::Pool(int32_t threads) { return pool_.For(threads); }
 
 // A band's steps in order: its rows made ready (stretched from the output
 // frame while supersampling), its items drawn, its blocks reduced.

@@ -28,6 +28,7 @@
 #include "exact/render/gouraud_spans.h"
 #include "exact/render/phong_spans.h"
 #include "exact/render/target_rows.h"
+#include "parallel/kept_pool.h"
 #include "parallel/worker_pool.h"
 #include "world3d/bitmap.h"
 #include "world3d/world.h"
@@ -150,7 +151,7 @@ class BandDrawer {
   static void DrawItem(const JoinedPlan& joined, std::size_t part, const FramePlan::Item& item,
                        const TargetRows& rows, Worker& worker);
 
-  std::unique_ptr<WorkerPool> pool_;
+  KeptPool pool_;
   std::vector<Worker> workers_;
   std::vector<uint32_t> binStart_;  // items of band b: binItems_[binStart_[b] .. binStart_[b + 1])
   std::vector<uint32_t> binItems_;  // item numbers of the whole joined plan
