@@ -25,6 +25,7 @@ void RegisterMemoryCases();
 void RegisterModelCases();
 // mesh_frame*: the mesh renderer on the same spheres (mesh_cases.cpp).
 void RegisterMeshCases();
+void RegisterMeshFloorCases();
 // The fast mesh readers and the OBJ library they were measured against
 // (reader_cases.cpp).
 void RegisterReaderCases();

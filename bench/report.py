@@ -403,6 +403,81 @@ def model_sections(cases):
             lines.append(f"| {row['mode']} | {fmt_ms(row['ours'])} | {fmt_ms(row['peer'])} |"
                          f" {fmt_ratio(ratio(row['ours'], row['peer']))} |")
         lines.append("")
+    lines += mesh_frame_section(cases)
+    return lines
+
+
+MESH_SIZES = (("100,000", "mesh_frame", "100000", "model_llvmpipe_depth", 1 / 3),
+              ("1,000,000", "mesh_frame_1m", "1000000", "model_llvmpipe_1m", 1 / 4))
+MESH_MODES = ("flat", "gouraud", "phong")
+
+
+def mesh_frame_rows(cases):
+    """The mesh renderer's frames beside llvmpipe's and the frame's floor."""
+    rows = []
+    for faces, family, count, peer_family, limit in MESH_SIZES:
+        setup = ms(cases, f"mesh_floor/setup/{count}")
+        for mode in MESH_MODES:
+            for key in MODEL_KEYS:
+                name = f"{family}/{mode}/ss{key}"
+                ours = ms(cases, name)
+                if ours is None:
+                    continue
+                samples = ms(cases, f"mesh_floor/samples/ss{key}")
+                floor = samples + setup if samples is not None and setup is not None else None
+                rows.append(dict(faces=faces, mode=mode, key=key, ours=ours, limit=limit,
+                                 ours1=ms(cases, f"{family}_threads_1/{mode}/ss{key}"),
+                                 peer=ms(cases, f"{peer_family}/{mode}/ss{key}"),
+                                 floor=floor, bytes=cases[name].get("bytes_per_tri")))
+    return rows
+
+
+def mesh_frame_targets(rows):
+    out = []
+    for row in rows:
+        r = ratio(row["ours"], row["peer"])
+        if row["peer"] is not None:
+            out.append((f"{row['faces']} faces, {row['mode']}, key {row['key']}: ours ≤"
+                        f" 1/{round(1 / row['limit'])} of llvmpipe", fmt_ratio(r),
+                        check(r, row["limit"])))
+        if row["faces"] == "1,000,000" and row["key"] == 0:
+            gain = ratio(row["ours1"], row["ours"])
+            out.append((f"1,000,000 faces, {row['mode']}: all threads ≥ 1.8 × one thread",
+                        fmt_ratio(gain), None if gain is None else gain >= 1.8))
+    worst = max((row["bytes"] for row in rows if row["bytes"] is not None), default=None)
+    if worst is not None:
+        out.append(("mesh and frame scratch ≤ 64 bytes a triangle", f"{worst:.0f}", worst <= 64))
+    return out
+
+
+def mesh_frame_section(cases):
+    rows = mesh_frame_rows(cases)
+    if not rows:
+        return []
+    lines = ["## The mesh renderer at 1920 × 1080", "",
+             "`TMeshRenderer` drawing the benchmark's spheres as read-only meshes (`mesh_frame*`),"
+             " median of three runs of eight frames, against llvmpipe drawing the same faces"
+             " (100,000 faces: with its depth test; 1,000,000: far to near, key 0 only). The"
+             " floor is what no tiled renderer can skip, measured with plain loops on all"
+             " threads: every sample's depth and colour written and read once in cached tiles"
+             " and every pixel written once (`mesh_floor/samples/ss<k>`), plus every triangle"
+             " projected and set up once (`mesh_floor/setup/<faces>`); *ours / floor* is the"
+             " distance from it.", "",
+             "| faces | mode | key | ours ms | 1 thread ms | threads gain | llvmpipe ms"
+             " | ours / llvmpipe | floor ms | ours / floor | bytes a triangle |",
+             "|---|---|---|---|---|---|---|---|---|---|---|"]
+    for row in rows:
+        per_tri = "–" if row["bytes"] is None else f"{row['bytes']:.0f}"
+        lines.append(f"| {row['faces']} | {row['mode']} | {row['key']} ({2 ** row['key']}×) |"
+                     f" {fmt_ms(row['ours'])} | {fmt_ms(row['ours1'])} |"
+                     f" {fmt_ratio(ratio(row['ours1'], row['ours']))} | {fmt_ms(row['peer'])} |"
+                     f" {fmt_ratio(ratio(row['ours'], row['peer']))} | {fmt_ms(row['floor'])} |"
+                     f" {fmt_ratio(ratio(row['ours'], row['floor']))} | {per_tri} |")
+    lines += ["", "| target | measured | met |", "|---|---|---|"]
+    for what, measured, met in mesh_frame_targets(rows):
+        verdict = "not measured" if met is None else ("yes" if met else "**no**")
+        lines.append(f"| {what} | {measured} | {verdict} |")
+    lines.append("")
     return lines
 
 
