@@ -30,6 +30,11 @@ struct TPoint3f {
   bool operator==(const TPoint3f&) const = default;
 };
 
+// The crease angle the file loader applies to meshes whose file gives no
+// normals: faces meeting at a sharper angle keep their edge (see
+// TTriangleMeshData::CreaseAngleDegrees).
+inline constexpr float DefaultCreaseAngleDegrees = 60.0f;
+
 // The colour a mesh takes where it gives none, whatever its format and
 // whoever draws it (readers, importer, arrays): the demo's lavender, RGB.
 inline constexpr uint32_t DefaultTriangleMeshColor = 0xDDDDFC;
@@ -49,18 +54,30 @@ struct TTriangleMeshData {
   std::vector<uint32_t> FaceNumbers;
   // The colour of every triangle when neither colour array is given.
   uint32_t Color = DefaultTriangleMeshColor;
+  // Empty (Make computes them), or one normal per vertex, the file's own:
+  // Make scales each to unit length (a zero one stays zero).
+  std::vector<TPoint3f> Normals;
+  // Where Normals is empty and this is below 180 (degrees): the triangles
+  // at each vertex are grouped, each joining the first group whose first
+  // triangle's normal lies within this angle of its own, and each group's
+  // corners take the area-weighted mean of its normals, so faces meeting at
+  // a sharper angle keep their edge. A vertex with several groups is split
+  // into copies (position and vertex colour) appended after the vertices.
+  // 180 (the default) smooths every vertex over all its triangles.
+  float CreaseAngleDegrees = 180.0f;
 };
 
 class TTriangleMesh {
  public:
-  // Checks AData and adds the vertex normals (the area-weighted mean of the
-  // normals of the triangles at each vertex), on AThreads threads (0: all);
-  // the result is the same for any thread count. Throws
-  // std::invalid_argument naming the first fault: a coordinate that is not
-  // finite, an index count not a multiple of 3, an index past the vertices,
-  // a colour or face-number array of the wrong length, or more than 2^32 - 1
-  // vertices or triangles. Triangles without area are kept (they draw
-  // nothing).
+  // Checks AData and gives it vertex normals (its own, or the area-weighted
+  // mean of the normals of the triangles at each vertex within the crease
+  // angle), on AThreads threads (0: all); the result is the same for any
+  // thread count. Throws std::invalid_argument naming the first fault: a
+  // coordinate or normal that is not finite, an index count not a multiple
+  // of 3, an index past the vertices, a colour, normal or face-number array
+  // of the wrong length, a crease angle outside [0, 180], or more than
+  // 2^32 - 1 vertices or triangles. Triangles without area are kept (they
+  // draw nothing).
   static std::shared_ptr<const TTriangleMesh> Make(TTriangleMeshData AData,
                                                    int32_t AThreads = 0);
 
@@ -73,11 +90,11 @@ class TTriangleMesh {
   const std::vector<uint32_t>& VertexColors() const { return data_.VertexColors; }
   const std::vector<uint32_t>& FaceNumbers() const { return data_.FaceNumbers; }
   uint32_t Color() const { return data_.Color; }
-  // Unit length, or zero where the area-weighted sum vanishes (every
-  // triangle at the vertex without area, or cancelling ones). Each
-  // triangle's weighted normal is its edge cross product in double; a
-  // vertex sums those of its triangles in ascending triangle order, so the
-  // bits do not depend on the thread count.
+  // Unit length, or zero where the given normal or the area-weighted sum
+  // vanishes (every triangle at the vertex without area, or cancelling
+  // ones). Each triangle's weighted normal is its edge cross product in
+  // double; a vertex sums those of its triangles in ascending triangle
+  // order, so the bits do not depend on the thread count.
   const std::vector<TPoint3f>& VertexNormals() const { return normals_; }
   // The corners of the smallest axis-aligned box holding every vertex
   // (both zero for a mesh without vertices).

@@ -48,8 +48,10 @@ bool ReadTriangleMeshFile(const std::string& APath, const MeshReadChoices& AChoi
   if (!read) {
     AMesh = TTriangleMeshData{};
     AError = "cannot load '" + APath + "': " + reason;
+    return false;
   }
-  return read;
+  AMesh.CreaseAngleDegrees = AChoices.CreaseAngleDegrees;
+  return true;
 }
 
 }  // namespace world3d

@@ -23,7 +23,8 @@ bool ImportTriangleMeshFile(const std::string& APath, const MeshReadChoices& ACh
                             const LoadBudget& ABudget, TTriangleMeshData& AMesh,
                             std::string& AReason);
 
-// The fast reader where it takes the file, else the importer. Returns false
+// The fast reader where it takes the file, else the importer; the mesh
+// takes AChoices' crease angle for Make. Returns false
 // with one line in AError, "cannot load 'FILE': REASON"; AMesh is then
 // empty. AReader (optional) keeps its buffers for the next file.
 bool ReadTriangleMeshFile(const std::string& APath, const MeshReadChoices& AChoices,

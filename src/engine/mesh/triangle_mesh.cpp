@@ -1,10 +1,12 @@
-// TTriangleMesh::Make: checks, area-weighted vertex normals and bounds.
+// TTriangleMesh::Make: checks, vertex normals (the caller's, or
+// area-weighted, within a crease angle when one is set) and bounds.
 //
 // The normals are the same bits for any thread count: every triangle's
 // area-weighted normal (the cross product of two edges, in double) is
 // computed on its own, then each vertex gathers the normals of its
 // triangles in ascending triangle order through a vertex -> triangle table
-// (CSR) filled serially, and normalises the double sum into floats.
+// (vertex_triangles.h) filled serially, and normalises the double sum into
+// floats.
 #include "world3d/triangle_mesh.h"
 
 #include <cmath>
@@ -12,7 +14,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "parallel/chunked_run.h"
+#include "engine/mesh/crease_normals.h"
+#include "engine/mesh/mesh_chunks.h"
+#include "engine/mesh/vertex_triangles.h"
 #include "parallel/pool_loan.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
@@ -20,26 +24,10 @@
 namespace world3d {
 namespace {
 
-constexpr std::size_t kChunk = 1 << 14;
-
-struct Vec3d {
-  double x, y, z;
-};
-
-Vec3d Sub(const TPoint3f& a, const TPoint3f& b) {
-  return {double(a.X) - double(b.X), double(a.Y) - double(b.Y), double(a.Z) - double(b.Z)};
-}
-
 void Fail(const std::string& what) { throw std::invalid_argument("TTriangleMesh::Make: " + what); }
 
-// Runs work(begin, end) over [0, count) in chunks, on the pool when there is one.
-template <class Work>
-void ForChunks(WorkerPool* pool, std::size_t count, Work&& work) {
-  if (!pool || count <= kChunk) {
-    for (std::size_t b = 0; b < count; b += kChunk) work(b, std::min(count, b + kChunk));
-    return;
-  }
-  RunInChunks(*pool, count, kChunk, [&](std::size_t b, std::size_t e, std::size_t) { work(b, e); });
+bool Finite(const TPoint3f& p) {
+  return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z);
 }
 
 }  // namespace
@@ -65,10 +53,22 @@ std::shared_ptr<const TTriangleMesh> TTriangleMesh::Make(TTriangleMeshData AData
     Fail("FaceNumbers has " + std::to_string(AData.FaceNumbers.size()) + " entries for " +
          std::to_string(triangles) + " triangles");
   }
+  if (!AData.Normals.empty() && AData.Normals.size() != vertices) {
+    Fail("Normals has " + std::to_string(AData.Normals.size()) + " entries for " +
+         std::to_string(vertices) + " vertices");
+  }
+  if (!(AData.CreaseAngleDegrees >= 0.0f && AData.CreaseAngleDegrees <= 180.0f)) {
+    Fail("the crease angle " + std::to_string(AData.CreaseAngleDegrees) +
+         " is not between 0 and 180 degrees");
+  }
   for (std::size_t i = 0; i < vertices; ++i) {
-    const TPoint3f& p = AData.Positions[i];
-    if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
+    if (!Finite(AData.Positions[i])) {
       Fail("vertex " + std::to_string(i) + " has a coordinate that is not finite");
+    }
+  }
+  for (std::size_t i = 0; i < AData.Normals.size(); ++i) {
+    if (!Finite(AData.Normals[i])) {
+      Fail("normal " + std::to_string(i) + " has a coordinate that is not finite");
     }
   }
   for (std::size_t i = 0; i < AData.Indices.size(); ++i) {
@@ -84,54 +84,47 @@ std::shared_ptr<const TTriangleMesh> TTriangleMesh::Make(TTriangleMeshData AData
   // else one is made for this build only.
   std::unique_ptr<WorkerPool> ownPool;
   WorkerPool* pool = nullptr;
-  if (threads > 1 && (triangles > kChunk || vertices > kChunk)) {
+  if (threads > 1 && (triangles > MeshChunk || vertices > MeshChunk)) {
     pool = LentPool(threads);
     if (!pool) {
       ownPool = std::make_unique<WorkerPool>(threads);
       pool = ownPool.get();
     }
   }
+  if (!AData.Normals.empty()) {
+    // The caller's own normals, made unit length (zero stays zero).
+    mesh->normals_.resize(vertices);
+    ForMeshChunks(pool, vertices, [&](std::size_t b, std::size_t e) {
+      for (std::size_t v = b; v < e; ++v) {
+        const TPoint3f& n = AData.Normals[v];
+        mesh->normals_[v] = UnitOrZero(Vec3d{n.X, n.Y, n.Z});
+      }
+    });
+    AData.Normals = {};
+  } else if (AData.CreaseAngleDegrees < 180.0f) {
+    const VertexTriangles table(AData.Indices, vertices);
+    SmoothWithinCrease(AData, table, AData.CreaseAngleDegrees, pool, mesh->normals_);
+  } else {
+    // Each triangle's normal times twice its area is formed where a vertex
+    // sums it: the same operations in the same order give the same bits at
+    // each of its three corners, and no array of them is held (24 bytes a
+    // triangle of fresh memory, dearer here than forming it three times).
+    const VertexTriangles table(AData.Indices, vertices);
+    mesh->normals_.resize(vertices);
+    ForMeshChunks(pool, vertices, [&](std::size_t b, std::size_t e) {
+      for (std::size_t v = b; v < e; ++v) {
+        Vec3d sum{0.0, 0.0, 0.0};
+        for (uint32_t k = table.Begin(v); k < table.End(v); ++k) {
+          const Vec3d n = WeightedFaceNormal(AData.Positions, AData.Indices, table.Triangle(k));
+          sum.x += n.x;
+          sum.y += n.y;
+          sum.z += n.z;
+        }
+        mesh->normals_[v] = UnitOrZero(sum);
+      }
+    });
+  }
   const std::vector<TPoint3f>& pos = AData.Positions;
-  const std::vector<uint32_t>& idx = AData.Indices;
-
-  // Each triangle's normal times twice its area, formed where a vertex sums
-  // it: the same operations in the same order give the same bits at each
-  // of its three corners, and no array of them is held (24 bytes a
-  // triangle of fresh memory, dearer here than forming it three times).
-  const auto faceNormal = [&](uint32_t t) {
-    const TPoint3f& p0 = pos[idx[3 * std::size_t(t)]];
-    const Vec3d a = Sub(pos[idx[3 * std::size_t(t) + 1]], p0);
-    const Vec3d c = Sub(pos[idx[3 * std::size_t(t) + 2]], p0);
-    return Vec3d{a.y * c.z - a.z * c.y, a.z * c.x - a.x * c.z, a.x * c.y - a.y * c.x};
-  };
-  // Vertex -> triangles, ascending triangle order (serial fill). The list
-  // is written whole before it is read: it is not zeroed first.
-  std::vector<uint32_t> start(vertices + 1, 0);
-  for (uint32_t v : idx) ++start[v + 1];
-  for (std::size_t v = 0; v < vertices; ++v) start[v + 1] += start[v];
-  std::vector<uint32_t> cursor(start.begin(), start.end() - 1);
-  const std::unique_ptr<uint32_t[]> around(new uint32_t[idx.size()]);
-  for (std::size_t i = 0; i < idx.size(); ++i) around[cursor[idx[i]]++] = uint32_t(i / 3);
-  cursor = {};
-  mesh->normals_.resize(vertices);
-  ForChunks(pool, vertices, [&](std::size_t b, std::size_t e) {
-    for (std::size_t v = b; v < e; ++v) {
-      Vec3d sum{0.0, 0.0, 0.0};
-      for (uint32_t k = start[v]; k < start[v + 1]; ++k) {
-        const Vec3d n = faceNormal(around[k]);
-        sum.x += n.x;
-        sum.y += n.y;
-        sum.z += n.z;
-      }
-      const double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
-      TPoint3f& out = mesh->normals_[v];
-      if (length > 0.0 && std::isfinite(length)) {
-        out = {float(sum.x / length), float(sum.y / length), float(sum.z / length)};
-      } else {
-        out = {0.0f, 0.0f, 0.0f};
-      }
-    }
-  });
   if (vertices > 0) {
     TPoint3f lo = pos[0], hi = pos[0];
     for (const TPoint3f& p : pos) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/load_checks/up_axis.h"
+#include "world3d/triangle_mesh.h"
 
 namespace world3d {
 
@@ -17,6 +18,9 @@ struct MeshReadChoices {
   // Threads the file is parsed on (0: all, see ResolveThreads); the mesh
   // does not depend on it.
   int32_t Threads = 0;
+  // Given to the mesh where the file has no normals of its own
+  // (TTriangleMeshData::CreaseAngleDegrees); 180 smooths every vertex.
+  float CreaseAngleDegrees = DefaultCreaseAngleDegrees;
 };
 
 enum class ReadOutcome {
