@@ -191,6 +191,26 @@ TEST(PlyReader, MalformedFilesAreRefusedWithTheirReason) {
   }
 }
 
+// The file's own normals are kept, turned upright as the positions are;
+// one that is not finite is refused like a coordinate.
+TEST(PlyReader, NormalsAreTheFilesOwn) {
+  const std::string header =
+      "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+      "property float nx\nproperty float ny\nproperty float nz\n"
+      "element face 1\nproperty list uchar int vertex_indices\n";
+  const std::string file = TextPly(header, "0 0 0 0 0 1\n1 0 0 0 0.6 0.8\n0 1 0 0 0 1\n3 0 1 2\n");
+  const TTriangleMeshData read = ReadOk(file, InputFormat::Ply);
+  EXPECT_EQ(read.Normals, (std::vector<TPoint3f>{{0, 0, 1}, {0, 0.6f, 0.8f}, {0, 0, 1}}));
+  const TTriangleMeshData upright = ReadOk(file, InputFormat::Ply, 1, UpAxis::Z);
+  EXPECT_EQ(upright.Normals[1], (TPoint3f{0, 0.8f, -0.6f}));
+  EXPECT_TRUE(ReadOk(TextPly(kTriangleHeader, "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"),
+                     InputFormat::Ply)
+                  .Normals.empty());
+  EXPECT_EQ(Refusal(TextPly(header, "0 0 0 0 0 1\n1 0 0 nan 0 1\n0 1 0 0 0 1\n3 0 1 2\n"),
+                    InputFormat::Ply),
+            "line 14: vertex 1 has a normal that is not finite");
+}
+
 TEST(PlyReader, WrongByteOrderIsRefusedNotMisread) {
   // A little-endian file declared big-endian: the counts and indices turn
   // into huge numbers, refused as such.

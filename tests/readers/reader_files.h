@@ -98,6 +98,7 @@ inline void ExpectSameMesh(const TTriangleMeshData& A, const TTriangleMeshData& 
   EXPECT_EQ(A.FaceColors, B.FaceColors);
   EXPECT_EQ(A.VertexColors, B.VertexColors);
   EXPECT_EQ(A.FaceNumbers, B.FaceNumbers);
+  EXPECT_EQ(A.Normals, B.Normals);
   EXPECT_EQ(A.Color, B.Color);
 }
 

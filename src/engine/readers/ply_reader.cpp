@@ -139,14 +139,41 @@ std::string RecordName(const PlyElement& element, uint64_t record) {
 
 }  // namespace
 
-void PlyReader::Layout::Take(int32_t property, double value, PlyType type, double* xyz,
-                             uint32_t* rgb) const {
-  if (property == X) xyz[0] = value;
-  if (property == Y) xyz[1] = value;
-  if (property == Z) xyz[2] = value;
-  if (property == Red) rgb[0] = ChannelOf(value, type);
-  if (property == Green) rgb[1] = ChannelOf(value, type);
-  if (property == Blue) rgb[2] = ChannelOf(value, type);
+void PlyReader::Layout::Take(int32_t property, double value, PlyType type,
+                             VertexValues& out) const {
+  if (property == X) out.Xyz[0] = value;
+  if (property == Y) out.Xyz[1] = value;
+  if (property == Z) out.Xyz[2] = value;
+  if (property == Nx) out.Normal[0] = value;
+  if (property == Ny) out.Normal[1] = value;
+  if (property == Nz) out.Normal[2] = value;
+  if (property == Red) out.Rgb[0] = ChannelOf(value, type);
+  if (property == Green) out.Rgb[1] = ChannelOf(value, type);
+  if (property == Blue) out.Rgb[2] = ChannelOf(value, type);
+}
+
+bool PlyReader::Layout::Store(const VertexValues& values, UpAxis up, std::size_t r,
+                              TTriangleMeshData& mesh, std::string& problem) const {
+  const TPoint3f p = TurnUprightOf(NarrowToFloat(values.Xyz[0]), NarrowToFloat(values.Xyz[1]),
+                                   NarrowToFloat(values.Xyz[2]), up);
+  if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
+    problem = "vertex " + std::to_string(r) + " has a coordinate that is not finite";
+    return false;
+  }
+  mesh.Positions[r] = p;
+  if (Normals()) {
+    // A normal turns upright as the positions do.
+    const TPoint3f n = TurnUprightOf(NarrowToFloat(values.Normal[0]),
+                                     NarrowToFloat(values.Normal[1]),
+                                     NarrowToFloat(values.Normal[2]), up);
+    if (!std::isfinite(n.X) || !std::isfinite(n.Y) || !std::isfinite(n.Z)) {
+      problem = "vertex " + std::to_string(r) + " has a normal that is not finite";
+      return false;
+    }
+    mesh.Normals[r] = n;
+  }
+  if (Colors()) mesh.VertexColors[r] = values.Rgb[0] << 16 | values.Rgb[1] << 8 | values.Rgb[2];
+  return true;
 }
 
 bool PlyReader::FindLayout(std::string& reason) {
@@ -163,6 +190,9 @@ bool PlyReader::FindLayout(std::string& reason) {
       layout_.Red = element.Find("red");
       layout_.Green = element.Find("green");
       layout_.Blue = element.Find("blue");
+      layout_.Nx = element.Find("nx");
+      layout_.Ny = element.Find("ny");
+      layout_.Nz = element.Find("nz");
     } else if (element.Name == "face" && !faceFound) {
       faceFound = true;
       layout_.Face = e;
@@ -184,6 +214,11 @@ bool PlyReader::FindLayout(std::string& reason) {
   for (const int32_t channel : {layout_.Red, layout_.Green, layout_.Blue}) {
     if (channel >= 0 && vertex.Properties[std::size_t(channel)].IsList) {
       layout_.Red = layout_.Green = layout_.Blue = -1;  // not a colour we know
+    }
+  }
+  for (const int32_t axis : {layout_.Nx, layout_.Ny, layout_.Nz}) {
+    if (axis >= 0 && vertex.Properties[std::size_t(axis)].IsList) {
+      layout_.Nx = layout_.Ny = layout_.Nz = -1;  // not a normal we know
     }
   }
   if (!faceFound || header_.Elements[layout_.Face].Count == 0) {
@@ -283,9 +318,9 @@ bool PlyReader::ReadBinary(std::span<const char> bytes, UpAxis up, WorkerPool& p
   // Vertices.
   const PlyElement& vertex = header_.Elements[layout_.Vertex];
   const std::size_t vertices = std::size_t(vertex.Count);
-  const bool colors = layout_.Colors();
   mesh.Positions.resize(vertices);
-  if (colors) mesh.VertexColors.resize(vertices);
+  if (layout_.Colors()) mesh.VertexColors.resize(vertices);
+  if (layout_.Normals()) mesh.Normals.resize(vertices);
   faults_.assign(ChunksOf(std::max(vertices, std::size_t(header_.Elements[layout_.Face].Count)),
                           kRecordsPerChunk),
                  ChunkFault{});
@@ -293,24 +328,19 @@ bool PlyReader::ReadBinary(std::span<const char> bytes, UpAxis up, WorkerPool& p
               [&](std::size_t begin, std::size_t last, std::size_t chunk) {
                 const char* record = bytes.data() + vertexChunkStart_[chunk];
                 for (std::size_t r = begin; r < last; ++r) {
-                  double xyz[3] = {0, 0, 0};
-                  uint32_t rgb[3] = {0, 0, 0};
+                  VertexValues values;
                   const char* problem = nullptr;
                   record = WalkRecord(vertex, record, end, swap, problem,
                                       [&](std::size_t p, const char* value, uint64_t) {
                                         const PlyType type = vertex.Properties[p].Type;
                                         layout_.Take(int32_t(p), BinaryValue(value, type, swap),
-                                                     type, xyz, rgb);
+                                                     type, values);
                                       });
-                  const TPoint3f p = TurnUprightOf(NarrowToFloat(xyz[0]), NarrowToFloat(xyz[1]),
-                                                   NarrowToFloat(xyz[2]), up);
-                  if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
-                    faults_[chunk].Set(
-                        r, "vertex " + std::to_string(r) + " has a coordinate that is not finite");
+                  std::string fault;
+                  if (!layout_.Store(values, up, r, mesh, fault)) {
+                    faults_[chunk].Set(r, fault);
                     return;
                   }
-                  mesh.Positions[r] = p;
-                  if (colors) mesh.VertexColors[r] = rgb[0] << 16 | rgb[1] << 8 | rgb[2];
                 }
               });
   if (const ChunkFault* fault = FirstFault(faults_)) {
@@ -433,13 +463,12 @@ bool PlyReader::ReadText(std::span<const char> bytes, UpAxis up, WorkerPool& poo
   // Vertices.
   const PlyElement& vertex = header_.Elements[layout_.Vertex];
   const std::size_t vertices = std::size_t(vertex.Count);
-  const bool colors = layout_.Colors();
   mesh.Positions.resize(vertices);
-  if (colors) mesh.VertexColors.resize(vertices);
+  if (layout_.Colors()) mesh.VertexColors.resize(vertices);
+  if (layout_.Normals()) mesh.Normals.resize(vertices);
   forEachRecord(layout_.Vertex, [&](const char* line, const char* lineEnd, std::size_t r,
                                     std::size_t chunk) {
-    double xyz[3] = {0, 0, 0};
-    uint32_t rgb[3] = {0, 0, 0};
+    VertexValues values;
     const char* at = line;
     for (std::size_t p = 0; p < vertex.Properties.size(); ++p) {
       const PlyProperty& property = vertex.Properties[p];
@@ -454,16 +483,10 @@ bool PlyReader::ReadText(std::span<const char> bytes, UpAxis up, WorkerPool& poo
                        "vertex " + std::to_string(r) + ": " + NotANumber(at, lineEnd, property));
         }
       }
-      layout_.Take(int32_t(p), value, property.Type, xyz, rgb);
+      layout_.Take(int32_t(p), value, property.Type, values);
     }
-    const TPoint3f p =
-        TurnUprightOf(NarrowToFloat(xyz[0]), NarrowToFloat(xyz[1]), NarrowToFloat(xyz[2]), up);
-    if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
-      return fault(chunk, line,
-                   "vertex " + std::to_string(r) + " has a coordinate that is not finite");
-    }
-    mesh.Positions[r] = p;
-    if (colors) mesh.VertexColors[r] = rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+    std::string problem;
+    if (!layout_.Store(values, up, r, mesh, problem)) return fault(chunk, line, problem);
     return true;
   });
   if (!report()) return false;

@@ -49,14 +49,27 @@ class PlyReader {
             TTriangleMeshData& AMesh, std::string& AReason);
 
  private:
+  // One vertex record's values as read.
+  struct VertexValues {
+    double Xyz[3] = {0, 0, 0};
+    double Normal[3] = {0, 0, 0};
+    uint32_t Rgb[3] = {0, 0, 0};
+  };
+
   // Where the vertex and face properties are in their elements.
   struct Layout {
     std::size_t Vertex = 0, Face = 0;  // element numbers
     int32_t X = -1, Y = -1, Z = -1, Red = -1, Green = -1, Blue = -1, Corners = -1;
+    int32_t Nx = -1, Ny = -1, Nz = -1;
     bool Colors() const { return Red >= 0 && Green >= 0 && Blue >= 0; }
+    bool Normals() const { return Nx >= 0 && Ny >= 0 && Nz >= 0; }
     // Puts the value of vertex property `property` where it belongs: a
-    // coordinate into xyz, a colour channel (as a byte) into rgb.
-    void Take(int32_t property, double value, PlyType type, double* xyz, uint32_t* rgb) const;
+    // coordinate, a normal's coordinate, a colour channel (as a byte).
+    void Take(int32_t property, double value, PlyType type, VertexValues& out) const;
+    // Turns the values upright and stores them as vertex r of AMesh (sized
+    // beforehand); returns false with the fault in AProblem.
+    bool Store(const VertexValues& values, UpAxis up, std::size_t r, TTriangleMeshData& mesh,
+               std::string& problem) const;
   };
 
   bool FindLayout(std::string& reason);
