@@ -86,6 +86,27 @@ TEST(ObjReader, VertexColoursWinOverMaterials) {
   EXPECT_TRUE(mesh.FaceColors.empty());
 }
 
+// Normals named by every corner are the mesh's: a vertex whose corners
+// name different normals is split; one corner without a normal leaves the
+// file's normals out.
+TEST(ObjReader, NormalsNamedByTheCornersAreKept) {
+  const std::string file = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nvn 0 1 0\n"
+                           "f 1//1 2//1 3//1\nf 1/1/-1 3//2 4//2\n";
+  const TTriangleMeshData mesh = ReadOk(file, InputFormat::Obj);
+  EXPECT_EQ(mesh.Indices, (std::vector<uint32_t>{0, 1, 2, 4, 5, 3}));
+  ASSERT_EQ(mesh.Positions.size(), 6u);
+  EXPECT_EQ(mesh.Positions[4], mesh.Positions[0]);
+  EXPECT_EQ(mesh.Positions[5], mesh.Positions[2]);
+  const TPoint3f front{0, 0, 1}, up{0, 1, 0};
+  EXPECT_EQ(mesh.Normals, (std::vector<TPoint3f>{front, front, front, up, up, up}));
+  EXPECT_EQ(ReadOk(file, InputFormat::Obj, 1, UpAxis::Z).Normals[0], (TPoint3f{0, 1, -0.0f}));
+  // Several threads give the same mesh.
+  testing::ExpectSameMesh(ReadOk(file, InputFormat::Obj, 3), mesh);
+  for (const char* face : {"f 1//1 2 3//1\n", "f 1//1 2//3 3//1\n", "f 1//1 2//x 3//1\n"}) {
+    EXPECT_TRUE(ReadOk(kSquare + face, InputFormat::Obj).Normals.empty()) << face;
+  }
+}
+
 TEST(ObjReader, MalformedFilesAreRefusedNamingTheLine) {
   std::string longLine = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf";
   for (int i = 0; i < 400000; ++i) longLine += " 1 2 3";
@@ -110,6 +131,9 @@ TEST(ObjReader, MalformedFilesAreRefusedNamingTheLine) {
       {"infinite", "v 0 0 0\nv 1 0 1e39\nv 0 1 0\nf 1 2 3\n",
        "line 2: a vertex coordinate is not finite"},
       {"no faces", kSquare, "the file holds no faces"},
+      {"short normal", "vn 1 2\n" + kSquare + "f 1 2 3\n", "line 1: a normal needs three numbers"},
+      {"NaN normal", kSquare + "vn 0 nan 1\nf 1//2 2//2 3//2\n",
+       "line 7: a normal coordinate is not finite"},
       {"binary", "v 0 0 0\n\x01\x02\x03\xff garbage\n",
        "line 2: '?"
        "?"

@@ -1,12 +1,14 @@
 // OBJ text parsed in three passes over line chunks.
 #include "engine/readers/obj_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/load_checks/channel_byte.h"
+#include "engine/readers/corner_normals.h"
 #include "engine/readers/line_chunks.h"
 #include "engine/readers/text_numbers.h"
 #include "engine/readers/up_axis_turn.h"
@@ -48,6 +50,20 @@ void ForEachStatement(std::span<const char> text, std::size_t from, std::size_t 
   }
 }
 
+// The normal a corner names after its vertex (ptr at the character after
+// the vertex number): VN in V/VT/VN or V//VN, from 0, negative ones
+// counted back from ABefore; -1 when there is none or it is malformed.
+int64_t CornerNormal(const char* ptr, const char* end, std::size_t ABefore) {
+  if (ptr >= end || *ptr != '/') return -1;
+  ptr = static_cast<const char*>(std::memchr(ptr + 1, '/', std::size_t(end - ptr - 1)));
+  if (ptr == nullptr) return -1;
+  ++ptr;
+  int64_t index = 0;
+  const auto [last, error] = std::from_chars(ptr + (ptr < end && *ptr == '+'), end, index);
+  if (error != std::errc() || last != end || index == 0) return -1;
+  return index > 0 ? index - 1 : int64_t(ABefore) + index;
+}
+
 }  // namespace
 
 bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpAxis AUp,
@@ -84,6 +100,8 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
             if (!text::NextWord(at, lineEnd).empty()) ++counts.ColoredVertices;
           } else if (keyword == "f") {
             ++counts.Faces;
+          } else if (keyword == "vn") {
+            ++counts.Normals;
           } else if (keyword == "usemtl" && !RestOfLine(rest, lineEnd).empty()) {
             counts.Usemtl = true;
             counts.LastMaterial = RestOfLine(rest, lineEnd);
@@ -98,7 +116,8 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
   });
   if (failed()) return false;
 
-  std::vector<std::size_t> firstVertex(chunks + 1, 0), firstFace(chunks + 1, 0);
+  std::vector<std::size_t> firstVertex(chunks + 1, 0), firstFace(chunks + 1, 0),
+      firstNormal(chunks + 1, 0);
   std::vector<const std::string*> startMaterial(chunks, nullptr);
   bool usemtl = false, colored = false;
   materials_.Clear();
@@ -106,6 +125,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
     const ChunkCounts& counts = counts_[c];
     firstVertex[c + 1] = firstVertex[c] + counts.Vertices;
     firstFace[c + 1] = firstFace[c] + counts.Faces;
+    firstNormal[c + 1] = firstNormal[c] + counts.Normals;
     if (c + 1 < chunks)
       startMaterial[c + 1] = counts.Usemtl ? &counts.LastMaterial : startMaterial[c];
     usemtl = usemtl || counts.Usemtl;
@@ -123,6 +143,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
   }
   const std::size_t vertices = firstVertex[chunks];
   const std::size_t faces = firstFace[chunks];
+  const std::size_t normals = firstNormal[chunks];
   if (faces == 0) {
     AReason = "the file holds no faces";
     return false;
@@ -138,14 +159,30 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
     return false;
   }
 
-  // 2. Vertices.
+  // 2. Vertices and normals.
   AMesh.Positions.resize(vertices);
   if (colored) AMesh.VertexColors.resize(vertices);
+  normals_.resize(normals);
   RunInChunks(APool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
     std::size_t vertex = firstVertex[chunk];
+    std::size_t normal = firstNormal[chunk];
     ForEachStatement(
         ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
         [&](std::string_view keyword, const char* at, const char* lineEnd, const char* line) {
+          if (keyword == "vn") {
+            float xyz[3];
+            for (float& value : xyz) {
+              if (!text::ReadFloat(at, lineEnd, value)) {
+                return fault(chunk, line, text::NotANumber(at, lineEnd, "a normal"));
+              }
+            }
+            const TPoint3f n = TurnUprightOf(xyz[0], xyz[1], xyz[2], AUp);
+            if (!std::isfinite(n.X) || !std::isfinite(n.Y) || !std::isfinite(n.Z)) {
+              return fault(chunk, line, "a normal coordinate is not finite");
+            }
+            normals_[normal++] = n;
+            return true;
+          }
           if (keyword != "v") return true;
           float xyz[3];
           for (float& value : xyz) {
@@ -181,7 +218,10 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
   RunInChunks(APool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
     TriangleChunk& out = chunks_[chunk];
     out.Clear();
-    std::size_t before = firstVertex[chunk];  // vertices before the line
+    bool& withoutNormal = counts_[chunk].CornerWithoutNormal;
+    withoutNormal = false;
+    std::size_t before = firstVertex[chunk];         // vertices before the line
+    std::size_t normalsBefore = firstNormal[chunk];  // normals before the line
     uint32_t face = uint32_t(firstFace[chunk]);
     uint32_t color =
         startMaterial[chunk] == nullptr ? AMesh.Color : materials_.ColorOf(*startMaterial[chunk]);
@@ -192,6 +232,10 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
             ++before;
             return true;
           }
+          if (keyword == "vn") {
+            ++normalsBefore;
+            return true;
+          }
           if (keyword == "usemtl") {
             const std::string_view name = RestOfLine(at, lineEnd);
             if (!name.empty()) color = materials_.ColorOf(name);
@@ -199,6 +243,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
           }
           if (keyword != "f") return true;
           out.Corners.clear();
+          out.FaceNormals.clear();
           for (;;) {
             const std::string_view corner = text::NextWord(at, lineEnd);
             if (corner.empty()) break;
@@ -221,8 +266,23 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
                       (index < 0 ? " (" + std::to_string(before) + " before this line)" : ""));
             }
             out.Corners.push_back(uint32_t(vertex));
+            if (normals > 0) {
+              const int64_t n = CornerNormal(ptr, cornerEnd, normalsBefore);
+              withoutNormal = withoutNormal || n < 0 || n >= int64_t(normals);
+              out.FaceNormals.push_back(uint32_t(n));
+            }
           }
+          const std::size_t first = out.Indices.size();
           const std::size_t added = out.Cutter.Append(AMesh.Positions, out.Corners, out.Indices);
+          if (normals > 0) {
+            // Each triangle corner takes the normal of the face's first
+            // corner at its vertex.
+            for (std::size_t i = first; i < out.Indices.size(); ++i) {
+              std::size_t k = 0;
+              while (k + 1 < out.Corners.size() && out.Corners[k] != out.Indices[i]) ++k;
+              out.CornerNormals.push_back(out.FaceNormals[k]);
+            }
+          }
           out.FaceNumbers.insert(out.FaceNumbers.end(), added, face);
           if (faceColors) out.FaceColors.insert(out.FaceColors.end(), added, color);
           ++face;
@@ -230,7 +290,16 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
         });
   });
   if (failed()) return false;
-  JoinTriangleChunks(chunks_, chunks, faceColors, APool, AMesh);
+  const bool withNormals =
+      normals > 0 && std::none_of(counts_.begin(), counts_.begin() + std::ptrdiff_t(chunks),
+                                  [](const ChunkCounts& c) { return c.CornerWithoutNormal; });
+  JoinTriangleChunks(chunks_, chunks, faceColors, APool, AMesh,
+                     withNormals ? &cornerNormals_ : nullptr);
+  if (withNormals && !GiveCornerNormals(normals_, cornerNormals_, AMesh)) {
+    AReason = "its normals split its vertices past what 32-bit numbers can number";
+    AMesh = TTriangleMeshData{};
+    return false;
+  }
   return true;
 }
 

@@ -4,17 +4,18 @@
 // What is taken, one statement a line:
 //   v X Y Z [W]             a vertex (W ignored)
 //   v X Y Z R G B           a vertex with a colour, fractions 0..1
+//   vn X Y Z                a normal
 //   f A B C ...             a face; each corner V, V/VT, V/VT/VN or V//VN,
-//                           V from 1, or negative: counted back from the
-//                           last vertex before the line (-1 is that one);
-//                           VT and VN are passed over
+//                           V and VN from 1, or negative: counted back from
+//                           the last vertex or normal before the line (-1
+//                           is that one); VT is passed over
 //   usemtl NAME             the faces after it take NAME's Kd colour (a
 //                           usemtl without a name changes nothing)
 //   mtllib FILE             materials (mtl_colors.h), wherever the line is;
 //                           a FILE that cannot be read is replaced by the
 //                           OBJ file's own name ending in "mtl", as the
 //                           importer does
-//   anything else           passed over (vt, vn, o, g, s, l, p, comments...),
+//   anything else           passed over (vt, o, g, s, l, p, comments...),
 //                           unless its first word holds bytes that are not
 //                           printable ASCII: then the file is refused
 // Polygons are cut by the polygon rule (polygon_triangles.h), each
@@ -25,6 +26,11 @@
 // vertex does (those without one white) and faces take no colour; else,
 // when any usemtl line is there, every triangle has a face colour: its
 // material's, or the mesh's default before the first usemtl.
+//
+// Normals: when every corner names a normal, the mesh takes them
+// (corner_normals.h: a vertex whose corners name different normals is
+// split); when any corner names none, or one past the vn lines, the
+// file's normals are left out and the mesh's own are made.
 //
 // Coordinates: the file's Y is up, as in the mesh, unless the caller asks
 // for another axis.
@@ -64,7 +70,9 @@ class ObjReader {
 
  private:
   struct ChunkCounts {
-    std::size_t Vertices = 0, Faces = 0, ColoredVertices = 0;
+    std::size_t Vertices = 0, Faces = 0, ColoredVertices = 0, Normals = 0;
+    // A corner of the chunk names no normal, or one that does not exist.
+    bool CornerWithoutNormal = false;
     bool Usemtl = false;
     std::string LastMaterial;  // of the chunk's last usemtl line
     std::vector<std::string> Libraries;
@@ -74,6 +82,8 @@ class ObjReader {
   std::vector<std::size_t> chunkStarts_;
   std::vector<ChunkCounts> counts_;
   std::vector<TriangleChunk> chunks_;
+  std::vector<TPoint3f> normals_;        // the vn lines, in file order
+  std::vector<uint32_t> cornerNormals_;  // one per index: its normal's number
   std::vector<ChunkFault> faults_;
   MtlColors materials_;
 };

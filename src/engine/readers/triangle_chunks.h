@@ -19,27 +19,35 @@ struct TriangleChunk {
   std::vector<uint32_t> Indices;      // three per triangle
   std::vector<uint32_t> FaceNumbers;  // one per triangle: the file's face
   std::vector<uint32_t> FaceColors;   // one per triangle, when the format gives them
+  // One per index, when the format gives normals per corner: the number of
+  // the file's normal.
+  std::vector<uint32_t> CornerNormals;
   std::vector<uint32_t> Corners;      // one face's corners, while it is read
+  std::vector<uint32_t> FaceNormals;  // one face's corners' normal numbers, while it is read
   PolygonTriangles Cutter;
 
   void Clear() {
     Indices.clear();
     FaceNumbers.clear();
     FaceColors.clear();
+    CornerNormals.clear();
   }
 };
 
-// Joins AChunks[0 .. AUsed) into AMesh's Indices, FaceNumbers and (when
-// AColors) FaceColors. Face numbers that are just the triangle numbers
-// (every face one triangle) are left out, as TTriangleMeshData allows.
+// Joins AChunks[0 .. AUsed) into AMesh's Indices, FaceNumbers, (when
+// AColors) FaceColors and (when ACornerNormals is given) the corners'
+// normal numbers. Face numbers that are just the triangle numbers (every
+// face one triangle) are left out, as TTriangleMeshData allows.
 inline void JoinTriangleChunks(std::vector<TriangleChunk>& AChunks, std::size_t AUsed, bool AColors,
-                               WorkerPool& APool, TTriangleMeshData& AMesh) {
+                               WorkerPool& APool, TTriangleMeshData& AMesh,
+                               std::vector<uint32_t>* ACornerNormals = nullptr) {
   std::vector<std::size_t> first(AUsed + 1, 0);
   for (std::size_t c = 0; c < AUsed; ++c) first[c + 1] = first[c] + AChunks[c].FaceNumbers.size();
   const std::size_t triangles = first[AUsed];
   AMesh.Indices.resize(triangles * 3);
   AMesh.FaceNumbers.resize(triangles);
   if (AColors) AMesh.FaceColors.resize(triangles);
+  if (ACornerNormals) ACornerNormals->resize(triangles * 3);
   std::vector<uint8_t> numbered(AUsed, 1);  // chunk's face numbers are its triangle numbers
   RunInChunks(APool, AUsed, 1, [&](std::size_t c, std::size_t, std::size_t) {
     const TriangleChunk& chunk = AChunks[c];
@@ -50,6 +58,10 @@ inline void JoinTriangleChunks(std::vector<TriangleChunk>& AChunks, std::size_t 
     if (AColors) {
       std::copy(chunk.FaceColors.begin(), chunk.FaceColors.end(),
                 AMesh.FaceColors.begin() + std::ptrdiff_t(first[c]));
+    }
+    if (ACornerNormals) {
+      std::copy(chunk.CornerNormals.begin(), chunk.CornerNormals.end(),
+                ACornerNormals->begin() + std::ptrdiff_t(first[c] * 3));
     }
     for (std::size_t k = 0; k < chunk.FaceNumbers.size(); ++k) {
       if (chunk.FaceNumbers[k] != first[c] + k) {
