@@ -1,7 +1,8 @@
 // The fast readers against the importer's path over Assimp's own STL, PLY
 // and OBJ test models (Debian's assimp-testmodels): for every file both
 // read, the same triangles at the same places (so the same up axis) with
-// the same colours; for every file only one of them reads, what the other
+// the same colours (and, where both bring the file's normals, the same
+// normal at each corner); for every file only one of them reads, what the other
 // says is recorded in the table below and checked.
 #include <gtest/gtest.h>
 
@@ -128,6 +129,43 @@ void ExpectSameTriangles(const TTriangleMeshData& ours, const TTriangleMeshData&
   }
 }
 
+// Where both paths bring the file's normals: every corner of ours has, at
+// its place, a normal of the importer's at the same place pointing the
+// same way (each path numbers its vertices its own way, so the corners are
+// matched by place: within a millionth of the mesh's size).
+void ExpectSameCornerNormals(const TTriangleMeshData& ours, const TTriangleMeshData& theirs) {
+  float size = 1.0f;
+  for (const TPoint3f& p : theirs.Positions) {
+    size = std::max({size, std::fabs(p.X), std::fabs(p.Y), std::fabs(p.Z)});
+  }
+  const float tolerance = size * 1e-6f;
+  const auto unit = [](const TPoint3f& n) {
+    const double length = std::sqrt(double(n.X) * n.X + double(n.Y) * n.Y + double(n.Z) * n.Z);
+    return length > 0 ? std::array<double, 3>{n.X / length, n.Y / length, n.Z / length}
+                      : std::array<double, 3>{0, 0, 0};
+  };
+  std::size_t checked = 0;
+  for (const uint32_t v : ours.Indices) {
+    const TPoint3f& p = ours.Positions[v];
+    const auto n = unit(ours.Normals[v]);
+    bool found = false;
+    for (std::size_t w = 0; w < theirs.Positions.size() && !found; ++w) {
+      const TPoint3f& q = theirs.Positions[w];
+      if (std::fabs(p.X - q.X) > tolerance || std::fabs(p.Y - q.Y) > tolerance ||
+          std::fabs(p.Z - q.Z) > tolerance) {
+        continue;
+      }
+      const auto m = unit(theirs.Normals[w]);
+      found = std::fabs(n[0] - m[0]) < 1e-5 && std::fabs(n[1] - m[1]) < 1e-5 &&
+              std::fabs(n[2] - m[2]) < 1e-5;
+    }
+    ASSERT_TRUE(found) << "a corner at (" << p.X << " " << p.Y << " " << p.Z
+                       << ") whose normal the importer does not give there";
+    ++checked;
+  }
+  std::printf("  normals of %zu corners agree\n", checked);
+}
+
 // Whether a file's numbers are binary (STL, PLY) rather than text.
 bool IsBinaryFile(const fs::path& file) {
   MappedFile bytes;
@@ -180,6 +218,7 @@ TEST(AssimpAgreement, EveryTestModelReadsAsTheImporterReadsIt) {
       continue;
     }
     ExpectSameTriangles(ours, theirs, IsBinaryFile(file));
+    if (!ours.Normals.empty() && !theirs.Normals.empty()) ExpectSameCornerNormals(ours, theirs);
   }
 }
 

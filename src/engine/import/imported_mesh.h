@@ -20,6 +20,9 @@ struct ImportedMesh {
   std::vector<uint32_t> FaceSizes;     // corners per face, in file order
   int32_t Color = 0;                   // RGB order (red in bits 16-23)
   std::vector<int32_t> VertexColors;   // one per position in RGB order, or empty
+  // One per position, the file's own, turned as the positions are (not
+  // unit length), or empty when the file gives none.
+  std::vector<PlacedPoint> Normals;
 };
 
 using ImportedMeshes = std::vector<ImportedMesh>;

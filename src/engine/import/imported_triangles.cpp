@@ -26,12 +26,15 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
     return false;
   };
   bool vertexColors = false, meshColors = false, oneColor = true;
+  // The file's normals only when every mesh has them.
+  bool normals = !AMeshes.empty();
   uint64_t vertices = 0;
   for (const ImportedMesh& mesh : AMeshes) {
     vertexColors = vertexColors || !mesh.VertexColors.empty();
     meshColors = meshColors || mesh.Color != ImportedNoColor;
     oneColor = oneColor && mesh.Color == AMeshes.front().Color;
     vertices += mesh.Positions.size();
+    normals = normals && mesh.Normals.size() == mesh.Positions.size();
   }
   // Every mesh of one colour: the mesh's Color, no array.
   if (meshColors && oneColor && !vertexColors) {
@@ -41,6 +44,7 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
   if (vertices >= UINT32_MAX) return fail("it has more vertices than 32-bit numbers can number");
   AMesh.Positions.reserve(vertices);
   if (vertexColors) AMesh.VertexColors.reserve(vertices);
+  if (normals) AMesh.Normals.reserve(vertices);
 
   PolygonTriangles cutter;
   uint32_t face = 0;
@@ -55,6 +59,14 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
                     " has a coordinate that is not finite");
       }
       AMesh.Positions.push_back(q);
+      if (normals) {
+        // Turned as the positions are; a normal too large for a float
+        // becomes the zero normal (lit by the ambient light alone).
+        const PlacedPoint& n = mesh.Normals[v];
+        const TPoint3f f{NarrowToFloat(n.X), NarrowToFloat(-n.Y), NarrowToFloat(-n.Z)};
+        const bool finite = std::isfinite(f.X) && std::isfinite(f.Y) && std::isfinite(f.Z);
+        AMesh.Normals.push_back(finite ? f : TPoint3f{});
+      }
       if (vertexColors) {
         AMesh.VertexColors.push_back(mesh.VertexColors.empty()
                                          ? ColorOr(mesh.Color, AMesh.Color)

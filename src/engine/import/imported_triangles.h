@@ -15,6 +15,10 @@
 //   the default); else none. ANoColor marks a mesh without a colour of its
 //   own: pass it as ImportChoices::DefaultColor when importing.
 //
+// - Normals: when every mesh has the file's own, they are the mesh's,
+//   turned as the positions are (one too large for a float becomes zero);
+//   else none, and TTriangleMesh::Make makes them.
+//
 // Not here: reading the file (model_file.h) or checking the mesh beyond
 // what the conversion needs (TTriangleMesh::Make checks it).
 #pragma once

@@ -59,6 +59,29 @@ PlacedPoint PlacePoint(const Affine& a, const aiVector3D& p, UpAxis up) {
   return {double(q[0]), double(-q[2]), double(q[1])};
 }
 
+// The file's normal turned by the transform's cofactor matrix (its linear
+// part's inverse transpose times its determinant: a normal stays
+// perpendicular to the placed surface and keeps the side a mirroring
+// transform gives the face's winding), then by the same up-axis turn as
+// the points.
+PlacedPoint PlaceNormal(const Affine& a, const aiVector3D& n, UpAxis up) {
+  const auto cross = [&](int r, int s, int k) {
+    const int i = (k + 1) % 3, j = (k + 2) % 3;
+    return a.m[r][i] * a.m[s][j] - a.m[r][j] * a.m[s][i];
+  };
+  long double q[3];
+  for (int row = 0; row < 3; ++row) {
+    const int r = (row + 1) % 3, s = (row + 2) % 3;
+    q[row] = cross(r, s, 0) * n.x + cross(r, s, 1) * n.y + cross(r, s, 2) * n.z;
+  }
+  switch (up) {
+    case UpAxis::X: return {double(q[1]), double(-q[0]), double(q[2])};
+    case UpAxis::Y: return {double(q[0]), double(-q[1]), double(-q[2])};
+    case UpAxis::Z: break;
+  }
+  return {double(q[0]), double(-q[2]), double(q[1])};
+}
+
 int32_t ColorOf(const aiColor4D& c) {
   return int32_t(ChannelByte(c.r)) << 16 | int32_t(ChannelByte(c.g)) << 8 | ChannelByte(c.b);
 }
@@ -151,6 +174,12 @@ void CopyMesh(const aiScene& scene, const aiMesh& mesh, const Affine& transform,
   out.Positions.reserve(mesh.mNumVertices);
   for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
     out.Positions.push_back(PlacePoint(transform, mesh.mVertices[i], up));
+  }
+  if (mesh.mNormals != nullptr) {
+    out.Normals.reserve(mesh.mNumVertices);
+    for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+      out.Normals.push_back(PlaceNormal(transform, mesh.mNormals[i], up));
+    }
   }
   out.FaceSizes.reserve(mesh.mNumFaces);
   for (unsigned i = 0; i < mesh.mNumFaces; ++i) {
