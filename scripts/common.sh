@@ -52,7 +52,7 @@ install_packages() {
 # What the library, the demo programs and the test suite build with.
 BUILD_PACKAGES=(g++ cmake pkg-config googletest libgtest-dev
                 libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
-                libpng-dev libwebp-dev libassimp-dev libfast-float-dev libhwy-dev)
+                libpng-dev libturbojpeg0-dev libwebp-dev libassimp-dev libfast-float-dev libhwy-dev)
 # What the benchmark, the fuzzers, the Python module, the real-window and the
 # thumbnailer's tests (a sandbox, its file lookups, the MIME database, GNOME's
 # thumbnail factory) need on top.

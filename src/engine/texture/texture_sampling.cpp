@@ -1,0 +1,89 @@
+// The plain texture reads.
+#include "engine/texture/texture_sampling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace world3d {
+namespace {
+
+// Within 2^20 of [0, 1]: far enough for any repeating a model asks for,
+// near enough that the texel numbers fit a 64-bit integer.
+constexpr float FarCoordinate = 1048576.0f;
+
+float Tame(float c) {
+  if (!std::isfinite(c)) return 0.0f;
+  return std::clamp(c, -FarCoordinate, FarCoordinate);
+}
+
+// Texel number i (any integer) wrapped onto [0, n).
+int32_t Wrap(int64_t i, int32_t n, TTextureWrap mode) {
+  switch (mode) {
+    case TTextureWrap::Clamp:
+      return int32_t(std::clamp<int64_t>(i, 0, n - 1));
+    case TTextureWrap::Mirror: {
+      int64_t m = i % (2 * int64_t(n));
+      if (m < 0) m += 2 * int64_t(n);
+      return int32_t(m < n ? m : 2 * int64_t(n) - 1 - m);
+    }
+    case TTextureWrap::Repeat:
+      break;
+  }
+  int64_t m = i % n;
+  if (m < 0) m += n;
+  return int32_t(m);
+}
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+}  // namespace
+
+float TextureLevelOfDetail(const TTexture& ATexture, float ADsDx, float ADtDx, float ADsDy,
+                           float ADtDy) {
+  const double w = ATexture.Width(), h = ATexture.Height();
+  const double x = std::hypot(double(ADsDx) * w, double(ADtDx) * h);
+  const double y = std::hypot(double(ADsDy) * w, double(ADtDy) * h);
+  const double rho = std::max(x, y);
+  if (!(rho > 0.0) || !std::isfinite(rho)) return -std::numeric_limits<float>::infinity();
+  return float(std::log2(rho));
+}
+
+TexelColor SampleBilinear(const TTexture& ATexture, int32_t ALevel, float AS, float AT,
+                          TextureWraps AWraps) {
+  const int32_t w = ATexture.LevelWidth(ALevel), h = ATexture.LevelHeight(ALevel);
+  const uint8_t* const pixels = ATexture.LevelPixels(ALevel);
+  // Texel space, rows counted from the bottom; centres at whole numbers.
+  const float x = Tame(AS) * float(w) - 0.5f;
+  const float y = Tame(AT) * float(h) - 0.5f;
+  const float x0 = std::floor(x), y0 = std::floor(y);
+  const float fx = x - x0, fy = y - y0;
+  const int32_t i0 = Wrap(int64_t(x0), w, AWraps.S), i1 = Wrap(int64_t(x0) + 1, w, AWraps.S);
+  const int32_t j0 = Wrap(int64_t(y0), h, AWraps.T), j1 = Wrap(int64_t(y0) + 1, h, AWraps.T);
+  // Row j from the bottom is stored row h - 1 - j.
+  const auto texel = [&](int32_t i, int32_t j) {
+    return pixels + (std::size_t(h - 1 - j) * std::size_t(w) + std::size_t(i)) * 4;
+  };
+  const uint8_t *a = texel(i0, j0), *b = texel(i1, j0), *c = texel(i0, j1), *d = texel(i1, j1);
+  float out[4];
+  for (int k = 0; k < 4; ++k) {
+    out[k] = Lerp(Lerp(float(a[k]), float(b[k]), fx), Lerp(float(c[k]), float(d[k]), fx), fy);
+  }
+  return {out[0], out[1], out[2], out[3]};
+}
+
+TexelColor SampleTrilinear(const TTexture& ATexture, float AS, float AT, float ALod,
+                           TextureWraps AWraps) {
+  const int32_t last = ATexture.Levels() - 1;
+  if (!(ALod > 0.0f)) return SampleBilinear(ATexture, 0, AS, AT, AWraps);
+  if (ALod >= float(last)) return SampleBilinear(ATexture, last, AS, AT, AWraps);
+  const float floor = std::floor(ALod);
+  const int32_t level = int32_t(floor);
+  const float t = ALod - floor;
+  const TexelColor a = SampleBilinear(ATexture, level, AS, AT, AWraps);
+  const TexelColor b = SampleBilinear(ATexture, level + 1, AS, AT, AWraps);
+  return {Lerp(a.R, b.R, t), Lerp(a.G, b.G, t), Lerp(a.B, b.B, t), Lerp(a.A, b.A, t)};
+}
+
+}  // namespace world3d
