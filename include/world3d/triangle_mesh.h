@@ -30,6 +30,14 @@ struct TPoint3f {
   bool operator==(const TPoint3f&) const = default;
 };
 
+// A texture coordinate: (0, 0) is the image's bottom-left corner, (1, 1)
+// its top-right, as GL, trimesh and glTF-after-flipping take them.
+struct TTexCoord {
+  float U = 0.0f;
+  float V = 0.0f;
+  bool operator==(const TTexCoord&) const = default;
+};
+
 // The crease angle the file loader applies to meshes whose file gives no
 // normals: faces meeting at a sharper angle keep their edge (see
 // TTriangleMeshData::CreaseAngleDegrees).
@@ -57,12 +65,16 @@ struct TTriangleMeshData {
   // Empty (Make computes them), or one normal per vertex, the file's own:
   // Make scales each to unit length (a zero one stays zero).
   std::vector<TPoint3f> Normals;
+  // Empty, or one texture coordinate per vertex, the file's own; any value
+  // is taken (a texture read of one that is not finite is still defined).
+  std::vector<TTexCoord> TexCoords;
   // Where Normals is empty and this is below 180 (degrees): the triangles
   // at each vertex are grouped, each joining the first group whose first
   // triangle's normal lies within this angle of its own, and each group's
   // corners take the area-weighted mean of its normals, so faces meeting at
   // a sharper angle keep their edge. A vertex with several groups is split
-  // into copies (position and vertex colour) appended after the vertices.
+  // into copies (position, vertex colour and texture coordinate) appended
+  // after the vertices.
   // 180 (the default) smooths every vertex over all its triangles.
   float CreaseAngleDegrees = 180.0f;
 };
@@ -74,8 +86,8 @@ class TTriangleMesh {
   // angle), on AThreads threads (0: all); the result is the same for any
   // thread count. Throws std::invalid_argument naming the first fault: a
   // coordinate or normal that is not finite, an index count not a multiple
-  // of 3, an index past the vertices, a colour, normal or face-number array
-  // of the wrong length, a crease angle outside [0, 180], or more than
+  // of 3, an index past the vertices, a colour, normal, texture-coordinate
+  // or face-number array of the wrong length, a crease angle outside [0, 180], or more than
   // 2^32 - 1 vertices or triangles. Triangles without area are kept (they
   // draw nothing).
   static std::shared_ptr<const TTriangleMesh> Make(TTriangleMeshData AData,
@@ -89,6 +101,7 @@ class TTriangleMesh {
   const std::vector<uint32_t>& FaceColors() const { return data_.FaceColors; }
   const std::vector<uint32_t>& VertexColors() const { return data_.VertexColors; }
   const std::vector<uint32_t>& FaceNumbers() const { return data_.FaceNumbers; }
+  const std::vector<TTexCoord>& TexCoords() const { return data_.TexCoords; }
   uint32_t Color() const { return data_.Color; }
   // Unit length, or zero where the given normal or the area-weighted sum
   // vanishes (every triangle at the vertex without area, or cancelling

@@ -131,7 +131,7 @@ void ExpectSameTriangles(const TTriangleMeshData& ours, const TTriangleMeshData&
 
 // Where both paths bring the file's normals: every corner of ours has, at
 // its place, a normal of the importer's at the same place pointing the
-// same way (each path numbers its vertices its own way, so the corners are
+// same way (and the same texture coordinate where both bring them) (each path numbers its vertices its own way, so the corners are
 // matched by place: within a millionth of the mesh's size).
 void ExpectSameCornerNormals(const TTriangleMeshData& ours, const TTriangleMeshData& theirs) {
   float size = 1.0f;
@@ -158,6 +158,10 @@ void ExpectSameCornerNormals(const TTriangleMeshData& ours, const TTriangleMeshD
       const auto m = unit(theirs.Normals[w]);
       found = std::fabs(n[0] - m[0]) < 1e-5 && std::fabs(n[1] - m[1]) < 1e-5 &&
               std::fabs(n[2] - m[2]) < 1e-5;
+      if (found && !ours.TexCoords.empty() && !theirs.TexCoords.empty()) {
+        found = std::fabs(ours.TexCoords[v].U - theirs.TexCoords[w].U) < 1e-6f &&
+                std::fabs(ours.TexCoords[v].V - theirs.TexCoords[w].V) < 1e-6f;
+      }
     }
     ASSERT_TRUE(found) << "a corner at (" << p.X << " " << p.Y << " " << p.Z
                        << ") whose normal the importer does not give there";

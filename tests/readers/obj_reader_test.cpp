@@ -107,6 +107,22 @@ TEST(ObjReader, NormalsNamedByTheCornersAreKept) {
   }
 }
 
+// Texture coordinates split vertices as normals do, each corner keeping
+// the pair it names; "vt U" alone has V 0.
+TEST(ObjReader, TextureCoordinatesNamedByTheCornersAreKept) {
+  const std::string file = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0.5 7\nvt 0.25\n"
+                           "vn 0 0 1\nf 1/1/1 2/2/1 3/2/1\nf 1/3/1 3/2/1 4/1/1\n";
+  const TTriangleMeshData mesh = ReadOk(file, InputFormat::Obj);
+  EXPECT_EQ(mesh.Indices, (std::vector<uint32_t>{0, 1, 2, 4, 2, 3}));
+  EXPECT_EQ(mesh.TexCoords,
+            (std::vector<TTexCoord>{{0, 0}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {0.25f, 0}}));
+  EXPECT_EQ(mesh.Normals.size(), 5u);
+  // Corners without a texture coordinate leave them out; the normals stay.
+  const TTriangleMeshData some = ReadOk(kSquare + "vn 0 1 0\nf 1//2 2/1/2 3//2\n", InputFormat::Obj);
+  EXPECT_TRUE(some.TexCoords.empty());
+  EXPECT_EQ(some.Normals.size(), 4u);
+}
+
 TEST(ObjReader, MalformedFilesAreRefusedNamingTheLine) {
   std::string longLine = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf";
   for (int i = 0; i < 400000; ++i) longLine += " 1 2 3";
@@ -131,6 +147,7 @@ TEST(ObjReader, MalformedFilesAreRefusedNamingTheLine) {
       {"infinite", "v 0 0 0\nv 1 0 1e39\nv 0 1 0\nf 1 2 3\n",
        "line 2: a vertex coordinate is not finite"},
       {"no faces", kSquare, "the file holds no faces"},
+      {"bad vt", kSquare + "vt 0 x\nf 1/2 2/2 3/2\n", "line 7: 'x' is not a number"},
       {"short normal", "vn 1 2\n" + kSquare + "f 1 2 3\n", "line 1: a normal needs three numbers"},
       {"NaN normal", kSquare + "vn 0 nan 1\nf 1//2 2//2 3//2\n",
        "line 7: a normal coordinate is not finite"},

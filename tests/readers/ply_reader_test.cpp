@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 #include "reader_files.h"
 
@@ -209,6 +210,20 @@ TEST(PlyReader, NormalsAreTheFilesOwn) {
   EXPECT_EQ(Refusal(TextPly(header, "0 0 0 0 0 1\n1 0 0 nan 0 1\n0 1 0 0 0 1\n3 0 1 2\n"),
                     InputFormat::Ply),
             "line 14: vertex 1 has a normal that is not finite");
+}
+
+// Texture coordinates under each name they go by.
+TEST(PlyReader, TextureCoordinatesUnderEveryName) {
+  for (const auto& [u, v] : {std::pair{"u", "v"}, std::pair{"s", "t"},
+                             std::pair{"texture_u", "texture_v"}}) {
+    const std::string header = std::string("element vertex 3\nproperty float x\nproperty float y\n"
+                                           "property float z\nproperty float ") +
+                               u + "\nproperty float " + v +
+                               "\nelement face 1\nproperty list uchar int vertex_indices\n";
+    const TTriangleMeshData read =
+        ReadOk(TextPly(header, "0 0 0 0 0\n1 0 0 1 0.5\n0 1 0 0.25 1\n3 0 1 2\n"), InputFormat::Ply);
+    EXPECT_EQ(read.TexCoords, (std::vector<TTexCoord>{{0, 0}, {1, 0.5f}, {0.25f, 1}})) << u;
+  }
 }
 
 TEST(PlyReader, WrongByteOrderIsRefusedNotMisread) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/load_checks/placed_point.h"
+#include "world3d/triangle_mesh.h"
 
 namespace world3d {
 
@@ -23,6 +24,8 @@ struct ImportedMesh {
   // One per position, the file's own, turned as the positions are (not
   // unit length), or empty when the file gives none.
   std::vector<PlacedPoint> Normals;
+  // One per position (the first set the file gives), or empty.
+  std::vector<TTexCoord> TexCoords;
 };
 
 using ImportedMeshes = std::vector<ImportedMesh>;

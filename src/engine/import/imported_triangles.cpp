@@ -28,6 +28,7 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
   bool vertexColors = false, meshColors = false, oneColor = true;
   // The file's normals only when every mesh has them.
   bool normals = !AMeshes.empty();
+  bool texCoords = !AMeshes.empty();
   uint64_t vertices = 0;
   for (const ImportedMesh& mesh : AMeshes) {
     vertexColors = vertexColors || !mesh.VertexColors.empty();
@@ -35,6 +36,7 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
     oneColor = oneColor && mesh.Color == AMeshes.front().Color;
     vertices += mesh.Positions.size();
     normals = normals && mesh.Normals.size() == mesh.Positions.size();
+    texCoords = texCoords && mesh.TexCoords.size() == mesh.Positions.size();
   }
   // Every mesh of one colour: the mesh's Color, no array.
   if (meshColors && oneColor && !vertexColors) {
@@ -45,6 +47,7 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
   AMesh.Positions.reserve(vertices);
   if (vertexColors) AMesh.VertexColors.reserve(vertices);
   if (normals) AMesh.Normals.reserve(vertices);
+  if (texCoords) AMesh.TexCoords.reserve(vertices);
 
   PolygonTriangles cutter;
   uint32_t face = 0;
@@ -67,6 +70,7 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
         const bool finite = std::isfinite(f.X) && std::isfinite(f.Y) && std::isfinite(f.Z);
         AMesh.Normals.push_back(finite ? f : TPoint3f{});
       }
+      if (texCoords) AMesh.TexCoords.push_back(mesh.TexCoords[v]);
       if (vertexColors) {
         AMesh.VertexColors.push_back(mesh.VertexColors.empty()
                                          ? ColorOr(mesh.Color, AMesh.Color)

@@ -17,7 +17,8 @@
 //
 // - Normals: when every mesh has the file's own, they are the mesh's,
 //   turned as the positions are (one too large for a float becomes zero);
-//   else none, and TTriangleMesh::Make makes them.
+//   else none, and TTriangleMesh::Make makes them. Texture coordinates the
+//   same way (the first set of each mesh).
 //
 // Not here: reading the file (model_file.h) or checking the mesh beyond
 // what the conversion needs (TTriangleMesh::Make checks it).

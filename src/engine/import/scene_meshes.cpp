@@ -181,6 +181,14 @@ void CopyMesh(const aiScene& scene, const aiMesh& mesh, const Affine& transform,
       out.Normals.push_back(PlaceNormal(transform, mesh.mNormals[i], up));
     }
   }
+  // The importer gives them with (0, 0) at the image's bottom-left, as
+  // the mesh takes them (it turns glTF's top-left origin).
+  if (mesh.mTextureCoords[0] != nullptr) {
+    out.TexCoords.reserve(mesh.mNumVertices);
+    for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+      out.TexCoords.push_back({mesh.mTextureCoords[0][i].x, mesh.mTextureCoords[0][i].y});
+    }
+  }
   out.FaceSizes.reserve(mesh.mNumFaces);
   for (unsigned i = 0; i < mesh.mNumFaces; ++i) {
     const aiFace& face = mesh.mFaces[i];

@@ -114,6 +114,7 @@ void SmoothWithinCrease(TTriangleMeshData& AData, const VertexTriangles& ATable,
   if (added > 0) {
     AData.Positions.resize(vertices + added);
     if (!AData.VertexColors.empty()) AData.VertexColors.resize(vertices + added);
+    if (!AData.TexCoords.empty()) AData.TexCoords.resize(vertices + added);
     corners = AData.Indices;
   }
   // Pass 3: each vertex's normals, its copies and its corners' new numbers.
@@ -129,6 +130,7 @@ void SmoothWithinCrease(TTriangleMeshData& AData, const VertexTriangles& ATable,
         if (group == 0) continue;
         AData.Positions[target] = AData.Positions[v];
         if (!AData.VertexColors.empty()) AData.VertexColors[target] = AData.VertexColors[v];
+        if (!AData.TexCoords.empty()) AData.TexCoords[target] = AData.TexCoords[v];
         const std::size_t at = 3 * std::size_t(ATable.Triangle(k));
         for (std::size_t corner = at; corner < at + 3; ++corner) {
           if (AData.Indices[corner] == v) corners[corner] = uint32_t(target);

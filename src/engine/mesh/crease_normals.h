@@ -11,7 +11,7 @@
 // triangles); a triangle without area joins the first group. Each group's
 // corners take the normalised area-weighted sum of the group's normals.
 // The first group keeps the vertex; each further one gets a new vertex, a
-// copy of it (position and vertex colour), appended after the mesh's
+// copy of it (position, vertex colour and texture coordinate), appended after the mesh's
 // vertices in ascending order of the vertex it copies. A vertex whose
 // triangles all lie within the angle of the first gets the same normal as
 // without the rule, to the bit. The result does not depend on the thread

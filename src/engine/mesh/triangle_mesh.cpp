@@ -57,6 +57,10 @@ std::shared_ptr<const TTriangleMesh> TTriangleMesh::Make(TTriangleMeshData AData
     Fail("Normals has " + std::to_string(AData.Normals.size()) + " entries for " +
          std::to_string(vertices) + " vertices");
   }
+  if (!AData.TexCoords.empty() && AData.TexCoords.size() != vertices) {
+    Fail("TexCoords has " + std::to_string(AData.TexCoords.size()) + " entries for " +
+         std::to_string(vertices) + " vertices");
+  }
   if (!(AData.CreaseAngleDegrees >= 0.0f && AData.CreaseAngleDegrees <= 180.0f)) {
     Fail("the crease angle " + std::to_string(AData.CreaseAngleDegrees) +
          " is not between 0 and 180 degrees");

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "engine/load_checks/channel_byte.h"
-#include "engine/readers/corner_normals.h"
+#include "engine/readers/corner_attributes.h"
 #include "engine/readers/line_chunks.h"
 #include "engine/readers/text_numbers.h"
 #include "engine/readers/up_axis_turn.h"
@@ -50,18 +50,42 @@ void ForEachStatement(std::span<const char> text, std::size_t from, std::size_t 
   }
 }
 
-// The normal a corner names after its vertex (ptr at the character after
-// the vertex number): VN in V/VT/VN or V//VN, from 0, negative ones
-// counted back from ABefore; -1 when there is none or it is malformed.
-int64_t CornerNormal(const char* ptr, const char* end, std::size_t ABefore) {
-  if (ptr >= end || *ptr != '/') return -1;
-  ptr = static_cast<const char*>(std::memchr(ptr + 1, '/', std::size_t(end - ptr - 1)));
-  if (ptr == nullptr) return -1;
-  ++ptr;
+// A number in [from, to): from 1, or negative counted back from ABefore;
+// -1 when it is empty, malformed or 0.
+int64_t CornerNumber(const char* from, const char* to, std::size_t ABefore) {
   int64_t index = 0;
-  const auto [last, error] = std::from_chars(ptr + (ptr < end && *ptr == '+'), end, index);
-  if (error != std::errc() || last != end || index == 0) return -1;
+  const auto [last, error] = std::from_chars(from + (from < to && *from == '+'), to, index);
+  if (error != std::errc() || last != to || index == 0) return -1;
   return index > 0 ? index - 1 : int64_t(ABefore) + index;
+}
+
+// What a corner names after its vertex (ptr at the character after the
+// vertex number): VT and VN in V/VT, V/VT/VN or V//VN, each from 0, or -1
+// where there is none or it is malformed.
+struct CornerTail {
+  int64_t TexCoord = -1, Normal = -1;
+};
+
+CornerTail TailOf(const char* ptr, const char* end, std::size_t texCoordsBefore,
+                  std::size_t normalsBefore) {
+  CornerTail tail;
+  if (ptr >= end || *ptr != '/') return tail;
+  const char* const second =
+      static_cast<const char*>(std::memchr(ptr + 1, '/', std::size_t(end - ptr - 1)));
+  tail.TexCoord = CornerNumber(ptr + 1, second != nullptr ? second : end, texCoordsBefore);
+  if (second != nullptr) tail.Normal = CornerNumber(second + 1, end, normalsBefore);
+  return tail;
+}
+
+// Each triangle corner added since AFirst takes the attribute of the
+// face's first corner at its vertex.
+void CornersTake(const TriangleChunk& out, std::size_t AFirst, const std::vector<uint32_t>& AFace,
+                 std::vector<uint32_t>& ACorners) {
+  for (std::size_t i = AFirst; i < out.Indices.size(); ++i) {
+    std::size_t k = 0;
+    while (k + 1 < out.Corners.size() && out.Corners[k] != out.Indices[i]) ++k;
+    ACorners.push_back(AFace[k]);
+  }
 }
 
 }  // namespace
@@ -102,6 +126,8 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
             ++counts.Faces;
           } else if (keyword == "vn") {
             ++counts.Normals;
+          } else if (keyword == "vt") {
+            ++counts.TexCoords;
           } else if (keyword == "usemtl" && !RestOfLine(rest, lineEnd).empty()) {
             counts.Usemtl = true;
             counts.LastMaterial = RestOfLine(rest, lineEnd);
@@ -117,7 +143,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
   if (failed()) return false;
 
   std::vector<std::size_t> firstVertex(chunks + 1, 0), firstFace(chunks + 1, 0),
-      firstNormal(chunks + 1, 0);
+      firstNormal(chunks + 1, 0), firstTexCoord(chunks + 1, 0);
   std::vector<const std::string*> startMaterial(chunks, nullptr);
   bool usemtl = false, colored = false;
   materials_.Clear();
@@ -126,6 +152,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
     firstVertex[c + 1] = firstVertex[c] + counts.Vertices;
     firstFace[c + 1] = firstFace[c] + counts.Faces;
     firstNormal[c + 1] = firstNormal[c] + counts.Normals;
+    firstTexCoord[c + 1] = firstTexCoord[c] + counts.TexCoords;
     if (c + 1 < chunks)
       startMaterial[c + 1] = counts.Usemtl ? &counts.LastMaterial : startMaterial[c];
     usemtl = usemtl || counts.Usemtl;
@@ -144,6 +171,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
   const std::size_t vertices = firstVertex[chunks];
   const std::size_t faces = firstFace[chunks];
   const std::size_t normals = firstNormal[chunks];
+  const std::size_t texCoords = firstTexCoord[chunks];
   if (faces == 0) {
     AReason = "the file holds no faces";
     return false;
@@ -159,13 +187,15 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
     return false;
   }
 
-  // 2. Vertices and normals.
+  // 2. Vertices, normals and texture coordinates.
   AMesh.Positions.resize(vertices);
   if (colored) AMesh.VertexColors.resize(vertices);
   normals_.resize(normals);
+  texCoords_.resize(texCoords);
   RunInChunks(APool, chunks, 1, [&](std::size_t chunk, std::size_t, std::size_t) {
     std::size_t vertex = firstVertex[chunk];
     std::size_t normal = firstNormal[chunk];
+    std::size_t texCoord = firstTexCoord[chunk];
     ForEachStatement(
         ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
         [&](std::string_view keyword, const char* at, const char* lineEnd, const char* line) {
@@ -181,6 +211,19 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
               return fault(chunk, line, "a normal coordinate is not finite");
             }
             normals_[normal++] = n;
+            return true;
+          }
+          if (keyword == "vt") {
+            // "vt U [V [W]]": V is 0 when it is left out, W is passed over.
+            float uv[2] = {0.0f, 0.0f};
+            if (!text::ReadFloat(at, lineEnd, uv[0])) {
+              return fault(chunk, line, text::NotANumber(at, lineEnd, "a texture coordinate"));
+            }
+            const char* rest = at;
+            if (!text::NextWord(rest, lineEnd).empty() && !text::ReadFloat(at, lineEnd, uv[1])) {
+              return fault(chunk, line, text::NotANumber(at, lineEnd, "a texture coordinate"));
+            }
+            texCoords_[texCoord++] = TTexCoord{uv[0], uv[1]};
             return true;
           }
           if (keyword != "v") return true;
@@ -219,9 +262,11 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
     TriangleChunk& out = chunks_[chunk];
     out.Clear();
     bool& withoutNormal = counts_[chunk].CornerWithoutNormal;
-    withoutNormal = false;
+    bool& withoutTexCoord = counts_[chunk].CornerWithoutTexCoord;
+    withoutNormal = withoutTexCoord = false;
     std::size_t before = firstVertex[chunk];         // vertices before the line
     std::size_t normalsBefore = firstNormal[chunk];  // normals before the line
+    std::size_t texCoordsBefore = firstTexCoord[chunk];
     uint32_t face = uint32_t(firstFace[chunk]);
     uint32_t color =
         startMaterial[chunk] == nullptr ? AMesh.Color : materials_.ColorOf(*startMaterial[chunk]);
@@ -236,6 +281,10 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
             ++normalsBefore;
             return true;
           }
+          if (keyword == "vt") {
+            ++texCoordsBefore;
+            return true;
+          }
           if (keyword == "usemtl") {
             const std::string_view name = RestOfLine(at, lineEnd);
             if (!name.empty()) color = materials_.ColorOf(name);
@@ -244,6 +293,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
           if (keyword != "f") return true;
           out.Corners.clear();
           out.FaceNormals.clear();
+          out.FaceTexCoords.clear();
           for (;;) {
             const std::string_view corner = text::NextWord(at, lineEnd);
             if (corner.empty()) break;
@@ -266,23 +316,19 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
                       (index < 0 ? " (" + std::to_string(before) + " before this line)" : ""));
             }
             out.Corners.push_back(uint32_t(vertex));
-            if (normals > 0) {
-              const int64_t n = CornerNormal(ptr, cornerEnd, normalsBefore);
-              withoutNormal = withoutNormal || n < 0 || n >= int64_t(normals);
-              out.FaceNormals.push_back(uint32_t(n));
+            if (normals > 0 || texCoords > 0) {
+              const CornerTail tail = TailOf(ptr, cornerEnd, texCoordsBefore, normalsBefore);
+              withoutNormal = withoutNormal || tail.Normal < 0 || tail.Normal >= int64_t(normals);
+              withoutTexCoord = withoutTexCoord || tail.TexCoord < 0 ||
+                                tail.TexCoord >= int64_t(texCoords);
+              out.FaceNormals.push_back(uint32_t(tail.Normal));
+              out.FaceTexCoords.push_back(uint32_t(tail.TexCoord));
             }
           }
           const std::size_t first = out.Indices.size();
           const std::size_t added = out.Cutter.Append(AMesh.Positions, out.Corners, out.Indices);
-          if (normals > 0) {
-            // Each triangle corner takes the normal of the face's first
-            // corner at its vertex.
-            for (std::size_t i = first; i < out.Indices.size(); ++i) {
-              std::size_t k = 0;
-              while (k + 1 < out.Corners.size() && out.Corners[k] != out.Indices[i]) ++k;
-              out.CornerNormals.push_back(out.FaceNormals[k]);
-            }
-          }
+          if (normals > 0) CornersTake(out, first, out.FaceNormals, out.CornerNormals);
+          if (texCoords > 0) CornersTake(out, first, out.FaceTexCoords, out.CornerTexCoords);
           out.FaceNumbers.insert(out.FaceNumbers.end(), added, face);
           if (faceColors) out.FaceColors.insert(out.FaceColors.end(), added, color);
           ++face;
@@ -290,13 +336,24 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
         });
   });
   if (failed()) return false;
-  const bool withNormals =
-      normals > 0 && std::none_of(counts_.begin(), counts_.begin() + std::ptrdiff_t(chunks),
-                                  [](const ChunkCounts& c) { return c.CornerWithoutNormal; });
+  const auto everyCorner = [&](bool ChunkCounts::*without) {
+    return std::none_of(counts_.begin(), counts_.begin() + std::ptrdiff_t(chunks),
+                        [&](const ChunkCounts& c) { return c.*without; });
+  };
+  const bool withNormals = normals > 0 && everyCorner(&ChunkCounts::CornerWithoutNormal);
+  const bool withTexCoords = texCoords > 0 && everyCorner(&ChunkCounts::CornerWithoutTexCoord);
   JoinTriangleChunks(chunks_, chunks, faceColors, APool, AMesh,
-                     withNormals ? &cornerNormals_ : nullptr);
-  if (withNormals && !GiveCornerNormals(normals_, cornerNormals_, AMesh)) {
-    AReason = "its normals split its vertices past what 32-bit numbers can number";
+                     withNormals ? &cornerNormals_ : nullptr,
+                     withTexCoords ? &cornerTexCoords_ : nullptr);
+  CornerAttributes attributes;
+  if (withNormals) attributes = {&normals_, &cornerNormals_};
+  if (withTexCoords) {
+    attributes.TexCoords = &texCoords_;
+    attributes.CornerTexCoords = &cornerTexCoords_;
+  }
+  if ((withNormals || withTexCoords) && !GiveCornerAttributes(attributes, AMesh)) {
+    AReason = "its normals and texture coordinates split its vertices past what 32-bit numbers "
+              "can number";
     AMesh = TTriangleMeshData{};
     return false;
   }

@@ -5,17 +5,19 @@
 //   v X Y Z [W]             a vertex (W ignored)
 //   v X Y Z R G B           a vertex with a colour, fractions 0..1
 //   vn X Y Z                a normal
+//   vt U [V [W]]            a texture coordinate (V 0 when left out, W
+//                           passed over)
 //   f A B C ...             a face; each corner V, V/VT, V/VT/VN or V//VN,
 //                           V and VN from 1, or negative: counted back from
-//                           the last vertex or normal before the line (-1
-//                           is that one); VT is passed over
+//                           the last vertex, texture coordinate or normal
+//                           before the line (-1 is that one)
 //   usemtl NAME             the faces after it take NAME's Kd colour (a
 //                           usemtl without a name changes nothing)
 //   mtllib FILE             materials (mtl_colors.h), wherever the line is;
 //                           a FILE that cannot be read is replaced by the
 //                           OBJ file's own name ending in "mtl", as the
 //                           importer does
-//   anything else           passed over (vt, o, g, s, l, p, comments...),
+//   anything else           passed over (o, g, s, l, p, comments...),
 //                           unless its first word holds bytes that are not
 //                           printable ASCII: then the file is refused
 // Polygons are cut by the polygon rule (polygon_triangles.h), each
@@ -27,10 +29,10 @@
 // when any usemtl line is there, every triangle has a face colour: its
 // material's, or the mesh's default before the first usemtl.
 //
-// Normals: when every corner names a normal, the mesh takes them
-// (corner_normals.h: a vertex whose corners name different normals is
-// split); when any corner names none, or one past the vn lines, the
-// file's normals are left out and the mesh's own are made.
+// Normals and texture coordinates: when every corner names one, the mesh
+// takes them (corner_attributes.h: a vertex whose corners name different
+// ones is split); when any corner names none, or one past the vn (vt)
+// lines, the file's are left out (normals are then made by the mesh).
 //
 // Coordinates: the file's Y is up, as in the mesh, unless the caller asks
 // for another axis.
@@ -71,8 +73,11 @@ class ObjReader {
  private:
   struct ChunkCounts {
     std::size_t Vertices = 0, Faces = 0, ColoredVertices = 0, Normals = 0;
-    // A corner of the chunk names no normal, or one that does not exist.
+    std::size_t TexCoords = 0;
+    // A corner of the chunk names no normal (texture coordinate), or one
+    // that does not exist.
     bool CornerWithoutNormal = false;
+    bool CornerWithoutTexCoord = false;
     bool Usemtl = false;
     std::string LastMaterial;  // of the chunk's last usemtl line
     std::vector<std::string> Libraries;
@@ -84,6 +89,8 @@ class ObjReader {
   std::vector<TriangleChunk> chunks_;
   std::vector<TPoint3f> normals_;        // the vn lines, in file order
   std::vector<uint32_t> cornerNormals_;  // one per index: its normal's number
+  std::vector<TTexCoord> texCoords_;     // the vt lines, in file order
+  std::vector<uint32_t> cornerTexCoords_;
   std::vector<ChunkFault> faults_;
   MtlColors materials_;
 };

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/load_checks/channel_byte.h"
 #include "engine/readers/line_chunks.h"
@@ -147,6 +148,8 @@ void PlyReader::Layout::Take(int32_t property, double value, PlyType type,
   if (property == Nx) out.Normal[0] = value;
   if (property == Ny) out.Normal[1] = value;
   if (property == Nz) out.Normal[2] = value;
+  if (property == U) out.Uv[0] = value;
+  if (property == V) out.Uv[1] = value;
   if (property == Red) out.Rgb[0] = ChannelOf(value, type);
   if (property == Green) out.Rgb[1] = ChannelOf(value, type);
   if (property == Blue) out.Rgb[2] = ChannelOf(value, type);
@@ -172,6 +175,7 @@ bool PlyReader::Layout::Store(const VertexValues& values, UpAxis up, std::size_t
     }
     mesh.Normals[r] = n;
   }
+  if (TexCoords()) mesh.TexCoords[r] = {float(values.Uv[0]), float(values.Uv[1])};
   if (Colors()) mesh.VertexColors[r] = values.Rgb[0] << 16 | values.Rgb[1] << 8 | values.Rgb[2];
   return true;
 }
@@ -193,6 +197,16 @@ bool PlyReader::FindLayout(std::string& reason) {
       layout_.Nx = element.Find("nx");
       layout_.Ny = element.Find("ny");
       layout_.Nz = element.Find("nz");
+      // The names texture coordinates go by, the first pair present.
+      for (const auto& [u, v] : {std::pair{"u", "v"}, std::pair{"s", "t"},
+                                 std::pair{"texture_u", "texture_v"},
+                                 std::pair{"texture_s", "texture_t"}}) {
+        if (element.Find(u) >= 0 && element.Find(v) >= 0) {
+          layout_.U = element.Find(u);
+          layout_.V = element.Find(v);
+          break;
+        }
+      }
     } else if (element.Name == "face" && !faceFound) {
       faceFound = true;
       layout_.Face = e;
@@ -215,6 +229,9 @@ bool PlyReader::FindLayout(std::string& reason) {
     if (channel >= 0 && vertex.Properties[std::size_t(channel)].IsList) {
       layout_.Red = layout_.Green = layout_.Blue = -1;  // not a colour we know
     }
+  }
+  for (const int32_t axis : {layout_.U, layout_.V}) {
+    if (axis >= 0 && vertex.Properties[std::size_t(axis)].IsList) layout_.U = layout_.V = -1;
   }
   for (const int32_t axis : {layout_.Nx, layout_.Ny, layout_.Nz}) {
     if (axis >= 0 && vertex.Properties[std::size_t(axis)].IsList) {
@@ -321,6 +338,7 @@ bool PlyReader::ReadBinary(std::span<const char> bytes, UpAxis up, WorkerPool& p
   mesh.Positions.resize(vertices);
   if (layout_.Colors()) mesh.VertexColors.resize(vertices);
   if (layout_.Normals()) mesh.Normals.resize(vertices);
+  if (layout_.TexCoords()) mesh.TexCoords.resize(vertices);
   faults_.assign(ChunksOf(std::max(vertices, std::size_t(header_.Elements[layout_.Face].Count)),
                           kRecordsPerChunk),
                  ChunkFault{});
@@ -466,6 +484,7 @@ bool PlyReader::ReadText(std::span<const char> bytes, UpAxis up, WorkerPool& poo
   mesh.Positions.resize(vertices);
   if (layout_.Colors()) mesh.VertexColors.resize(vertices);
   if (layout_.Normals()) mesh.Normals.resize(vertices);
+  if (layout_.TexCoords()) mesh.TexCoords.resize(vertices);
   forEachRecord(layout_.Vertex, [&](const char* line, const char* lineEnd, std::size_t r,
                                     std::size_t chunk) {
     VertexValues values;

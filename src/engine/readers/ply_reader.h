@@ -53,6 +53,7 @@ class PlyReader {
   struct VertexValues {
     double Xyz[3] = {0, 0, 0};
     double Normal[3] = {0, 0, 0};
+    double Uv[2] = {0, 0};
     uint32_t Rgb[3] = {0, 0, 0};
   };
 
@@ -61,10 +62,13 @@ class PlyReader {
     std::size_t Vertex = 0, Face = 0;  // element numbers
     int32_t X = -1, Y = -1, Z = -1, Red = -1, Green = -1, Blue = -1, Corners = -1;
     int32_t Nx = -1, Ny = -1, Nz = -1;
+    int32_t U = -1, V = -1;  // texture coordinates: s t, u v or texture_u texture_v
     bool Colors() const { return Red >= 0 && Green >= 0 && Blue >= 0; }
     bool Normals() const { return Nx >= 0 && Ny >= 0 && Nz >= 0; }
+    bool TexCoords() const { return U >= 0 && V >= 0; }
     // Puts the value of vertex property `property` where it belongs: a
-    // coordinate, a normal's coordinate, a colour channel (as a byte).
+    // coordinate, a normal's coordinate, a texture coordinate, a colour
+    // channel (as a byte).
     void Take(int32_t property, double value, PlyType type, VertexValues& out) const;
     // Turns the values upright and stores them as vertex r of AMesh (sized
     // beforehand); returns false with the fault in AProblem.

@@ -22,8 +22,10 @@ struct TriangleChunk {
   // One per index, when the format gives normals per corner: the number of
   // the file's normal.
   std::vector<uint32_t> CornerNormals;
+  std::vector<uint32_t> CornerTexCoords;  // the same for texture coordinates
   std::vector<uint32_t> Corners;      // one face's corners, while it is read
-  std::vector<uint32_t> FaceNormals;  // one face's corners' normal numbers, while it is read
+  std::vector<uint32_t> FaceNormals;    // one face's corners' normal numbers, while it is read
+  std::vector<uint32_t> FaceTexCoords;  // and their texture coordinates' numbers
   PolygonTriangles Cutter;
 
   void Clear() {
@@ -31,16 +33,18 @@ struct TriangleChunk {
     FaceNumbers.clear();
     FaceColors.clear();
     CornerNormals.clear();
+    CornerTexCoords.clear();
   }
 };
 
 // Joins AChunks[0 .. AUsed) into AMesh's Indices, FaceNumbers, (when
-// AColors) FaceColors and (when ACornerNormals is given) the corners'
-// normal numbers. Face numbers that are just the triangle numbers (every
+// AColors) FaceColors and (when given) the corners' normal and texture
+// coordinate numbers. Face numbers that are just the triangle numbers (every
 // face one triangle) are left out, as TTriangleMeshData allows.
 inline void JoinTriangleChunks(std::vector<TriangleChunk>& AChunks, std::size_t AUsed, bool AColors,
                                WorkerPool& APool, TTriangleMeshData& AMesh,
-                               std::vector<uint32_t>* ACornerNormals = nullptr) {
+                               std::vector<uint32_t>* ACornerNormals = nullptr,
+                               std::vector<uint32_t>* ACornerTexCoords = nullptr) {
   std::vector<std::size_t> first(AUsed + 1, 0);
   for (std::size_t c = 0; c < AUsed; ++c) first[c + 1] = first[c] + AChunks[c].FaceNumbers.size();
   const std::size_t triangles = first[AUsed];
@@ -48,6 +52,7 @@ inline void JoinTriangleChunks(std::vector<TriangleChunk>& AChunks, std::size_t 
   AMesh.FaceNumbers.resize(triangles);
   if (AColors) AMesh.FaceColors.resize(triangles);
   if (ACornerNormals) ACornerNormals->resize(triangles * 3);
+  if (ACornerTexCoords) ACornerTexCoords->resize(triangles * 3);
   std::vector<uint8_t> numbered(AUsed, 1);  // chunk's face numbers are its triangle numbers
   RunInChunks(APool, AUsed, 1, [&](std::size_t c, std::size_t, std::size_t) {
     const TriangleChunk& chunk = AChunks[c];
@@ -62,6 +67,10 @@ inline void JoinTriangleChunks(std::vector<TriangleChunk>& AChunks, std::size_t 
     if (ACornerNormals) {
       std::copy(chunk.CornerNormals.begin(), chunk.CornerNormals.end(),
                 ACornerNormals->begin() + std::ptrdiff_t(first[c] * 3));
+    }
+    if (ACornerTexCoords) {
+      std::copy(chunk.CornerTexCoords.begin(), chunk.CornerTexCoords.end(),
+                ACornerTexCoords->begin() + std::ptrdiff_t(first[c] * 3));
     }
     for (std::size_t k = 0; k < chunk.FaceNumbers.size(); ++k) {
       if (chunk.FaceNumbers[k] != first[c] + k) {
