@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   RegisterMemoryCases();
   RegisterModelCases();
   RegisterMeshCases();
+  RegisterViewerCases();
   RegisterReaderCases();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
