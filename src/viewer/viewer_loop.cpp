@@ -9,6 +9,7 @@
 #include <deque>
 #include <exception>
 #include <fstream>
+#include <future>
 #include <iomanip>
 #include <iostream>
 #include <mutex>
@@ -97,11 +98,18 @@ char KeyOf(SDL_Keycode AKey) {
 
 class ViewerSession {
  public:
-  ViewerSession(const ViewerModel& model, const ViewerSettings& settings, ViewerWindow& window)
-      : settings_(settings), window_(window), frame_(settings.Threads),
-        camera_(settings.View, ViewerModelRadius) {
-    frame_.SetModel(model);
+  // AFrame holds the model and has drawn AFirst, the first view at the
+  // window's first size, in AFirstMs.
+  ViewerSession(ViewerFrame& frame, TBitmap first, double firstMs, const ViewerSettings& settings,
+                ViewerWindow& window)
+      : settings_(settings), window_(window), frame_(frame),
+        camera_(settings.View, ViewerModelRadius), picture_(std::move(first)),
+        changed_(false), frameMs_(firstMs), drawnSize_{picture_.Width(), picture_.Height()} {
     std::string error;
+    if (!window_.Upload(picture_, error)) {
+      Notice(error);
+      changed_ = true;
+    }
     if (!overlay_.Open(error)) std::cerr << "world3d: " << error << "; running without text\n";
     if (!settings.TestDropsFile.empty()) {
       std::ifstream drops(settings.TestDropsFile);
@@ -135,16 +143,16 @@ class ViewerSession {
   const ViewerSettings& settings_;
   ViewerWindow& window_;
   ViewerOverlay overlay_;
-  ViewerFrame frame_;
+  ViewerFrame& frame_;
   OrbitCamera camera_;
   ViewerLook look_;
   PointerDrag drag_;
   TBitmap picture_;
-  bool changed_ = true;   // the frame must be drawn again
+  bool changed_;  // the frame must be drawn again
+  double frameMs_;
+  ViewFrame drawnSize_;
   bool turning_ = false;
   bool help_ = false;
-  double frameMs_ = 0.0;
-  ViewFrame drawnSize_;
   ModelLoadJob load_;
   std::vector<std::string> dropping_;  // between SDL_DROPBEGIN and SDL_DROPCOMPLETE
   bool inDrop_ = false;
@@ -451,13 +459,27 @@ int ViewerSession::Run() {
 }  // namespace
 
 int RunViewer(const ViewerModel& AModel, const ViewerSettings& ASettings) {
+  // The first frame needs no window: it is drawn on a worker while the
+  // window and its renderer are made, which takes a third of a second under
+  // Xvfb. The worker is done (get) before the loop touches the frame.
+  ViewerFrame frame(ASettings.Threads);
+  frame.SetModel(AModel);
+  TBitmap first;
+  std::future<double> drawing = std::async(std::launch::async, [&] {
+    const auto start = Clock::now();
+    frame.Draw(OrbitCamera(ASettings.View, ViewerModelRadius), ViewerLook{},
+               ViewFrame{ASettings.Width, ASettings.Height}, first);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  });
   ViewerWindow window;
   std::string error;
   if (!window.Open(ASettings.Width, ASettings.Height, ViewerTitle(AModel), error)) {
+    drawing.wait();
     std::cerr << "world3d: " << error << '\n';
     return 1;
   }
-  ViewerSession session(AModel, ASettings, window);
+  const double firstMs = drawing.get();  // a failure to draw is thrown here, as in the loop
+  ViewerSession session(frame, std::move(first), firstMs, ASettings, window);
   MessageHandler before =
       SetMessageHandler([&session](const std::string& text) { session.Post(text); });
   const int status = session.Run();
