@@ -47,22 +47,31 @@ void OrbitCamera::Pan(double ARight, double ADown, const ViewFrame& AFrame) {
   KeepPivotInReach();
 }
 
-void OrbitCamera::ZoomAt(double ANotches, double AX, double AY, const ViewFrame& AFrame) {
+void OrbitCamera::ZoomAt(double ANotches, double AX, double AY, const ViewFrame& AFrame,
+                         std::optional<double> ASurfaceDepth) {
   if (!std::isfinite(ANotches) || !std::isfinite(AX) || !std::isfinite(AY)) return;
   const OrbitPlacing placing = Place(AFrame);
   const double factor = std::clamp(view_.Distance * std::pow(ZoomPerNotch, ANotches),
                                    MinDistanceFactor, MaxDistanceFactor);
   const double shrink = factor / view_.Distance;
-  // The point of the pivot's plane under the cursor; the pivot moves
-  // towards it by the distance's own ratio, so the ray from the camera to
-  // it keeps its direction and the point stays under the cursor.
+  // The point under the cursor at the surface's depth, or the pivot's
+  // plane's. The camera and the pivot move towards it by the distance's
+  // ratio (a scaling about it), so the ray from the camera to it keeps its
+  // direction and the point stays under the cursor; a shrink above zero
+  // never takes the camera past it.
+  const bool onSurface = ASurfaceDepth && std::isfinite(*ASurfaceDepth) && *ASurfaceDepth > 0;
+  const double depth = onSurface ? *ASurfaceDepth : placing.Distance;
   const TMeshCamera& camera = placing.Camera;
-  const double unit = placing.Distance / camera.Fx;
+  const double unit = depth / camera.Fx;
   const double across = (AX - camera.Cx) * unit;
   const double down = (AY - camera.Cy) * unit;
   for (int axis = 0; axis < 3; ++axis) {
+    // The point straight ahead at that depth: the pivot itself on its
+    // plane; else from the camera forward (-Z, its third row negated).
+    const double ahead = onSurface ? camera.Position[axis] - depth * camera.Rotation[2][axis]
+                                   : pivot_[axis];
     const double under =
-        pivot_[axis] + across * camera.Rotation[0][axis] - down * camera.Rotation[1][axis];
+        ahead + across * camera.Rotation[0][axis] - down * camera.Rotation[1][axis];
     pivot_[axis] = under + (pivot_[axis] - under) * shrink;
   }
   view_.Distance = factor;

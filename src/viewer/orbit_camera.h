@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "engine/mesh/orbit_view.h"
 
@@ -28,10 +29,12 @@ inline constexpr double OrbitDegreesPerPixel = 0.25;
 inline constexpr double MaxPitchDegrees = 89.0;
 // One wheel notch towards the model multiplies the distance by this.
 inline constexpr double ZoomPerNotch = 0.85;
-// The distance factor's range: a thousand times nearer or farther than the
-// framing distance. Beyond either, a wheel notch changes nothing.
+// The distance factor's range: a thousand times nearer than the framing
+// distance, and a hundred times farther (--distance's own limit; the model
+// is then a few pixels across, never gone). Beyond either, a wheel notch
+// changes nothing.
 inline constexpr double MinDistanceFactor = 1e-3;
-inline constexpr double MaxDistanceFactor = 1e3;
+inline constexpr double MaxDistanceFactor = 1e2;
 // The pivot stays within this many model radii of the model's centre.
 inline constexpr double MaxPivotRadii = 100.0;
 // The focal length per pixel of the frame's smaller side (about 37 degrees
@@ -61,9 +64,14 @@ class OrbitCamera {
   // Moves the pivot so that the point of the pivot's plane (facing the
   // camera) under the cursor follows the cursor's move.
   void Pan(double ARight, double ADown, const ViewFrame& AFrame);
-  // ANotches towards the model (negative: away), keeping the point of the
-  // pivot's plane under the cursor (AX, AY in pixels) where it is.
-  void ZoomAt(double ANotches, double AX, double AY, const ViewFrame& AFrame);
+  // ANotches towards the model (negative: away), keeping the point under
+  // the cursor (AX, AY in pixels) where it is: the camera and the pivot
+  // move towards that point by the distance's ratio. ASurfaceDepth is the
+  // depth (-Z in camera space) of the surface under the cursor, when there
+  // is one: the zoom then goes towards the surface's point and never
+  // reaches it; without, towards the point of the pivot's plane.
+  void ZoomAt(double ANotches, double AX, double AY, const ViewFrame& AFrame,
+              std::optional<double> ASurfaceDepth = std::nullopt);
   // Back to the first view: pivot at the centre, the start's angles and
   // distance.
   void Reframe();

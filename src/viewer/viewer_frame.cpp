@@ -1,6 +1,7 @@
 // The viewer's frame: gradient, mesh renderer, optional edges.
 #include "viewer/viewer_frame.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -54,6 +55,26 @@ void ViewerFrame::SetModel(const ViewerModel& AModel) {
   renderer_.AddMesh(model_.Mesh, model_.Normalizing);
 }
 
+std::optional<double> ViewerFrame::SurfaceDepthAt(const OrbitCamera& ACamera,
+                                                  const ViewerLook& ALook, const ViewFrame& AFrame,
+                                                  int32_t AX, int32_t AY) {
+  if (!model_.Mesh || AX < 0 || AY < 0 || AX >= AFrame.Width || AY >= AFrame.Height) {
+    return std::nullopt;
+  }
+  // The frame's own renderer, so its scratch serves both: one sample, no
+  // colour; Draw sets everything it changes again.
+  renderer_.SetTransform(0, TurnedUp(model_.Normalizing, ALook.Up));
+  renderer_.Camera = ACamera.Place(AFrame).Camera;
+  renderer_.Camera.Cx -= AX;
+  renderer_.Camera.Cy -= AY;
+  renderer_.Supersampling = 1;
+  renderer_.DrawOverColor = false;
+  renderer_.Render(1, 1, TMeshFrameOutputs{nullptr, &depth_});
+  renderer_.DrawOverColor = true;
+  if (depth_.empty() || !std::isfinite(depth_[0])) return std::nullopt;
+  return double(depth_[0]);
+}
+
 void ViewerFrame::Draw(const OrbitCamera& ACamera, const ViewerLook& ALook,
                        const ViewFrame& AFrame, TBitmap& APicture) {
   FillGradient(APicture, AFrame.Width, AFrame.Height);
@@ -72,6 +93,7 @@ void ViewerFrame::Draw(const OrbitCamera& ACamera, const ViewerLook& ALook,
     renderer_.LightPosition[axis] = view.LightPosition[axis] - ACamera.Pivot()[axis];
   }
   renderer_.Shading = ALook.Shading;
+  renderer_.DrawOverColor = true;
   renderer_.Supersampling = 1 << ALook.SuperSampleKey;
   renderer_.Render(AFrame.Width, AFrame.Height,
                    TMeshFrameOutputs{&APicture, ALook.Edges ? &depth_ : nullptr});

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "viewer/orbit_camera.h"
@@ -56,10 +58,17 @@ class ViewerFrame {
   void Draw(const OrbitCamera& ACamera, const ViewerLook& ALook, const ViewFrame& AFrame,
             TBitmap& APicture);
 
+  // The depth (-Z in camera space) of the model's surface at the centre of
+  // pixel (AX, AY) of the frame Draw would draw; none where the gradient
+  // shows. The engine draws a 1 x 1 frame of that pixel alone (its principal
+  // point moved), so the answer is the depth test's own.
+  std::optional<double> SurfaceDepthAt(const OrbitCamera& ACamera, const ViewerLook& ALook,
+                                       const ViewFrame& AFrame, int32_t AX, int32_t AY);
+
  private:
   ViewerModel model_;
   TMeshRenderer renderer_;
-  std::vector<float> depth_;  // for the edges over the shading
+  std::vector<float> depth_;  // for the edges over the shading, and SurfaceDepthAt's pixel
 };
 
 // The title: "world3d - NAME - N triangles" (1 triangle).

@@ -58,8 +58,4 @@ ViewerAction ActionOfKey(char AKey);
 // 2x2 to 16x16.
 void ApplyLookKey(char AKey, ViewerLook& ALook);
 
-// A wheel turn in notches, as SDL reports it: positive away from the user,
-// which zooms in.
-inline double ZoomNotches(double AWheelY) { return AWheelY; }
-
 }  // namespace world3d

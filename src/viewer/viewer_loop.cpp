@@ -387,10 +387,13 @@ bool ViewerSession::Handle(const SDL_Event& event) {
     case SDL_MOUSEWHEEL: {
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
+      // Notches away from the user (SDL's positive y) zoom in.
       const double notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
                                                                              : event.wheel.y;
       // The cursor's pixel, at its centre.
-      camera_.ZoomAt(ZoomNotches(notches), x + 0.5, y + 0.5, drawnSize_);
+      // Towards the surface under it, never past it.
+      camera_.ZoomAt(notches, x + 0.5, y + 0.5, drawnSize_,
+                     frame_.SurfaceDepthAt(camera_, look_, drawnSize_, x, y));
       changed_ = true;
       return true;
     }

@@ -95,7 +95,9 @@ printf 'solid square\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0
 printf '%s\n%s\t%s\t%s\n' "$work/bad.stl" "$work/bad.stl" "$work/square.stl" "$model" >"$work/drops"
 
 title="world3d - $(basename "$model") - 7680 triangles"
-find_window() { window=$(xdotool search --name '^world3d - ' 2>/dev/null | head -n 1) && [[ -n "$window" ]]; }
+# Only a shown window: the title is set when the window is made, before it
+# is mapped, and an unmapped window cannot take the focus.
+find_window() { window=$(xdotool search --onlyvisible --name '^world3d - ' 2>/dev/null | head -n 1) && [[ -n "$window" ]]; }
 "$program" "$model" --view 30:20 --size "$size" --test-drops "$work/drops" \
   >"$work/viewer.out" 2>"$work/viewer.err" &
 viewer_pid=$!

@@ -194,7 +194,7 @@ echo "ok: Esc ended world3d with status 0"
 printf 'mtllib red.mtl\nusemtl red\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\n%s\n' \
   'f 1 2 3 4' 'f 2 5 3' >"$work/model.obj"
 printf 'newmtl red\nKd 1 0 0\n' >"$work/red.mtl"
-find_window() { window=$(xdotool search --name '^world3d - ' 2>/dev/null | head -n 1) && [[ -n "$window" ]]; }
+find_window() { window=$(xdotool search --onlyvisible --name '^world3d - ' 2>/dev/null | head -n 1) && [[ -n "$window" ]]; }
 start_window --model "$work/model.obj" --view 0:10 --size 400x400 || give_up "no window appeared for a model file"
 xdotool windowfocus --sync "$window" || give_up "cannot focus the model's window"
 wait_for 5 title_is "world3d - model.obj - 3 triangles" ||

@@ -95,6 +95,29 @@ TEST(OrbitCamera, ZoomKeepsThePointUnderTheCursorAndScalesTheDistance) {
     EXPECT_NEAR(before * std::pow(ZoomPerNotch, notches), camera.Place(Frame).Distance,
                 1e-9 * before);
   }
+  // Towards a surface nearer than the pivot's plane: the surface's point
+  // stays under the cursor and is never reached, however far the zoom goes.
+  OrbitCamera surface({-45, 10, 1}, Radius);
+  const OrbitPlacing start = surface.Place(Frame);
+  const double depth = start.Distance * 0.6;
+  std::array<double, 3> point;
+  const double unit = depth / start.Camera.Fx;
+  for (int axis = 0; axis < 3; ++axis) {
+    point[axis] = start.Camera.Position[axis] - depth * start.Camera.Rotation[2][axis] +
+                  (100.5 - start.Camera.Cx) * unit * start.Camera.Rotation[0][axis] -
+                  (400.5 - start.Camera.Cy) * unit * start.Camera.Rotation[1][axis];
+  }
+  for (const double notches : {5.0, 1e6}) {
+    surface.ZoomAt(notches, 100.5, 400.5, Frame, depth);
+    const OrbitPlacing now = surface.Place(Frame);
+    const Pixel seen = Project(now.Camera, point);
+    EXPECT_NEAR(100.5, seen.X, 1e-6) << notches;
+    EXPECT_NEAR(400.5, seen.Y, 1e-6) << notches;
+    const double left = std::hypot(point[0] - now.Camera.Position[0],
+                                   point[1] - now.Camera.Position[1],
+                                   point[2] - now.Camera.Position[2]);
+    EXPECT_GT(left, 0.5 * MinDistanceFactor * depth) << notches;  // still in front
+  }
   // Zooming in at the frame's centre moves straight towards the pivot.
   OrbitCamera centred({0, 0, 1}, Radius);
   centred.ZoomAt(1, Frame.Width / 2, Frame.Height / 2, Frame);

@@ -126,6 +126,31 @@ TEST(ViewerFrame, EdgesDrawDarkLinesOnTheModelAndTheWireframeLightOnes) {
             100);
 }
 
+// The wheel's extremes never leave a blank frame: zoomed in a million
+// notches at the model (towards its surface, found by SurfaceDepthAt) the
+// surface fills the frame; zoomed out as far as it goes, the model is still
+// a few pixels.
+TEST(ViewerFrame, ExtremeZoomStillShowsTheModel) {
+  ViewerFrame frame(1);
+  frame.SetModel(PlacedOctahedron());
+  const ViewFrame size{160, 120};
+  const ViewerLook look;
+  OrbitCamera in({30, 20, 1}, ViewerModelRadius);
+  EXPECT_FALSE(frame.SurfaceDepthAt(in, look, size, 0, 0));  // the gradient: no surface
+  for (int step = 0; step < 3; ++step) {
+    in.ZoomAt(1e6, 70.5, 50.5, size, frame.SurfaceDepthAt(in, look, size, 70, 50));
+  }
+  EXPECT_EQ(MinDistanceFactor, in.View().Distance);
+  TBitmap near, far;
+  frame.Draw(in, look, size, near);
+  EXPECT_EQ(160 * 120, CountOf(near, NotGradient));
+  OrbitCamera out({30, 20, 1}, ViewerModelRadius);
+  out.ZoomAt(-1e6, 70.5, 50.5, size, frame.SurfaceDepthAt(out, look, size, 70, 50));
+  EXPECT_EQ(MaxDistanceFactor, out.View().Distance);
+  frame.Draw(out, look, size, far);
+  EXPECT_GT(CountOf(far, NotGradient), 0);
+}
+
 TEST(ViewerModel, UpAxisTurnsBringTheChosenAxisUp) {
   TMeshTransform identity;
   const auto apply = [](const TMeshTransform& t, double x, double y, double z) {
