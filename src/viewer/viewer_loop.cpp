@@ -153,6 +153,7 @@ class ViewerSession {
   ViewFrame drawnSize_;
   bool turning_ = false;
   bool help_ = false;
+  bool reshow_ = false;  // the text over the frame, or the window's content, must be shown again
   ModelLoadJob load_;
   std::vector<std::string> dropping_;  // between SDL_DROPBEGIN and SDL_DROPCOMPLETE
   bool inDrop_ = false;
@@ -169,6 +170,7 @@ class ViewerSession {
 
 void ViewerSession::Notice(const std::string& text) {
   std::cout << "notice: " << text << std::endl;
+  reshow_ = true;
   notices_.push_back({text, Clock::now() + NoticeTime});
   constexpr std::size_t MostNotices = 6;
   while (notices_.size() > MostNotices) notices_.pop_front();
@@ -344,6 +346,7 @@ bool ViewerSession::HandleKey(const SDL_KeyboardEvent& key) {
       break;
     case ViewerAction::ToggleHelp:
       help_ = !help_;
+      reshow_ = true;
       break;
     case ViewerAction::Look: {
       const ViewerLook before = look_;
@@ -380,6 +383,11 @@ bool ViewerSession::Handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       HandleButton(event.button);
+      return true;
+    case SDL_WINDOWEVENT:
+      // Uncovered: the window's content is shown again (a resize is
+      // followed by the next frame, drawn at the new size).
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) reshow_ = true;
       return true;
     case SDL_MOUSEMOTION:
       if (drag_.MoveTo(event.motion.x, event.motion.y, camera_, drawnSize_)) changed_ = true;
@@ -418,6 +426,7 @@ int ViewerSession::Run() {
                       window_.ClientSize().Height != drawnSize_.Height;
     if (DrawIfChanged() && (drew || first)) {
       Show();
+      reshow_ = false;
       if (first && settings_.ExitAfterFirstFrame) {
         const double ms =
             std::chrono::duration<double, std::milli>(Clock::now() - settings_.Started).count();
@@ -428,12 +437,10 @@ int ViewerSession::Run() {
     }
     SDL_Event event;
     const int wait = turning_ ? TurningWaitMs : IdleWaitMs;
-    bool show = false;
     if (SDL_WaitEventTimeout(&event, wait) != 0) {
       do {
         if (!Handle(event)) return 0;
       } while (SDL_PollEvent(&event) != 0);
-      show = true;  // help, notices or the drop may have changed
     }
     const Clock::time_point now = Clock::now();
     if (turning_) {
@@ -452,10 +459,16 @@ int ViewerSession::Run() {
     }
     while (!notices_.empty() && notices_.front().Until <= now) notices_.pop_front();
     const bool progress = load_.Running() && load_.Elapsed() >= ProgressAfter;
-    if (notices_.size() != shownNotices || progress || progress != shownProgress) show = true;
+    // The text over the frame changed: shown again now, unless a new frame
+    // is about to be shown with it.
+    const bool show = reshow_ || notices_.size() != shownNotices || progress ||
+                      progress != shownProgress;
     shownNotices = notices_.size();
     shownProgress = progress;
-    if (show && !changed_) Show();
+    if (show && !changed_) {
+      Show();
+      reshow_ = false;
+    }
   }
 }
 
