@@ -51,8 +51,9 @@ run_in_shards() {
 
 # ThreadSanitizer: the tests whose frames are drawn on 1 to 8 threads (the
 # band drawer, the pool, the flights at every key, the failing scenes at
-# every level, kept and scratch) and the model build on a pool (derivations,
-# edge list, loaded meshes and files), run whole, on frames a quarter the side
+# every level, kept and scratch, the viewer's frames) and the model build on
+# a pool (derivations, edge list, loaded meshes and files, the viewer's loads
+# on its worker), run whole, on frames a quarter the side
 # that keep the step to a minute or two, one shard per core side by side. Only
 # their program is built.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1

@@ -9,9 +9,14 @@
 //                           against llvmpipe (model_cases.cpp); the fast
 //                           readers (reader_cases.cpp)
 //   mesh_frame...           the mesh renderer on those spheres (mesh_cases.cpp)
+//   viewer_frame...         the model viewer's frame path (viewer_cases.cpp)
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+
+#include "world3d/triangle_mesh.h"
 
 namespace world3d::bench {
 
@@ -26,6 +31,11 @@ void RegisterModelCases();
 // mesh_frame*: the mesh renderer on the same spheres (mesh_cases.cpp).
 void RegisterMeshCases();
 void RegisterMeshFloorCases();
+// The benchmark's sphere (SphereMesh) as a read-only mesh, made once and
+// kept for the next call with the same size (mesh_cases.cpp).
+std::shared_ptr<const TTriangleMesh> SphereOf(int32_t segments, int32_t stacks);
+// viewer_frame*: the model viewer's draw and present (viewer_cases.cpp).
+void RegisterViewerCases();
 // The fast mesh readers and the OBJ library they were measured against
 // (reader_cases.cpp).
 void RegisterReaderCases();

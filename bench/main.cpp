@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   RegisterModelCases();
   RegisterMeshCases();
   RegisterMeshFloorCases();
+  RegisterViewerCases();
   RegisterReaderCases();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -27,10 +27,6 @@
 
 namespace world3d::bench {
 
-namespace {
-
-constexpr int32_t Width = 1920, Height = 1080;
-
 std::shared_ptr<const TTriangleMesh> SphereOf(int32_t segments, int32_t stacks) {
   static std::shared_ptr<const TTriangleMesh> kept;
   static int32_t keptSegments = 0;
@@ -55,6 +51,10 @@ std::shared_ptr<const TTriangleMesh> SphereOf(int32_t segments, int32_t stacks) 
   }
   return kept;
 }
+
+namespace {
+
+constexpr int32_t Width = 1920, Height = 1080;
 
 std::size_t MeshBytes(const TTriangleMesh& m) {
   return m.Positions().capacity() * sizeof(TPoint3f) + m.VertexNormals().capacity() * sizeof(TPoint3f) +

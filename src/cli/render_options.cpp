@@ -35,6 +35,14 @@ OptionRule OffRule(std::string_view name, bool& shown) {
           }};
 }
 
+bool IsDemoOnly(std::string_view name) {
+  for (const std::string_view demoOnly : {"--frames", "--events", "--seed", "--no-stars", "--no-help",
+                                          "--record", "--export", "--order"}) {
+    if (name == demoOnly) return true;
+  }
+  return false;
+}
+
 std::vector<OptionRule> RenderRules(RenderOptions& options) {
   std::vector<OptionRule> rules = SharedRules(options);
   const OptionRule ownRules[] = {
@@ -66,8 +74,21 @@ std::vector<OptionRule> RenderRules(RenderOptions& options) {
       OffRule("--no-help", options.Help),
       FileRule("--out", options.OutFile),
       FileRule("--record", options.RecordFile),
-      FileRule("--export", options.ExportFile)};
+      FileRule("--export", options.ExportFile),
+      {"--viewer", false, [&options](std::string_view, std::string&) {
+         options.Viewer = true;
+         return true;
+       }}};
   rules.insert(rules.end(), std::begin(ownRules), std::end(ownRules));
+  // The demo's own options, noted as given: the viewer's picture takes none.
+  for (OptionRule& rule : rules) {
+    if (!IsDemoOnly(rule.Name)) continue;
+    rule.Read = [&options, name = rule.Name, read = rule.Read](std::string_view value,
+                                                              std::string& error) {
+      options.DemoOptionsGiven.emplace_back(name);
+      return read(value, error);
+    };
+  }
   return rules;
 }
 
@@ -78,6 +99,17 @@ bool ParseRenderOptions(const std::vector<std::string_view>& AArgs, RenderOption
   AOptions = RenderOptions{};
   if (!ParseArguments(AArgs, RenderRules(AOptions), AError)) return false;
   if (!CheckModelOptions(AOptions.Model, AError)) return false;
+  if (AOptions.Viewer) {
+    if (AOptions.Model.ModelFile.empty()) {
+      AError = "--viewer needs --model";
+      return false;
+    }
+    if (!AOptions.DemoOptionsGiven.empty()) {
+      AError = "--viewer draws the viewer's first frame alone: " +
+               AOptions.DemoOptionsGiven.front() + " is the demonstration's";
+      return false;
+    }
+  }
   // Checked once all options are known: --frames may follow --events.
   for (const InputEvent& event : AOptions.Events) {
     if (event.Tick > AOptions.Frames) {

@@ -5,6 +5,11 @@
 //                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
 //                  [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]
 //                  [--order painter|depth]
+//   world3d-render --viewer --model FILE [--view YAW:PITCH] [--distance F] [--size WxH]
+//                  [--threads N] [--out FILE.png]
+//
+// --viewer draws the model viewer's first frame in place of the demo's
+// scene; the demonstration's own options are refused with it.
 //
 // --size, --threads, --order and the model options are the ones both programs take
 // (shared_options.h), the event LIST is event_list.h's; all go through the
@@ -36,6 +41,8 @@ struct RenderOptions : SharedOptions {
   std::string OutFile;     // empty: no picture is written
   std::string RecordFile;  // empty: no animation is recorded
   std::string ExportFile;  // empty: no mesh file is written
+  bool Viewer = false;     // the viewer's first frame, not the demo's
+  std::vector<std::string> DemoOptionsGiven;  // the demo's own options, as given
 };
 
 // Parses the arguments after the program name. On a bad argument returns

@@ -1,10 +1,18 @@
 // The command line of the window program:
 //
-//   world3d [--size WxH] [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]
-//           [--order painter|depth]
+//   world3d [FILE | --model FILE [--view YAW:PITCH] [--distance F]] [--size WxH]
+//           [--threads N] [--order painter|depth]
 //
-// The options are the ones both programs take (shared_options.h). Parsing only: the window
-// front-end opens the window and runs the demo.
+// Without a file, the demonstration; with one (as the name alone or after
+// --model), the model viewer. The options are the ones both programs take
+// (shared_options.h), and two the window tests use, left out of the usage:
+//
+//   --test-drops FILE          each line of FILE one drop (paths separated
+//                              by tabs), delivered on each press of F12
+//   --exit-after-first-frame   end once the viewer's first frame is shown
+//
+// Parsing only: the window front-end opens the window and runs the demo or
+// the viewer.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +27,11 @@
 
 namespace world3d {
 
-// The window takes only the options both programs share.
-struct WindowOptions : SharedOptions {};
+struct WindowOptions : SharedOptions {
+  bool SizeGiven = false;  // --size was given (the viewer's own default otherwise)
+  std::string TestDropsFile;
+  bool ExitAfterFirstFrame = false;
+};
 
 // Parses the arguments after the program name. On a bad argument returns
 // false and sets AError to one line that names it.

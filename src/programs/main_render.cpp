@@ -9,6 +9,11 @@
 //                  [--export FILE.obj|.stl|.ply|.gltf|.glb]
 //                  [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]
 //                  [--order painter|depth]
+//   world3d-render --viewer --model FILE [--view YAW:PITCH] [--distance F] [--size WxH]
+//                  [--threads N] [--out FILE.png]
+//
+// With --viewer it draws the model viewer's first frame (viewer/viewer_frame.h)
+// in place of the demo's scene: the same picture world3d FILE shows first.
 //
 // Exit status: 0 done, 1 the model could not be loaded or a file could not
 // be written, 2 bad arguments.
@@ -32,6 +37,9 @@
 #include "output/png_writer.h"
 #include "output/webp_recording.h"
 #include "sdl/sdl_help_text.h"
+#include "viewer/orbit_camera.h"
+#include "viewer/viewer_frame.h"
+#include "viewer/viewer_model.h"
 #include "world3d/message.h"
 
 namespace {
@@ -44,6 +52,8 @@ constexpr char Usage[] =
     "                      [--export FILE.obj|.stl|.ply|.gltf|.glb]\n"
     "                      [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]\n"
     "                      [--order painter|depth]\n"
+    "       world3d-render --viewer --model FILE [--view YAW:PITCH] [--distance F]\n"
+    "                      [--size WxH] [--threads N] [--out FILE.png]\n"
     "       world3d-render --help | --version\n"
     "\n"
     "Runs the world3d demonstration without a window: N timer ticks of 50 ms (default 1),\n"
@@ -73,10 +83,39 @@ constexpr char Usage[] =
     "                  which face a pixel shows: painter's ordering (faces far to near,\n"
     "                  the default for the built-in scene) or the depth test (the\n"
     "                  nearest at every sample, the default with --model)\n"
+    "  --viewer        with --model: the model viewer's first frame (world3d FILE at the\n"
+    "                  same --size), in place of the demonstration's scene; the options of\n"
+    "                  the demonstration (--frames, --events, --seed, --no-stars, --no-help,\n"
+    "                  --record, --export, --order) are refused with it\n"
     "Files are written to a temporary name and renamed when complete.\n"
     "\n"
     "Messages go to standard error as 'message: TEXT'. Exit status: 0 done, 1 a model not\n"
     "loaded, a frame too large or a file not written, 2 bad arguments.\n";
+
+// --viewer: the viewer's first frame of the model, as world3d FILE draws it.
+int RunViewerFrame(const world3d::RenderOptions& options,
+                   std::shared_ptr<const world3d::TTriangleMesh> mesh) {
+  using namespace world3d;
+  ViewerModel model;
+  std::string error;
+  if (!PlaceViewerModel(std::move(mesh), options.Model.ModelFile, model, error)) {
+    std::cerr << ProgramName << ": cannot load '" << options.Model.ModelFile << "': " << error
+              << '\n';
+    return 1;
+  }
+  ViewerFrame frame(options.Threads);
+  frame.SetModel(model);
+  TBitmap picture;
+  frame.Draw(OrbitCamera(options.Model.View, ViewerModelRadius), ViewerLook{},
+             ViewFrame{options.Width, options.Height}, picture);
+  int status = 0;
+  if (!options.OutFile.empty() && !WritePng(options.OutFile, picture, error)) {
+    std::cerr << ProgramName << ": " << error << '\n';
+    status = 1;
+  }
+  std::cout << "title: " << ViewerTitle(model) << '\n';
+  return status;
+}
 
 int Run(const world3d::RenderOptions& options) {
   using namespace world3d;
@@ -97,6 +136,7 @@ int Run(const world3d::RenderOptions& options) {
       return 1;
     }
   }
+  if (options.Viewer) return RunViewerFrame(options, std::move(mesh));
   DemoSetup setup{options.Seed.value_or(SeedFromClock()), options.Stars, options.Width,
                   options.Height};
   setup.Threads = options.Threads;

@@ -1,9 +1,11 @@
-// world3d: the demonstration in a window. Reads the command line, loads the
-// model, opens the window and starts the demo, then hands over to the event
-// loop (sdl_event_loop.h), which runs one tick every 50 ms.
+// world3d: the demonstration in a window, or the model viewer when a model
+// file is given. Reads the command line; without a file opens the window and
+// starts the demo, then hands over to the event loop (sdl_event_loop.h),
+// which runs one tick every 50 ms; with one loads it and hands it to the
+// viewer (viewer/viewer_loop.h).
 //
-//   world3d [--size WxH] [--model FILE [--view YAW:PITCH] [--distance F]] [--threads N]
-//           [--order painter|depth]
+//   world3d [FILE | --model FILE [--view YAW:PITCH] [--distance F]] [--size WxH]
+//           [--threads N] [--order painter|depth]
 //
 // The frame follows the window's client area when the window is resized. A
 // model file is loaded and the frame size checked before the window opens,
@@ -13,6 +15,7 @@
 // model cannot be loaded, a frame the machine cannot hold is asked for, no
 // display can be opened or the demonstration cannot be set up, 2 for bad
 // arguments.
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -29,6 +32,8 @@
 #include "sdl/sdl_event_loop.h"
 #include "sdl/sdl_help_text.h"
 #include "sdl/sdl_window.h"
+#include "viewer/viewer_loop.h"
+#include "viewer/viewer_model.h"
 #include "world3d/message.h"
 
 namespace {
@@ -38,43 +43,83 @@ using namespace world3d;
 constexpr char ProgramName[] = "world3d";
 
 constexpr char Usage[] =
-    "usage: world3d [--size WxH] [--model FILE [--view YAW:PITCH] [--distance F]]\n"
+    "usage: world3d [FILE | --model FILE [--view YAW:PITCH] [--distance F]] [--size WxH]\n"
     "               [--threads N] [--order painter|depth]\n"
     "       world3d --help | --version\n"
     "\n"
-    "The world3d demonstration in a window: fly a mouse-look camera through a small scene.\n"
-    "Mouse: turn; left button: forward; right or middle button: back; arrows: move;\n"
-    "W, F, G, P: wireframe, flat, Gouraud, Phong; 0-4: supersampling off, 2x2 to 16x16;\n"
-    "Esc: quit.\n"
+    "With a model file: a viewer for it. Without: the world3d demonstration, a mouse-look\n"
+    "flight through a small scene.\n"
     "\n"
-    "  --size WxH        the window's first client size in pixels (default 400x400); the\n"
-    "                    frame follows when the window is resized\n"
-    "  --model FILE      show the models of a mesh file (OBJ, STL, PLY, glTF, GLB, OFF, 3MF,\n"
-    "                    Collada, ...) in place of the built-in scene; textures are not drawn\n"
-    "  --view YAW:PITCH  with --model: the direction to look from, in degrees\n"
-    "  --distance F      with --model: the camera's distance, as a factor of the framing one\n"
+    "The viewer (the mouse is left free):\n"
+    "  left drag             turn about the model (0.25 degrees a pixel; up and down tilt,\n"
+    "                        stopping short of straight above and below)\n"
+    "  right or middle drag, Shift + left drag\n"
+    "                        pan\n"
+    "  wheel                 zoom towards the point under the cursor\n"
+    "  double click, R       frame the model again\n"
+    "  Space                 turn the model on or off\n"
+    "  W, F, G, P            wireframe, flat, Gouraud, Phong\n"
+    "  0-4                   supersampling off, 2x2 to 16x16\n"
+    "  E                     the triangles' edges over the shading\n"
+    "  U                     the up axis: Y, Z, X\n"
+    "  S                     screenshot: MODEL-N.png in the current folder (its name printed)\n"
+    "  H, F1                 the keys and the frame time over the picture\n"
+    "  Esc, Q                quit\n"
+    "  dropping files on the window opens the first readable one\n"
+    "\n"
+    "The demonstration:\n"
+    "  Mouse: turn; left button: forward; right or middle button: back; arrows: move;\n"
+    "  W, F, G, P: wireframe, flat, Gouraud, Phong; 0-4: supersampling off, 2x2 to 16x16;\n"
+    "  Esc: quit.\n"
+    "\n"
+    "  FILE, --model FILE  a mesh file to view (OBJ, STL, PLY, glTF, GLB, OFF, 3MF,\n"
+    "                    Collada, ...); textures are not drawn\n"
+    "  --view YAW:PITCH  with a file: the direction to look from, in degrees\n"
+    "  --distance F      with a file: the camera's distance, as a factor of the framing one\n"
+    "  --size WxH        the window's first client size in pixels (default 400x400, the\n"
+    "                    viewer's 960x720); the frame follows when the window is resized\n"
     "  --threads N       threads that draw each frame, 1 to 256 (default: the machine's\n"
     "                    hardware threads)\n"
     "  --order painter|depth\n"
-    "                    which face a pixel shows: painter's ordering (faces far to near,\n"
-    "                    the default for the built-in scene) or the depth test (the\n"
-    "                    nearest at every sample, the default with --model)\n"
+    "                    for the demonstration: painter's ordering (faces far to near, the\n"
+    "                    default) or the depth test (the nearest at every sample); the viewer\n"
+    "                    always draws with the depth test\n"
     "\n"
     "Exit status: 0 closed, 1 model not loaded, frame too large, no display or no set-up,\n"
     "2 bad arguments.\n";
 
+// The viewer's first client size when --size is not given.
+constexpr int32_t ViewerWidth = 960;
+constexpr int32_t ViewerHeight = 720;
+
+// A model file: the viewer.
+int RunModelViewer(const WindowOptions& options, std::shared_ptr<const TTriangleMesh> mesh,
+                   std::chrono::steady_clock::time_point started) {
+  ViewerModel model;
+  std::string reason;
+  if (!PlaceViewerModel(std::move(mesh), options.Model.ModelFile, model, reason)) {
+    std::cerr << ProgramName << ": cannot load '" << options.Model.ModelFile << "': " << reason
+              << '\n';
+    return 1;
+  }
+  ViewerSettings settings;
+  settings.Width = options.SizeGiven ? options.Width : ViewerWidth;
+  settings.Height = options.SizeGiven ? options.Height : ViewerHeight;
+  settings.View = options.Model.View;
+  settings.Threads = options.Threads;
+  settings.TestDropsFile = options.TestDropsFile;
+  settings.ExitAfterFirstFrame = options.ExitAfterFirstFrame;
+  settings.Started = started;
+  return RunViewer(model, settings);
+}
+
 // No mesh: the built-in scene.
-int RunDemo(DemoWindow& window, const WindowOptions& options,
-            std::shared_ptr<const TTriangleMesh> mesh) {
+int RunDemo(DemoWindow& window, const WindowOptions& options) {
   DemoSetup setup{SeedFromClock(), true, options.Width, options.Height};
   setup.Threads = options.Threads;
   setup.Order = options.Order;
   Demo demo;
-  if (!mesh) {
-    demo.Start(setup);
-  } else {
-    demo.Start(setup, std::move(mesh), options.Model.View);
-  }
+  demo.Start(setup);
   std::string error;
   if (!RenderHelpBitmap(demo.HelpBitmap, error)) {
     std::cerr << ProgramName << ": " << error << "; running without the help line\n";
@@ -86,6 +131,7 @@ int RunDemo(DemoWindow& window, const WindowOptions& options,
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (AnswerHelpOrVersion(args, ProgramName, Usage, std::cout)) return 0;
   WindowOptions options;
@@ -105,6 +151,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (mesh) {
+    try {
+      return RunModelViewer(options, std::move(mesh), started);
+    } catch (const std::exception& failure) {
+      std::cerr << ProgramName << ": cannot set up the viewer: " << failure.what() << '\n';
+      return 1;
+    }
+  }
   DemoWindow window;
   if (!window.Open(options.Width, options.Height, error)) {
     std::cerr << ProgramName << ": " << error << '\n';
@@ -119,7 +173,7 @@ int main(int argc, char** argv) {
     }
   });
   try {
-    return RunDemo(window, options, std::move(mesh));
+    return RunDemo(window, options);
   } catch (const std::exception& failure) {
     std::cerr << ProgramName << ": cannot set up the demonstration: " << failure.what() << '\n';
     return 1;

@@ -107,6 +107,8 @@ bool FitLineHeight(TTF_Font* font) {
 
 }  // namespace
 
+std::optional<std::string> FindTextFont() { return FindHelpFont(); }
+
 bool RenderHelpBitmap(TBitmap& AOverlay, std::string& AError) {
   const std::optional<std::string> fontFile = FindHelpFont();
   if (!fontFile) {

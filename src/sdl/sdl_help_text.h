@@ -6,6 +6,7 @@
 // not decide what to do without it (the front-ends run on without).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "world3d/bitmap.h"
@@ -16,5 +17,10 @@ namespace world3d {
 // AError when no usable font exists or the text cannot be rendered; AOverlay
 // is then left as it was.
 bool RenderHelpBitmap(TBitmap& AOverlay, std::string& AError);
+
+// The file of the font the help line is rendered in (a condensed sans, else
+// any sans), for other text drawn with SDL2_ttf; none when fontconfig finds
+// no usable one.
+std::optional<std::string> FindTextFont();
 
 }  // namespace world3d

@@ -107,6 +107,19 @@ TEST(RenderOptions, ReadsTheEventList) {
   EXPECT_EQ(expected, options.Events);
 }
 
+TEST(RenderOptions, ViewerTakesTheModelTheViewTheSizeAndTheOutput) {
+  RenderOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseRenderOptions({"--viewer", "--model", "m.stl", "--view", "30:20", "--size",
+                                  "640x480", "--threads", "2", "--out", "m.png"},
+                                 options, error))
+      << error;
+  EXPECT_TRUE(options.Viewer);
+  EXPECT_EQ("m.stl", options.Model.ModelFile);
+  EXPECT_EQ(640, options.Width);
+  EXPECT_EQ("m.png", options.OutFile);
+}
+
 TEST(RenderOptions, RefusesBadArgumentsNamingThem) {
   struct Case {
     std::vector<std::string_view> args;
@@ -155,6 +168,10 @@ TEST(RenderOptions, RefusesBadArgumentsNamingThem) {
       {{"--events", ""}, "--events: bad event ''"},
       {{"--events", "2:down:F"}, "--events: an event for tick 2"},
       {{"--frames", "3", "--events", "1:down:F;4:up:F"}, "tick 4"},
+      {{"--viewer"}, "--viewer needs --model"},
+      {{"--viewer", "--model", "m.stl", "--no-stars"}, "--no-stars is the demonstration's"},
+      {{"--model", "m.stl", "--events", "1:down:W", "--viewer"}, "--events is the demonstration's"},
+      {{"--viewer", "--model", "m.stl", "--order", "depth"}, "--order is the demonstration's"},
   };
   for (const Case& c : cases) {
     std::string joined;

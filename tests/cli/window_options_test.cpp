@@ -21,6 +21,23 @@ TEST(WindowOptions, SizeAtStartDefaultsToFourHundredSquare) {
   EXPECT_EQ(720, options.Height);
 }
 
+// A model file is given by its name alone or after --model, either way the
+// viewer's; --size given or not is kept, since the viewer has its own default.
+TEST(WindowOptions, ModelFileByNameOrOptionAndSizeGiven) {
+  WindowOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseWindowOptions({"part.stl", "--view", "30:20"}, options, error)) << error;
+  EXPECT_EQ("part.stl", options.Model.ModelFile);
+  EXPECT_EQ(30.0, options.Model.View.YawDegrees);
+  EXPECT_FALSE(options.SizeGiven);
+  ASSERT_TRUE(ParseWindowOptions({"--model", "part.stl", "--size", "640x480"}, options, error))
+      << error;
+  EXPECT_EQ("part.stl", options.Model.ModelFile);
+  EXPECT_TRUE(options.SizeGiven);
+  ASSERT_TRUE(ParseWindowOptions({"--", "-odd.stl"}, options, error)) << error;
+  EXPECT_EQ("-odd.stl", options.Model.ModelFile);
+}
+
 TEST(WindowOptions, ThreadCountDefaultsToTheHardwareThreads) {
   WindowOptions options;
   std::string error;
@@ -53,7 +70,8 @@ TEST(WindowOptions, RefusesBadArgumentsNamingThem) {
       {{"--size", "1x640"}, "--size: '1x640' is not WxH"},
       {{"--size", "640x480", "--size", "640x480"}, "--size is given more than once"},
       {{"--frames", "3"}, "unknown argument '--frames'"},
-      {{"640x480"}, "unknown argument '640x480'"},
+      {{"a.stl", "b.stl"}, "one model file at a time: 'a.stl' and 'b.stl'"},
+      {{"a.stl", "--model", "b.stl"}, "one model file at a time: 'a.stl' and --model 'b.stl'"},
       {{"--threads"}, "--threads needs a value"},
       {{"--threads", "0"}, "--threads: '0' is not a whole number from 1 to 256"},
       {{"--threads", "2", "--threads", "2"}, "--threads is given more than once"},

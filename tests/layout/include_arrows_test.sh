@@ -2,7 +2,8 @@
 # The three parts' arrows go one way: nothing in the engine (src/engine and
 # its public headers) includes the demo's exact path or the bridge, nothing
 # in the exact path (src/exact and its public headers) includes the engine
-# or the bridge, and the thumbnailer uses the engine alone. Each include
+# or the bridge, and the thumbnailer and the model viewer use the engine
+# alone. Each include
 # that crosses is printed; any one fails the test.
 #
 # Usage: include_arrows_test.sh SOURCE_ROOT
@@ -30,5 +31,6 @@ check "the exact path includes the engine or the bridge" "engine/|bridge/|${engi
   include/world3d/vector.h include/world3d/color.h include/world3d/camera.h \
   include/world3d/builders.h include/world3d/canvas.h
 check "the thumbnailer goes past the engine" "exact/|bridge/|${exact_headers}" src/thumbnail
+check "the viewer goes past the engine" "exact/|bridge/|demo/|${exact_headers}" src/viewer
 [ "${status}" -eq 0 ] && echo "the arrows go one way"
 exit "${status}"

@@ -3,7 +3,7 @@
 # the memory refused before any window opens; the title at start and after
 # P, W, F, G; the scene drawn in the 400 x 400 area; the relative mouse
 # turning the view; a resize the frame and the help line follow; Esc ending
-# the program at once with status 0; then a model file shown in its place.
+# the program at once with status 0; then a model file opening the viewer.
 # Before all that: without a display it must say so and end.
 #
 # Usage: window_test.sh PATH/TO/world3d
@@ -188,16 +188,18 @@ escape_ends() {
 escape_ends "world3d"
 echo "ok: Esc ended world3d with status 0"
 
-# A model file in place of the built-in scene: a red quad and a red
-# triangle, titled with their two faces, drawn, and ended by Esc.
+# A model file opens the viewer in place of the demonstration: a red quad
+# and a red triangle, titled with their three triangles, drawn, and ended
+# by Esc (the viewer's own test is viewer_test.sh).
 printf 'mtllib red.mtl\nusemtl red\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\n%s\n' \
   'f 1 2 3 4' 'f 2 5 3' >"$work/model.obj"
 printf 'newmtl red\nKd 1 0 0\n' >"$work/red.mtl"
-start_window --model "$work/model.obj" --view 0:10 || give_up "no window appeared for a model file"
+find_window() { window=$(xdotool search --onlyvisible --name '^world3d - ' 2>/dev/null | head -n 1) && [[ -n "$window" ]]; }
+start_window --model "$work/model.obj" --view 0:10 --size 400x400 || give_up "no window appeared for a model file"
 xdotool windowfocus --sync "$window" || give_up "cannot focus the model's window"
-wait_for 5 title_is "3D World Test - 2 faces - Gouraud" ||
+wait_for 5 title_is "world3d - model.obj - 3 triangles" ||
   give_up "the model's title is '$(xdotool getwindowname "$window")'"
-echo "ok: the model's title counts its faces"
+echo "ok: the model's title counts its triangles"
 wait_for 5 has_share_above 0.05 || give_up "the model is not drawn"
 echo "ok: the model is drawn"
 escape_ends "world3d with a model"
