@@ -3,7 +3,6 @@
 
 #include <iostream>
 
-#include "program_common/frame_size.h"
 
 namespace world3d {
 
@@ -15,30 +14,10 @@ constexpr Uint8 ButtonFace = 240;
 }  // namespace
 
 bool DemoWindow::Open(int32_t AWidth, int32_t AHeight, std::string& AError) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    AError = std::string("cannot open a display: ") + SDL_GetError();
-    return false;
-  }
-  videoStarted_ = true;
-  // Without a display SDL falls back to drivers that draw into memory: the
-  // window would run unseen and could never be closed.
-  const std::string driver = SDL_GetCurrentVideoDriver();
-  if (driver == "offscreen" || driver == "dummy") {
-    AError = "cannot open a display (SDL offers only its '" + driver + "' video driver)";
-    return false;
-  }
-  window_.reset(SDL_CreateWindow("world3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AWidth,
-                                 AHeight, SDL_WINDOW_RESIZABLE));
-  if (window_) {
-    // The demo's frame has at least this much a side.
-    SDL_SetWindowMinimumSize(window_.get(), MinFrameSide, MinFrameSide);
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  }
-  if (!renderer_ || !FitTexture(AWidth, AHeight)) {
+  if (!display_.Open("world3d", AWidth, AHeight, AError)) return false;
+  if (!display_.FitTexture(AWidth, AHeight)) {
     AError = std::string("cannot open the window: ") + SDL_GetError();
-    texture_.reset();
-    renderer_.reset();
-    window_.reset();
+    display_.Close();
     return false;
   }
   // Hidden cursor, only relative motion counted.
@@ -48,28 +27,8 @@ bool DemoWindow::Open(int32_t AWidth, int32_t AHeight, std::string& AError) {
   return true;
 }
 
-DemoWindow::~DemoWindow() {
-  texture_.reset();
-  renderer_.reset();
-  window_.reset();
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-bool DemoWindow::FitTexture(int32_t AWidth, int32_t AHeight) {
-  if (texture_ && AWidth == width_ && AHeight == height_) return true;
-  texture_.reset();
-  // A streaming texture in RGB888 has the frame's byte layout: blue, green,
-  // red and an ignored fourth byte.
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                   SDL_TEXTUREACCESS_STREAMING, AWidth, AHeight));
-  if (!texture_) return false;
-  width_ = AWidth;
-  height_ = AHeight;
-  return true;
-}
-
 void DemoWindow::Present(const TBitmap& AFrame) {
-  if (!FitTexture(AFrame.Width(), AFrame.Height())) {
+  if (!display_.FitTexture(AFrame.Width(), AFrame.Height())) {
     if (!textureFailureReported_) {
       std::cerr << "world3d: a frame of " << AFrame.Width() << " x " << AFrame.Height()
                 << " cannot be shown: " << SDL_GetError() << '\n';
@@ -78,22 +37,23 @@ void DemoWindow::Present(const TBitmap& AFrame) {
     return;
   }
   textureFailureReported_ = false;
-  SDL_UpdateTexture(texture_.get(), nullptr, AFrame.ScanLine(0), int(AFrame.Stride()));
-  SDL_SetRenderDrawColor(renderer_.get(), ButtonFace, ButtonFace, ButtonFace, 255);
-  SDL_RenderClear(renderer_.get());
-  const SDL_Rect frame{0, 0, width_, height_};
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &frame);
-  SDL_RenderPresent(renderer_.get());
+  SDL_Renderer* const renderer = display_.Renderer();
+  SDL_UpdateTexture(display_.Texture(), nullptr, AFrame.ScanLine(0), int(AFrame.Stride()));
+  SDL_SetRenderDrawColor(renderer, ButtonFace, ButtonFace, ButtonFace, 255);
+  SDL_RenderClear(renderer);
+  const SDL_Rect frame{0, 0, display_.TextureWidth(), display_.TextureHeight()};
+  SDL_RenderCopy(renderer, display_.Texture(), nullptr, &frame);
+  SDL_RenderPresent(renderer);
 }
 
 void DemoWindow::SetTitle(const std::string& ATitle) {
-  SDL_SetWindowTitle(window_.get(), ATitle.c_str());
+  SDL_SetWindowTitle(display_.Window(), ATitle.c_str());
 }
 
 void DemoWindow::ShowModalMessage(const std::string& AText) {
   SDL_SetRelativeMouseMode(SDL_FALSE);
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "world3d", AText.c_str(),
-                               window_.get()) != 0) {
+                               display_.Window()) != 0) {
     std::cerr << "message: " << AText << '\n';  // no box could be shown
   }
   SDL_SetRelativeMouseMode(SDL_TRUE);

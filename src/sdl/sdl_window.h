@@ -6,11 +6,9 @@
 // demonstration's logic (the demo).
 #pragma once
 
-#include <SDL.h>
-
-#include <memory>
 #include <string>
 
+#include "sdl/sdl_display.h"
 #include "world3d/bitmap.h"
 
 namespace world3d {
@@ -20,7 +18,6 @@ class DemoWindow {
   // Starts SDL's video and opens the window. Returns false with a one-line
   // AError when no display can be opened.
   bool Open(int32_t AWidth, int32_t AHeight, std::string& AError);
-  ~DemoWindow();
 
   // Copies the frame into the window at (0, 0), unscaled; the rest of a
   // larger client area shows the button-face grey. A frame of a new size
@@ -33,26 +30,8 @@ class DemoWindow {
   void ShowModalMessage(const std::string& AText);
 
  private:
-  struct WindowDeleter {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-  };
-  struct RendererDeleter {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  };
-  struct TextureDeleter {
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-  };
-
-  // A streaming texture of the frame's size; false when none can be had.
-  bool FitTexture(int32_t AWidth, int32_t AHeight);
-
-  bool videoStarted_ = false;
+  SdlDisplay display_;
   bool textureFailureReported_ = false;
-  std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
-  int32_t width_ = 0;
-  int32_t height_ = 0;
 };
 
 }  // namespace world3d

@@ -9,9 +9,9 @@
 #include <SDL.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
+#include "sdl/sdl_display.h"
 #include "viewer/orbit_camera.h"
 #include "world3d/bitmap.h"
 
@@ -22,7 +22,6 @@ class ViewerWindow {
   // Starts SDL's video and opens the window. False with one line in AError
   // when no display can be opened.
   bool Open(int32_t AWidth, int32_t AHeight, const std::string& ATitle, std::string& AError);
-  ~ViewerWindow();
 
   void SetTitle(const std::string& ATitle);
   // The client area's size now.
@@ -35,22 +34,7 @@ class ViewerWindow {
   void Show(const std::function<void(SDL_Renderer*)>& ADrawOver);
 
  private:
-  struct WindowDeleter {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-  };
-  struct RendererDeleter {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  };
-  struct TextureDeleter {
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-  };
-
-  bool videoStarted_ = false;
-  std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
-  int32_t textureWidth_ = 0;
-  int32_t textureHeight_ = 0;
+  SdlDisplay display_;
 };
 
 }  // namespace world3d
