@@ -101,6 +101,15 @@ def full_hd_rows(cases):
     return rows
 
 
+def target_table(targets):
+    """A markdown table of (what, measured text, met or None) rows."""
+    lines = ["| target | measured | met |", "|---|---|---|"]
+    for what, measured, met in targets:
+        verdict = "not measured" if met is None else ("yes" if met else "**no**")
+        lines.append(f"| {what} | {measured} | {verdict} |")
+    return lines
+
+
 def check(value, limit):
     if value is None:
         return None
@@ -200,10 +209,7 @@ def markdown(cases, contexts, rows, hd_rows):
                          f" {fmt_ms(row['ours'])} | {fmt_ms(row['peer'])} |"
                          f" {fmt_ratio(ratio(row['ours'], row['peer']))} |")
 
-    lines += ["", "## Targets", "", "| target | measured | met |", "|---|---|---|"]
-    for description, measured, met in targets(cases, rows, hd_rows):
-        verdict = "not measured" if met is None else ("yes" if met else "**no**")
-        lines.append(f"| {description} | {measured} | {verdict} |")
+    lines += ["", "## Targets", ""] + target_table(targets(cases, rows, hd_rows))
 
     memory = [(k, cases.get(f"memory/ss{k}"), cases.get(f"memory_kept/ss{k}")) for k in KEYS]
     if any(case or kept for _, case, kept in memory):
@@ -337,11 +343,7 @@ def model_depth_section(cases):
                      f" {fmt_ms(row['painter'])} | {fmt_ms(row['depth'])} |"
                      f" {fmt_ratio(ratio(row['depth'], row['painter']))} |"
                      f" {fmt_ms(row['peer'])} | {fmt_ratio(ratio(row['depth'], row['peer']))} |")
-    lines += ["", "| target | measured | met |", "|---|---|---|"]
-    for what, measured, met in model_depth_targets(rows):
-        verdict = "not measured" if met is None else ("yes" if met else "**no**")
-        lines.append(f"| {what} | {measured} | {verdict} |")
-    lines.append("")
+    lines += [""] + target_table(model_depth_targets(rows)) + [""]
     return lines
 
 
@@ -473,11 +475,7 @@ def mesh_frame_section(cases):
                      f" {fmt_ratio(ratio(row['ours1'], row['ours']))} | {fmt_ms(row['peer'])} |"
                      f" {fmt_ratio(ratio(row['ours'], row['peer']))} | {fmt_ms(row['floor'])} |"
                      f" {fmt_ratio(ratio(row['ours'], row['floor']))} | {per_tri} |")
-    lines += ["", "| target | measured | met |", "|---|---|---|"]
-    for what, measured, met in mesh_frame_targets(rows):
-        verdict = "not measured" if met is None else ("yes" if met else "**no**")
-        lines.append(f"| {what} | {measured} | {verdict} |")
-    lines.append("")
+    lines += [""] + target_table(mesh_frame_targets(rows)) + [""]
     return lines
 
 
