@@ -29,7 +29,7 @@
 #include "parallel/chunked_run.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
-#include "sphere_files.h"
+#include "world3d/triangle_mesh.h"
 
 namespace world3d::bench {
 
@@ -90,21 +90,11 @@ struct TriangleSetup {
 static_assert(sizeof(TriangleSetup) == 48);
 
 void SetupFloor(benchmark::State& state, int32_t segments, int32_t stacks) {
-  const ImportedMesh sphere = SphereMesh(segments, stacks);
+  const auto mesh = SphereOf(segments, stacks);
   std::vector<float> positions;
-  positions.reserve(sphere.Positions.size() * 3);
-  for (const PlacedPoint& p : sphere.Positions) {
-    positions.insert(positions.end(), {float(p.X), float(p.Y), float(p.Z)});
-  }
-  std::vector<uint32_t> indices;
-  std::size_t at = 0;
-  for (uint32_t size : sphere.FaceSizes) {
-    for (uint32_t k = 1; k + 1 < size; ++k) {
-      indices.insert(indices.end(),
-                     {sphere.Corners[at], sphere.Corners[at + k], sphere.Corners[at + k + 1]});
-    }
-    at += size;
-  }
+  positions.reserve(mesh->VertexCount() * 3);
+  for (const TPoint3f& p : mesh->Positions()) positions.insert(positions.end(), {p.X, p.Y, p.Z});
+  const std::vector<uint32_t>& indices = mesh->Indices();
   const std::size_t vertices = positions.size() / 3, triangles = indices.size() / 3;
   // The unit sphere at the mesh cases' distance and focal length: its
   // diameter 80% of the frame's height.
