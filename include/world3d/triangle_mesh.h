@@ -19,7 +19,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "world3d/texture.h"
 
 namespace world3d {
 
@@ -42,6 +45,20 @@ struct TTexCoord {
 // normals: faces meeting at a sharper angle keep their edge (see
 // TTriangleMeshData::CreaseAngleDegrees).
 inline constexpr float DefaultCreaseAngleDegrees = 60.0f;
+
+// What a group of triangles is made of, beyond its colour. The base colour
+// (the face's, the vertex's or the mesh's) is multiplied by the texture,
+// read at the triangle's texture coordinates, where the material has one
+// and the mesh has TexCoords.
+struct TMeshMaterial {
+  std::string Name;
+  // The image file as the model names it ("" when none, or embedded).
+  std::string BaseColorTextureFile;
+  // The decoded image; null: the base colour alone.
+  std::shared_ptr<const TTexture> BaseColorTexture;
+  TTextureWrap WrapS = TTextureWrap::Repeat;  // across
+  TTextureWrap WrapT = TTextureWrap::Repeat;  // up
+};
 
 // The colour a mesh takes where it gives none, whatever its format and
 // whoever draws it (readers, importer, arrays): the demo's lavender, RGB.
@@ -68,6 +85,10 @@ struct TTriangleMeshData {
   // Empty, or one texture coordinate per vertex, the file's own; any value
   // is taken (a texture read of one that is not finite is still defined).
   std::vector<TTexCoord> TexCoords;
+  // Empty, or the materials the triangles use: FaceMaterials gives each
+  // triangle's (empty: every triangle uses material 0).
+  std::vector<TMeshMaterial> Materials;
+  std::vector<uint32_t> FaceMaterials;
   // Where Normals is empty and this is below 180 (degrees): the triangles
   // at each vertex are grouped, each joining the first group whose first
   // triangle's normal lies within this angle of its own, and each group's
@@ -102,6 +123,12 @@ class TTriangleMesh {
   const std::vector<uint32_t>& VertexColors() const { return data_.VertexColors; }
   const std::vector<uint32_t>& FaceNumbers() const { return data_.FaceNumbers; }
   const std::vector<TTexCoord>& TexCoords() const { return data_.TexCoords; }
+  const std::vector<TMeshMaterial>& Materials() const { return data_.Materials; }
+  // The material of triangle ATriangle, or null when the mesh has none.
+  const TMeshMaterial* MaterialOf(std::size_t ATriangle) const {
+    if (data_.Materials.empty()) return nullptr;
+    return &data_.Materials[data_.FaceMaterials.empty() ? 0 : data_.FaceMaterials[ATriangle]];
+  }
   uint32_t Color() const { return data_.Color; }
   // Unit length, or zero where the given normal or the area-weighted sum
   // vanishes (every triangle at the vertex without area, or cancelling

@@ -12,6 +12,7 @@
 
 #include "engine/mesh/mesh_raster.h"
 #include "engine/mesh/shade_rows.h"
+#include "engine/texture/texture_sampling.h"
 
 namespace world3d::mesh {
 
@@ -64,6 +65,10 @@ struct Shader {
   // What the SIMD runs of a whole triangle read; its lit colours (colour
   // times level / 255 per corner) are Gouraud's in either form.
   SimdRun vectors;
+  // The triangle's texture, or null, with its corners' coordinates.
+  const TTexture* texture = nullptr;
+  TextureWraps wraps;
+  TTexCoord uv[3];
 
   bool Prepare(const TileScratch& tile, uint32_t binBegin, uint32_t position) {
     if (position < kSetupCache) {
@@ -83,6 +88,13 @@ struct Shader {
     const uint32_t* idx = m.Indices().data() + 3 * std::size_t(local);
     for (int i = 0; i < 3; ++i) vertex[i] = slot->firstVertex + idx[i];
     perCorner = false;
+    texture = nullptr;
+    if (const TMeshMaterial* material = m.MaterialOf(local);
+        material && material->BaseColorTexture && !m.TexCoords().empty()) {
+      texture = material->BaseColorTexture.get();
+      wraps = {material->WrapS, material->WrapT};
+      for (int i = 0; i < 3; ++i) uv[i] = m.TexCoords()[idx[i]];
+    }
     if (!m.FaceColors().empty()) {
       color[0] = color[1] = color[2] = Unpack(m.FaceColors()[local]);
     } else if (!m.VertexColors().empty()) {
@@ -161,6 +173,7 @@ struct Shader {
   // coordinates in the whole triangle, then the light.
   template <TMeshShading kShading, bool kPiece>
   uint32_t ColorAt(const int64_t e[3]) const {
+    if (texture) return TexturedColorAt<kShading, kPiece>(e);
     if constexpr (kShading == TMeshShading::Flat) {
       return flatColor;
     } else {
@@ -211,6 +224,79 @@ struct Shader {
     }
   }
 
+  // A textured triangle's sample: the perspective-correct barycentric
+  // coordinates and their exact derivatives across the screen (from the
+  // edge functions' steps), the texture coordinate and its steps across a
+  // pixel (GL's level of detail is per pixel, whatever the supersampling),
+  // the texture read trilinearly, and the base colour multiplied by it
+  // before the light (Gouraud: the lit colour multiplied, as GL modulates).
+  template <TMeshShading kShading, bool kPiece>
+  uint32_t TexturedColorAt(const int64_t e[3]) const {
+    const TriangleSetup& t = *setup;
+    float p[3], px[3], py[3];
+    for (int i = 0; i < 3; ++i) {
+      p[i] = float(e[i]) * t.k[i];
+      px[i] = float(t.stepX[i]) * t.k[i];
+      py[i] = float(t.stepY[i]) * t.k[i];
+    }
+    const float sum = (p[0] + p[1]) + p[2];
+    const float sumX = (px[0] + px[1]) + px[2], sumY = (py[0] + py[1]) + py[2];
+    const float inverse = 1.0f / sum;
+    float b[3] = {0, 0, 0}, bx[3] = {0, 0, 0}, by[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+      const float bi = p[i] * inverse;
+      const float bxi = (px[i] - bi * sumX) * inverse;
+      const float byi = (py[i] - bi * sumY) * inverse;
+      if constexpr (kPiece) {
+        for (int k = 0; k < 3; ++k) {
+          const float w = t.piece->bary[t.corner[i]][k];
+          b[k] += bi * w;
+          bx[k] += bxi * w;
+          by[k] += byi * w;
+        }
+      } else {
+        b[t.corner[i]] += bi;
+        bx[t.corner[i]] += bxi;
+        by[t.corner[i]] += byi;
+      }
+    }
+    const auto mix = [](const float* w, float a0, float a1, float a2) {
+      return (w[0] * a0 + w[1] * a1) + w[2] * a2;
+    };
+    const float pixel = float(frame->setup->factor);
+    const float s = mix(b, uv[0].U, uv[1].U, uv[2].U), tt = mix(b, uv[0].V, uv[1].V, uv[2].V);
+    const float lod = TextureLevelOfDetail(
+        *texture, pixel * mix(bx, uv[0].U, uv[1].U, uv[2].U),
+        pixel * mix(bx, uv[0].V, uv[1].V, uv[2].V), pixel * mix(by, uv[0].U, uv[1].U, uv[2].U),
+        pixel * mix(by, uv[0].V, uv[1].V, uv[2].V));
+    const TexelColor texel = SampleTrilinear(*texture, s, tt, lod, wraps);
+    const TMeshLevelColoring* coloring = frame->setup->coloring;
+    if constexpr (kShading == TMeshShading::Gouraud) {
+      const Rgb lit{mix(b, vectors.litR[0], vectors.litR[1], vectors.litR[2]),
+                    mix(b, vectors.litG[0], vectors.litG[1], vectors.litG[2]),
+                    mix(b, vectors.litB[0], vectors.litB[1], vectors.litB[2])};
+      return (Channel(lit.r * texel.R * kBy255) << 16) | (Channel(lit.g * texel.G * kBy255) << 8) |
+             Channel(lit.b * texel.B * kBy255);
+    } else {
+      Rgb c = color[0];
+      if (perCorner) {
+        c = {mix(b, color[0].r, color[1].r, color[2].r), mix(b, color[0].g, color[1].g, color[2].g),
+             mix(b, color[0].b, color[1].b, color[2].b)};
+      }
+      c = {c.r * texel.R * kBy255, c.g * texel.G * kBy255, c.b * texel.B * kBy255};
+      float level = flatLevel;
+      if constexpr (kShading == TMeshShading::Phong) {
+        const VertexScratch& v = frame->scratch->vertices;
+        const uint32_t* q = vertex;
+        const auto at = [&](const std::vector<float>& a) { return mix(b, a[q[0]], a[q[1]], a[q[2]]); };
+        level = LightLevel(*frame->setup, at(v.nx), at(v.ny), at(v.nz), at(v.x), at(v.y), at(v.z));
+      }
+      if (coloring) return LitBy(*coloring, KeyOf(*coloring, c), level);
+      return (Channel(c.r * level * kBy255) << 16) | (Channel(c.g * level * kBy255) << 8) |
+             Channel(c.b * level * kBy255);
+    }
+  }
+
   // The plain form: samples sx0 .. sx0 + count - 1 of row sy into out,
   // one after another, the edge functions stepped along the row.
   template <TMeshShading kShading, bool kPiece>
@@ -227,7 +313,9 @@ struct Shader {
   void PlainRun(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
     const bool piece = setup->piece != nullptr;
     switch (frame->setup->shading) {
-      case TMeshShading::Flat: return PlainRunOf<TMeshShading::Flat, false>(sx0, sy, count, out);
+      case TMeshShading::Flat:
+        return piece && texture ? PlainRunOf<TMeshShading::Flat, true>(sx0, sy, count, out)
+                                : PlainRunOf<TMeshShading::Flat, false>(sx0, sy, count, out);
       case TMeshShading::Gouraud:
         return piece ? PlainRunOf<TMeshShading::Gouraud, true>(sx0, sy, count, out)
                      : PlainRunOf<TMeshShading::Gouraud, false>(sx0, sy, count, out);
@@ -244,8 +332,9 @@ struct Shader {
   void Run(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) {
     const TMeshShading shading = frame->setup->shading;
     const TMeshLevelColoring* coloring = frame->setup->coloring;
-    const bool vectorised = shading == TMeshShading::Gouraud ||
-                            (shading == TMeshShading::Phong && !(coloring && perCorner));
+    // A textured triangle is shaded in the plain form alone.
+    const bool vectorised = !texture && (shading == TMeshShading::Gouraud ||
+                            (shading == TMeshShading::Phong && !(coloring && perCorner)));
     if (vectorised && !setup->piece && count >= kSimdRun) {
       for (int i = 0; i < 3; ++i) vectors.e[i] = setup->Edge(i, sx0, sy);
       vectors.count = count;

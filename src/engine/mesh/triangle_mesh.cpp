@@ -61,6 +61,16 @@ std::shared_ptr<const TTriangleMesh> TTriangleMesh::Make(TTriangleMeshData AData
     Fail("TexCoords has " + std::to_string(AData.TexCoords.size()) + " entries for " +
          std::to_string(vertices) + " vertices");
   }
+  if (!AData.FaceMaterials.empty() && AData.FaceMaterials.size() != triangles) {
+    Fail("FaceMaterials has " + std::to_string(AData.FaceMaterials.size()) + " entries for " +
+         std::to_string(triangles) + " triangles");
+  }
+  for (std::size_t t = 0; t < AData.FaceMaterials.size(); ++t) {
+    if (AData.FaceMaterials[t] >= AData.Materials.size()) {
+      Fail("triangle " + std::to_string(t) + " uses material " +
+           std::to_string(AData.FaceMaterials[t]) + " of " + std::to_string(AData.Materials.size()));
+    }
+  }
   if (!(AData.CreaseAngleDegrees >= 0.0f && AData.CreaseAngleDegrees <= 180.0f)) {
     Fail("the crease angle " + std::to_string(AData.CreaseAngleDegrees) +
          " is not between 0 and 180 degrees");

@@ -57,8 +57,12 @@ TexelColor SampleBilinear(const TTexture& ATexture, int32_t ALevel, float AS, fl
   // Texel space, rows counted from the bottom; centres at whole numbers.
   const float x = Tame(AS) * float(w) - 0.5f;
   const float y = Tame(AT) * float(h) - 0.5f;
+  // The weights rounded to 1/256, as GL's implementations keep 8 bits of
+  // a texel's fraction: a read a rounding away from a texel's centre reads
+  // that texel alone.
   const float x0 = std::floor(x), y0 = std::floor(y);
-  const float fx = x - x0, fy = y - y0;
+  const float fx = std::nearbyint((x - x0) * 256.0f) * (1.0f / 256.0f);
+  const float fy = std::nearbyint((y - y0) * 256.0f) * (1.0f / 256.0f);
   const int32_t i0 = Wrap(int64_t(x0), w, AWraps.S), i1 = Wrap(int64_t(x0) + 1, w, AWraps.S);
   const int32_t j0 = Wrap(int64_t(y0), h, AWraps.T), j1 = Wrap(int64_t(y0) + 1, h, AWraps.T);
   // Row j from the bottom is stored row h - 1 - j.

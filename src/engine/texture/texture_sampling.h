@@ -1,6 +1,7 @@
 // Reading a texture as GL's GL_LINEAR_MIPMAP_LINEAR does: the level of
 // detail from the texture coordinates' derivatives across the screen, then
-// a bilinear read of the two levels either side, blended. The plain form:
+// a bilinear read of the two levels either side (weights rounded to 1/256,
+// as GL's implementations keep 8 bits of a texel's fraction), blended. The plain form:
 // one sample at a time, in float; a fast form must give the same bits.
 //
 // Coordinates that are not finite read as 0; coordinates far outside
