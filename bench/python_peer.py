@@ -71,11 +71,12 @@ def timed(draw, frames):
 
 def run_world3d(frames):
     import world3d
+    import world3d.demo
     vertices, triangles = torus()
-    mesh = world3d.Mesh(vertices, triangles, color=(240, 128, 48))
-    print(f"world3d {world3d.__version__}: {mesh.face_count} faces, {WIDTH} x {HEIGHT}, "
+    mesh = world3d.demo.Mesh(vertices, triangles, color=(240, 128, 48))
+    print(f"world3d {world3d.__version__} demo: {mesh.face_count} faces, {WIDTH} x {HEIGHT}, "
           f"{os.cpu_count()} threads")
-    r = world3d.Renderer(WIDTH, HEIGHT)
+    r = world3d.demo.Renderer(WIDTH, HEIGHT)
     r.add(mesh)
     r.look_at(EYE, TARGET, up=UP, fov=FOV)
     r.light = (2.0, 4.0, 4.0)
@@ -103,15 +104,15 @@ STACK = 64
 def run_world3d_mesh(frames):
     import world3d
     vertices, triangles = torus()
-    mesh = world3d.TriangleMesh(vertices, triangles, color=(240, 128, 48))
-    r = world3d.MeshRenderer(WIDTH, HEIGHT)
+    mesh = world3d.Mesh(vertices, triangles, color=(240, 128, 48))
+    r = world3d.Renderer(WIDTH, HEIGHT)
     r.add(mesh)
     distance = np.linalg.norm(EYE)
     poses = np.stack([look_at_pose((distance * np.sin(a), EYE[1], distance * np.cos(a)),
                                    TARGET, UP)
                       for a in np.linspace(0, 2 * np.pi, STACK, endpoint=False)])
     outputs = ("color", "depth", "mesh_id", "face_id")
-    print(f"world3d MeshRenderer: {mesh.triangle_count} triangles, {WIDTH} x {HEIGHT}, "
+    print(f"world3d Renderer: {mesh.triangle_count} triangles, {WIDTH} x {HEIGHT}, "
           f"{r.threads} threads, outputs {', '.join(outputs)}")
     single = timed(lambda: r.render(poses[0], fov=FOV, outputs=outputs)["color"], frames)
     print(f"world3d mesh single view: {single:.2f} ms")

@@ -1,7 +1,9 @@
-// The Python module `world3d`: numpy arrays in, a renderer, numpy RGBA
-// arrays out. This file only converts between Python and the plain C++ of
-// mesh.h and renderer.h, checks shapes and types, maps errors to Python
-// exceptions and releases the GIL while a frame is drawn.
+// The submodule `world3d.demo`: the demo's path (its +Y-down meshes, the
+// builders, painter's order and wireframe, the camera kept on the renderer,
+// render() returning one array). This file only converts between Python and
+// the plain C++ of mesh.h and renderer.h, checks shapes and types and
+// releases the GIL while a frame is drawn; the module itself, its errors and
+// the engine's names are module.cpp's and mesh_bindings.cpp's.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -14,12 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "demo_bindings.h"
 #include "engine/import/scene_meshes.h"
 #include "mesh.h"
 #include "mesh_bindings.h"
-#include "message_capture.h"
 #include "renderer.h"
-#include "world3d/version.h"
 
 namespace py = pybind11;
 using namespace world3d;
@@ -191,14 +192,14 @@ void Property(py::class_<Renderer>& cls, const char* name, Get get, Set set, con
       doc);
 }
 
-// One of the last render's per-pixel arrays as a (height, width) array (a
-// copy: the renderer keeps its own for the next render), or None when that
-// render kept none.
-template <class T>
+// One of the last render's per-pixel arrays as a (height, width) array of
+// Out (a copy: the renderer keeps its own for the next render), or None
+// when that render kept none.
+template <class Out, class T>
 py::object SurfaceArray(Renderer& renderer, const std::vector<T>& (Renderer::*values)() const) {
   return Locked(renderer, [&](Renderer& r) -> py::object {
     if (!r.HasSurface()) return py::none();
-    py::array_t<T> out({py::ssize_t(r.Height()), py::ssize_t(r.Width())});
+    py::array_t<Out> out({py::ssize_t(r.Height()), py::ssize_t(r.Width())});
     std::copy((r.*values)().begin(), (r.*values)().end(), out.mutable_data());
     return out;
   });
@@ -206,28 +207,7 @@ py::object SurfaceArray(Renderer& renderer, const std::vector<T>& (Renderer::*va
 
 }  // namespace
 
-PYBIND11_MODULE(world3d, module) {
-  module.doc() =
-      "world3d: a software 3D renderer. Meshes from numpy arrays, files or builders are drawn "
-      "into numpy RGBA arrays with no GL, the same bits on every machine and thread count.\n\n"
-      "Coordinates are the renderer's own: +X right, +Y down, +Z away from the viewer of the "
-      "default camera (pass up=(0, 1, 0) to look_at for Y-up data).";
-  module.attr("__version__") = world3d::Version;
-  RouteMessagesToCaptures();
-
-  static py::exception<LoadError> loadError(module, "LoadError", PyExc_OSError);
-  loadError.attr("__doc__") = "A mesh file that cannot be loaded (an OSError); the text says why.";
-  py::register_exception_translator([](std::exception_ptr failure) {
-    try {
-      if (failure) std::rethrow_exception(failure);
-    } catch (const LoadError& error) {
-      loadError(error.what());
-    } catch (const std::length_error& error) {
-      // Frames and meshes too large for the machine.
-      PyErr_SetString(PyExc_MemoryError, error.what());
-    }
-  });
-
+void world3d::python::AddDemo(py::module_& module) {
   py::class_<Mesh>(module, "Mesh",
                    "A polygon mesh the renderer can draw: from arrays, a file (load) or a "
                    "builder (lathe, grid, polyhedron, geosphere). A renderer draws its own copy.")
@@ -255,10 +235,12 @@ PYBIND11_MODULE(world3d, module) {
       .def_property_readonly(
           "source_faces",
           [](const Mesh& m) {
-            return py::array_t<int32_t>(py::ssize_t(m.SourceFaces.size()),
-                                        reinterpret_cast<const int32_t*>(m.SourceFaces.data()));
+            py::array_t<int64_t> out(py::ssize_t(m.SourceFaces.size()));
+            std::copy(m.SourceFaces.begin(), m.SourceFaces.end(), out.mutable_data());
+            return out;
           },
-          "For each drawn face, the number of the face given to Mesh it comes from.")
+          "For each drawn face, the number of the face given to Mesh it comes from (int64, as "
+          "face_id).")
       .def_property_readonly(
           "vertices",
           [](const Mesh& m) {
@@ -300,7 +282,7 @@ PYBIND11_MODULE(world3d, module) {
       .def(
           "copy", [](const Mesh& m) { return Mesh(m); }, "An independent copy of the mesh.")
       .def("__repr__", [](const Mesh& m) {
-        return "<world3d.Mesh " + std::to_string(m.Model.Vertices.size()) + " vertices, " +
+        return "<world3d.demo.Mesh " + std::to_string(m.Model.Vertices.size()) + " vertices, " +
                std::to_string(m.Model.Faces.size()) + " faces>";
       });
 
@@ -591,18 +573,19 @@ PYBIND11_MODULE(world3d, module) {
       "properties then tell what each pixel shows. Guard messages of the drawing are in "
       "`messages` afterwards.");
   renderer.def_property_readonly(
-      "depth", [](Renderer& r) { return SurfaceArray(r, &Renderer::Depth); },
+      "depth", [](Renderer& r) { return SurfaceArray<float>(r, &Renderer::Depth); },
       "After a depth-order render: (height, width) float32, the camera-space Z (distance "
       "along the viewing direction, not to the eye) of the nearest surface in each pixel, "
       "inf where empty. None after a painter's order or wireframe render.");
   renderer.def_property_readonly(
-      "mesh_id", [](Renderer& r) { return SurfaceArray(r, &Renderer::MeshIds); },
+      "mesh_id", [](Renderer& r) { return SurfaceArray<int32_t>(r, &Renderer::MeshIds); },
       "After a depth-order render: (height, width) int32, the number of the mesh seen in "
       "each pixel, counted from 0 in the order added (each Mesh of a list counts), -1 "
       "where empty. None after a painter's order or wireframe render.");
   renderer.def_property_readonly(
-      "face_id", [](Renderer& r) { return SurfaceArray(r, &Renderer::FaceIds); },
-      "After a depth-order render: (height, width) int32, the face seen in each pixel, "
+      "face_id", [](Renderer& r) { return SurfaceArray<int64_t>(r, &Renderer::FaceIds); },
+      "After a depth-order render: (height, width) int64 (as world3d.Renderer's), the face "
+      "seen in each pixel, "
       "numbered as in the faces given to its Mesh (mesh_id tells which mesh; see "
       "Mesh.source_faces), -1 where empty; never a blend of two faces. None after a "
       "painter's order or wireframe render.");
@@ -610,6 +593,4 @@ PYBIND11_MODULE(world3d, module) {
       "messages", [](Renderer& r) { return Locked(r, [](Renderer& l) { return l.Messages(); }); },
       "The library's guard messages from the last render (for example \"Exception in World "
       "Render Method\"), in the order shown; empty when all went well.");
-
-  AddMeshPath(module);
 }

@@ -59,6 +59,7 @@ MeshViews::Worker& MeshViews::WorkerFor(std::size_t AIndex, int32_t AThreads) {
   r.Shading = Settings.Shading;
   r.Supersampling = Settings.Supersampling;
   r.Background = Settings.Background;
+  r.CullBackFaces = Settings.CullBackFaces;
   return worker;
 }
 
@@ -95,6 +96,23 @@ void MeshViews::Draw(Worker& AWorker, const TMeshCamera& ACamera, const ViewArra
   if (AOut.Depth) std::copy_n(AWorker.Depth.data(), pixels, AOut.Depth);
   if (AOut.MeshId) std::copy_n(AWorker.MeshId.data(), pixels, AOut.MeshId);
   if (AOut.FaceId) std::copy_n(AWorker.FaceId.data(), pixels, AOut.FaceId);
+}
+
+std::size_t MeshViews::ScratchBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& worker : workers_) {
+    bytes += worker->Renderer.ScratchBytes() + worker->Alpha.capacity() +
+             worker->Depth.capacity() * sizeof(float) +
+             worker->MeshId.capacity() * sizeof(int32_t) +
+             worker->FaceId.capacity() * sizeof(int64_t) +
+             std::size_t(worker->Color.Width()) * std::size_t(worker->Color.Height()) * 4;
+  }
+  return bytes;
+}
+
+void MeshViews::Release() {
+  workers_.clear();
+  pool_.reset();
 }
 
 void MeshViews::Render(const std::vector<TMeshCamera>& ACameras,

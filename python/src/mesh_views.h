@@ -46,6 +46,7 @@ struct ViewSettings {
   int32_t Supersampling = 1;
   uint32_t Background = 0;  // RGB order
   double Near = 0.01;       // each camera's near plane, > 0
+  bool CullBackFaces = true;
 };
 
 class MeshViews {
@@ -67,6 +68,11 @@ class MeshViews {
   std::size_t MeshCount() const { return items_.size(); }
 
   ViewSettings Settings;
+
+  // Bytes the renderers and their frames keep for the next call, and their
+  // release (the next call makes them again).
+  std::size_t ScratchBytes() const;
+  void Release();
 
   // Draws ACameras.size() views; view v writes AOutputs[v]. Throws
   // std::invalid_argument from the renderer (bad settings or camera) before
