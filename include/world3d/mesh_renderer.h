@@ -98,6 +98,13 @@ struct TMeshFrameOutputs {
   std::vector<int32_t>* MeshId = nullptr;  // of the nearest sample, -1 where empty
   std::vector<int64_t>* FaceId = nullptr;  // TTriangleMesh::FaceNumber, -1 where empty
   std::vector<uint8_t>* Alpha = nullptr;   // round(255 covered / samples), halves to even
+  // 3 floats a pixel (x, y, z): the unit camera-space normal (x right, y
+  // up, z toward the viewer) of the nearest sample: Flat's face normal (the
+  // corners' (C1 - C0) x (C2 - C0)); Gouraud's and Phong's the vertex
+  // normals interpolated perspective-correct at the sample, as Phong lights
+  // it. A back face drawn with CullBackFaces off keeps its own normal
+  // (facing away). 0, 0, 0 where empty.
+  std::vector<float>* Normal = nullptr;
 };
 
 class TMeshRenderer {

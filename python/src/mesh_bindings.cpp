@@ -500,8 +500,10 @@ Cameras CamerasOf(const MeshViews& views, double near, const py::object& pose, c
 }
 
 struct Wanted {
-  bool Color = false, Depth = false, MeshId = false, FaceId = false;
+  bool Color = false, Depth = false, MeshId = false, FaceId = false, Normal = false;
 };
+
+constexpr const char* kOutputNames = "'color', 'depth', 'mesh_id', 'face_id', 'normal'";
 
 Wanted WantedOf(const py::object& outputs) {
   std::vector<std::string> names;
@@ -514,7 +516,7 @@ Wanted WantedOf(const py::object& outputs) {
       throw py::type_error("outputs must be a sequence of names");
     }
   }
-  if (names.empty()) throw py::value_error("outputs names none of 'color', 'depth', 'mesh_id', 'face_id'");
+  if (names.empty()) throw py::value_error(std::string("outputs names none of ") + kOutputNames);
   Wanted w;
   for (const std::string& name : names) {
     if (name == "color") {
@@ -525,9 +527,10 @@ Wanted WantedOf(const py::object& outputs) {
       w.MeshId = true;
     } else if (name == "face_id") {
       w.FaceId = true;
+    } else if (name == "normal") {
+      w.Normal = true;
     } else {
-      throw py::value_error("outputs: '" + name +
-                            "' is not one of 'color', 'depth', 'mesh_id', 'face_id'");
+      throw py::value_error("outputs: '" + name + "' is not one of " + kOutputNames);
     }
   }
   return w;
@@ -595,6 +598,7 @@ py::dict Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
   add(wanted.Depth, "depth", float{}, 1, &ViewArrays::Depth);
   add(wanted.MeshId, "mesh_id", int32_t{}, 1, &ViewArrays::MeshId);
   add(wanted.FaceId, "face_id", int64_t{}, 1, &ViewArrays::FaceId);
+  add(wanted.Normal, "normal", float{}, 3, &ViewArrays::Normal);
   {
     py::gil_scoped_release release;
     try {
@@ -905,9 +909,13 @@ void AddMeshPath(py::module_& module) {
                "Returns a dict of the outputs asked for: 'color' (H, W, 4) uint8 RGBA with "
                "alpha the coverage, 'depth' (H, W) float32 the distance along the view axis "
                "(inf where empty), 'mesh_id' (H, W) int32 and 'face_id' (H, W) int64 (-1 where "
-               "empty); a stack adds a leading V axis. A stack is drawn one view per thread. "
-               "Raises ValueError or TypeError (nothing drawn) for a pose that is not rigid, a "
-               "bad K, wrong shapes or counts.");
+               "empty), 'normal' (H, W, 3) float32 the unit normal the pixel's nearest sample "
+               "was lit with (the face's in flat shading; interpolated vertex normals in "
+               "gouraud and phong) in the camera's axes (x right, y up, z toward the viewer), "
+               "zeros where empty; a stack adds a leading V axis. A stack is drawn one view per "
+               "thread. A rotation within 1e-4 of orthonormal is taken and made the nearest "
+               "rotation. Raises ValueError or TypeError (nothing drawn) for a pose that is not "
+               "rigid (with its deviation), a bad K, wrong shapes or counts.");
   renderer.def("render", [](PyMeshRenderer&, const py::args& args,
                             const py::kwargs& kwargs) -> py::dict {
     RefuseCall("world3d.Renderer.render()",

@@ -77,6 +77,7 @@ void MeshViews::Draw(Worker& AWorker, const TMeshCamera& ACamera, const ViewArra
   outputs.Depth = AOut.Depth ? &AWorker.Depth : nullptr;
   outputs.MeshId = AOut.MeshId ? &AWorker.MeshId : nullptr;
   outputs.FaceId = AOut.FaceId ? &AWorker.FaceId : nullptr;
+  outputs.Normal = AOut.Normal ? &AWorker.Normal : nullptr;
   r.Render(width_, height_, outputs);
   const std::size_t pixels = std::size_t(width_) * std::size_t(height_);
   if (AOut.Color) {
@@ -96,6 +97,7 @@ void MeshViews::Draw(Worker& AWorker, const TMeshCamera& ACamera, const ViewArra
   if (AOut.Depth) std::copy_n(AWorker.Depth.data(), pixels, AOut.Depth);
   if (AOut.MeshId) std::copy_n(AWorker.MeshId.data(), pixels, AOut.MeshId);
   if (AOut.FaceId) std::copy_n(AWorker.FaceId.data(), pixels, AOut.FaceId);
+  if (AOut.Normal) std::copy_n(AWorker.Normal.data(), 3 * pixels, AOut.Normal);
 }
 
 std::size_t MeshViews::ScratchBytes() const {
@@ -105,6 +107,7 @@ std::size_t MeshViews::ScratchBytes() const {
              worker->Depth.capacity() * sizeof(float) +
              worker->MeshId.capacity() * sizeof(int32_t) +
              worker->FaceId.capacity() * sizeof(int64_t) +
+             worker->Normal.capacity() * sizeof(float) +
              std::size_t(worker->Color.Width()) * std::size_t(worker->Color.Height()) * 4;
   }
   return bytes;

@@ -248,6 +248,88 @@ TEST(MeshRaster, BackFacesAreDrawnWhenAsked) {
   }
 }
 
+// The Normal output: on a sphere the exact radial direction within 2
+// degrees (Phong and Gouraud interpolate the vertex normals; Flat gives
+// the face's, within half a face of the radial one), unit length, in the
+// camera's axes; a back face drawn keeps its own normal, facing away;
+// zeros where empty.
+TEST(MeshRaster, NormalsAreTheSurfaceNormalsInCameraAxes) {
+  const std::array<double, 3> eye{0.4, 0.9, 2.6};
+  for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
+    for (int32_t n : {1, 2}) {
+      TMeshRenderer r;
+      r.Camera = LookAt(eye, {0, 0, 0}, 80, 60, 60.0);
+      r.Shading = shading;
+      r.Supersampling = n;
+      r.AddMesh(Make(UvSphere(128, 65)));
+      const Frame f = Draw(r, 80, 60);
+      const auto& R = r.Camera.Rotation;
+      int64_t covered = 0;
+      for (int32_t y = 0; y < 60; ++y) {
+        for (int32_t x = 0; x < 80; ++x) {
+          const std::size_t at = std::size_t(y) * 80 + x;
+          const float* normal = f.normal.data() + 3 * at;
+          if (f.alpha[at] == 0) {
+            EXPECT_TRUE(normal[0] == 0.0f && normal[1] == 0.0f && normal[2] == 0.0f);
+            continue;
+          }
+          if (f.alpha[at] != 255) continue;  // an outline: the nearest sample is off centre
+          ++covered;
+          // The ray through a sample of the pixel meets the unit sphere at
+          // P, whose normal is P turned to camera axes; the output is that
+          // of the pixel's nearest sample, one of its n x n.
+          double best = -1.0, length = 0.0;
+          for (int k = 0; k < 3; ++k) length += double(normal[k]) * normal[k];
+          for (int32_t j = 0; j < n; ++j) {
+            for (int32_t i = 0; i < n; ++i) {
+              const double u = (x + (i + 0.5) / n - 40.0) / 60.0;
+              const double v = -(y + (j + 0.5) / n - 30.0) / 60.0;
+              std::array<double, 3> d{};
+              for (int k = 0; k < 3; ++k) d[k] = R[0][k] * u + R[1][k] * v - R[2][k];
+              const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+              const double ed = eye[0] * d[0] + eye[1] * d[1] + eye[2] * d[2];
+              const double ee = eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2];
+              const double disc = ed * ed - dd * (ee - 1.0);
+              if (disc < 0.0) continue;
+              const double t = (-ed - std::sqrt(disc)) / dd;
+              double dot = 0.0;
+              for (int row = 0; row < 3; ++row) {
+                double exact = 0.0;
+                for (int k = 0; k < 3; ++k) exact += R[row][k] * (eye[k] + t * d[k]);
+                dot += exact * normal[row];
+              }
+              best = std::max(best, dot);
+            }
+          }
+          EXPECT_NEAR(length, 1.0, 1e-5);
+          EXPECT_GT(best, std::cos(2.0 * 3.14159265358979 / 180.0))
+              << int(shading) << " ss " << n << " at " << x << ", " << y;
+        }
+      }
+      EXPECT_GT(covered, 1000);
+    }
+  }
+  // A sphere wound inside out, CullBackFaces off: its near half, back faces,
+  // is seen first, and their own normals (inward) point away from the
+  // viewer (z < 0 in camera axes).
+  TTriangleMeshData inside = UvSphere(24, 13);
+  for (std::size_t i = 0; i < inside.Indices.size(); i += 3) {
+    std::swap(inside.Indices[i + 1], inside.Indices[i + 2]);
+  }
+  TMeshRenderer r;
+  r.Camera = LookAt(eye, {0, 0, 0}, 40, 30, 30.0);
+  r.CullBackFaces = false;
+  r.AddMesh(Make(inside));
+  const Frame f = Draw(r, 40, 30);
+  int64_t covered = 0;
+  for (std::size_t at = 0; at < f.alpha.size(); ++at) {
+    if (f.alpha[at] == 0) continue;
+    ++covered;
+    EXPECT_LT(f.normal[3 * at + 2], 0.0f);
+  }
+  EXPECT_GT(covered, 100);
+}
+
 TEST(MeshRaster, SupersampledEdgesHavePartialAlpha) {
   TMeshRenderer r;
   r.AddMesh(Make(UvSphere(48, 25)));

@@ -16,7 +16,7 @@ _Triple = tuple[float, float, float]
 _Color = tuple[int, int, int]
 _ArrayLike = npt.ArrayLike
 _Path = str | PathLike[str]
-_Output = Literal["color", "depth", "mesh_id", "face_id"]
+_Output = Literal["color", "depth", "mesh_id", "face_id", "normal"]
 
 class _HasVerticesAndFaces(Protocol):
     @property

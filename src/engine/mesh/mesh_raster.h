@@ -106,6 +106,9 @@ struct FrameSetup {
   const TMeshLevelColoring* coloring = nullptr;  // TMeshRenderer::LevelColoring
   bool cullBackFaces = true;
   bool overColor = false;  // TMeshRenderer::DrawOverColor
+  // Vertex normals kept in camera space (VertexScratch nx, ny, nz): Phong's,
+  // and Gouraud's when the Normal output is asked for.
+  bool vertexNormals = false;
   uint32_t background = 0;
 };
 
@@ -114,7 +117,7 @@ struct VertexScratch {
   std::vector<float> x, y, z;    // camera space
   std::vector<int32_t> sx, sy;   // 24.8 samples, or sx = kClipMark
   std::vector<float> level;      // Gouraud: light level 0..255
-  std::vector<float> nx, ny, nz; // Phong: unit camera-space normal
+  std::vector<float> nx, ny, nz; // Phong (and vertexNormals): unit camera-space normal
 };
 
 // A part of a clipped triangle: its corners in fixed point, their w and
