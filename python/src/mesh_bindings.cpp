@@ -576,8 +576,9 @@ py::array_t<T> FrameArray(PyMeshRenderer& r, const char* name, bool stacked, std
   return py::array_t<T>(shape, data, owner);
 }
 
-py::dict Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
-                const py::object& R, const py::object& t, double fov, const py::object& outputs) {
+py::object Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
+                  const py::object& R, const py::object& t, double fov,
+                  const py::object& outputs) {
   const Wanted wanted = WantedOf(outputs);
   MeshViews& mv = r.Views;
   const double near = Locked(r, [](MeshViews& v) { return v.Settings.Near; });
@@ -611,7 +612,8 @@ py::dict Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
                               " samples each");
     }
   }
-  return result;
+  // A dict that names world3d.demo when taken for the demo's one array.
+  return py::module_::import("world3d").attr("_Outputs")(result);
 }
 
 std::optional<std::array<double, 3>> TripleOrNone(const py::object& value, const char* name) {
@@ -747,6 +749,7 @@ void AddMeshPath(py::module_& module) {
                args, kwargs);
   }));
   module.attr("MeshRenderer") = renderer;
+  MakeOutputsClass(module);
   NameMovedAttributes(renderer, "world3d.Renderer", "Renderer",
                       {"mode", "order", "backface_culling", "camera_position", "camera_axes",
                        "focal_length", "fov", "far", "look_at", "turn", "move", "model_view",

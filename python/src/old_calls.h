@@ -32,4 +32,11 @@ void NameMovedFunctions(pybind11::module_& AModule, std::initializer_list<const 
                              std::initializer_list<const char*> ADemoKeywords,
                              const pybind11::args& AArgs, const pybind11::kwargs& AKwargs);
 
+// The class of Renderer.render's result: a dict of arrays by name, which
+// refuses to be taken for the one array the demo's render() returned
+// (indexing by anything but a name, numpy's conversion, .shape and the
+// like) with a TypeError or AttributeError naming world3d.demo.Renderer.
+// It pickles as a plain dict. Made once, kept as AModule._Outputs.
+pybind11::object MakeOutputsClass(pybind11::module_& AModule);
+
 }  // namespace world3d::python

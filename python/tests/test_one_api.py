@@ -34,6 +34,14 @@ def test_face_id_has_one_dtype_across_the_module():
     assert world3d.demo.geosphere(1.0, 1).source_faces.dtype == np.int64
 
 
+def test_render_gives_a_dict_that_pickles_as_one():
+    import pickle
+    out = make_renderer().render(outputs=("color", "depth"))
+    assert isinstance(out, dict) and sorted(out) == ["color", "depth"]
+    back = pickle.loads(pickle.dumps(out))
+    assert type(back) is dict and np.array_equal(back["depth"], out["depth"])
+
+
 def make_renderer():
     return world3d.Renderer(8, 8)
 
@@ -61,6 +69,14 @@ OLD_CALLS = [
     ("load(radius=)", lambda: world3d.load("x.obj", radius=400), TypeError,
      r"world3d\.demo\.load"),
     ("geosphere", lambda: world3d.geosphere(), AttributeError, r"world3d\.demo\.geosphere"),
+    # render() still takes no argument, but gives a dict: used as the one
+    # array the demo's render() gave, it names the demo.
+    ("render() as an array", lambda: make_renderer().render()[..., 3], TypeError,
+     r"world3d\.demo\.Renderer\.render"),
+    ("np.asarray(render())", lambda: np.asarray(make_renderer().render()), TypeError,
+     r"world3d\.demo\.Renderer\.render"),
+    ("render().shape", lambda: make_renderer().render().shape, AttributeError,
+     r"world3d\.demo\.Renderer\.render"),
     # Other faults keep their own messages.
     ("unknown attribute", lambda: make_renderer().shadows, AttributeError, "no attribute 'shadows'"),
     ("wrong types", lambda: world3d.Renderer("8", 8), TypeError, r"Renderer\(width, height"),
