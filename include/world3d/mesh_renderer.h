@@ -83,6 +83,12 @@ struct TMeshCamera {
   double Fx = 1000.0, Fy = 1000.0;  // focal lengths in pixels, > 0
   double Cx = 0.0, Cy = 0.0;        // principal point in pixels
   double Near = 0.01;               // > 0
+  // An orthographic camera: C lands at column Cx + Fx * C.X and row
+  // Cy - Fy * C.Y (Fx, Fy in pixels per world unit), whatever its depth;
+  // attributes are interpolated affinely; the depth output is still -C.Z,
+  // within a few float roundings; the near plane still clips (-C.Z >=
+  // Near). Without it (the default) the perspective above, unchanged.
+  bool Orthographic = false;
 };
 
 // What Render fills; a null pointer is an output not asked for. Each is

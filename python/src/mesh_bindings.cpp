@@ -450,12 +450,30 @@ struct Cameras {
   bool Stacked = false;
 };
 
-Cameras CamerasOf(const MeshViews& views, double near, const py::object& pose, const py::object& K,
-                  const py::object& R, const py::object& t, double fov) {
+// An orthographic camera's pixel terms from pyrender's xmag, ymag (half the
+// view's width and height in world units): the frame's centre on the view
+// axis, pixel i covering [i, i + 1).
+PixelIntrinsics IntrinsicsFromOrtho(const std::array<double, 2>& mag, int32_t width,
+                                    int32_t height) {
+  for (double m : mag) {
+    if (!(std::isfinite(m) && m > 0.0)) {
+      throw py::value_error("ortho's xmag and ymag must be finite and positive, not (" +
+                            std::to_string(mag[0]) + ", " + std::to_string(mag[1]) + ")");
+    }
+  }
+  return {(width / 2.0) / mag[0], (height / 2.0) / mag[1], width / 2.0, height / 2.0};
+}
+
+// The cameras of pose (or R, t) with K, the fov, or `fixed` intrinsics
+// (an orthographic view's) for every view.
+Cameras CamerasWith(const MeshViews& views, double near, const py::object& pose,
+                    const py::object& K, const py::object& R, const py::object& t, double fov,
+                    const std::optional<PixelIntrinsics>& fixed) {
   Cameras out;
   std::optional<Matrices> ks;
   if (!K.is_none()) ks = MatricesOf(K, "K", {3, 3});
   auto intrinsics = [&](std::size_t v, bool openCv) {
+    if (fixed) return *fixed;
     if (!ks) return IntrinsicsFromFov(fov, views.Width(), views.Height());
     return IntrinsicsFromK(Matrix(*ks, v), openCv);
   };
@@ -469,7 +487,7 @@ Cameras CamerasOf(const MeshViews& views, double near, const py::object& pose, c
   if (!R.is_none() || !t.is_none()) {
     if (!pose.is_none()) throw py::value_error("give pose, or R and t, not both");
     if (R.is_none() || t.is_none()) throw py::value_error("R and t go together");
-    if (!ks) throw py::value_error("R and t need K");
+    if (!ks && !fixed) throw py::value_error("R and t need K (or ortho)");
     const Matrices rs = MatricesOf(R, "R", {3, 3});
     const Matrices ts = MatricesOf(t, "t", {3});
     if (rs.Stacked != ts.Stacked || rs.Count != ts.Count) {
@@ -496,6 +514,17 @@ Cameras CamerasOf(const MeshViews& views, double near, const py::object& pose, c
       return CameraFromGlPose(poses ? Matrix(*poses, v) : identity, intrinsics(v, false), near);
     }));
   }
+  return out;
+}
+
+Cameras CamerasOf(const MeshViews& views, double near, const py::object& pose, const py::object& K,
+                  const py::object& R, const py::object& t, double fov,
+                  const std::optional<std::array<double, 2>>& ortho) {
+  if (ortho && !K.is_none()) throw py::value_error("give K or ortho, not both");
+  std::optional<PixelIntrinsics> orthographic;
+  if (ortho) orthographic = IntrinsicsFromOrtho(*ortho, views.Width(), views.Height());
+  Cameras out = CamerasWith(views, near, pose, K, R, t, fov, orthographic);
+  for (TMeshCamera& camera : out.List) camera.Orthographic = orthographic.has_value();
   return out;
 }
 
@@ -576,13 +605,23 @@ py::array_t<T> FrameArray(PyMeshRenderer& r, const char* name, bool stacked, std
   return py::array_t<T>(shape, data, owner);
 }
 
+// pyrender's (xmag, ymag), or None.
+std::optional<std::array<double, 2>> OrthoOf(const py::object& value) {
+  if (value.is_none()) return std::nullopt;
+  try {
+    return value.cast<std::array<double, 2>>();
+  } catch (const py::cast_error&) {
+    throw py::type_error("ortho must be (xmag, ymag) or None");
+  }
+}
+
 py::object Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
                   const py::object& R, const py::object& t, double fov,
-                  const py::object& outputs) {
+                  const py::object& outputs, const py::object& ortho) {
   const Wanted wanted = WantedOf(outputs);
   MeshViews& mv = r.Views;
   const double near = Locked(r, [](MeshViews& v) { return v.Settings.Near; });
-  const Cameras cameras = CamerasOf(mv, near, pose, K, R, t, fov);
+  const Cameras cameras = CamerasOf(mv, near, pose, K, R, t, fov, OrthoOf(ortho));
   const std::size_t views = cameras.List.size();
   const std::size_t pixels = std::size_t(mv.Width()) * std::size_t(mv.Height());
   py::dict result;
@@ -900,8 +939,9 @@ void AddMeshPath(py::module_& module) {
   renderer.def("render", &Render, py::arg("pose") = py::none(), py::kw_only(),
                py::arg("K") = py::none(), py::arg("R") = py::none(), py::arg("t") = py::none(),
                py::arg("fov") = 60.0, py::arg("outputs") = py::make_tuple("color"),
-               "render(pose=None, *, K=None, R=None, t=None, fov=60.0, outputs=('color',)) -> "
-               "dict\n\n"
+               py::arg("ortho") = py::none(),
+               "render(pose=None, *, K=None, R=None, t=None, fov=60.0, outputs=('color',), "
+               "ortho=None) -> dict\n\n"
                "pose: a (4, 4) camera-to-world matrix in OpenGL's convention (looks down -Z, "
                "+Y up, +X right), or a stack (V, 4, 4); None: at the origin looking down -Z. "
                "Intrinsics from fov (vertical degrees; fx = fy = (H/2)/tan(fov/2), principal "
@@ -909,6 +949,10 @@ void AddMeshPath(py::module_& module) {
                "point in pixel coordinates where pixel i covers [i, i+1). Or OpenCV's "
                "world-to-camera R (3, 3)/(V, 3, 3) and t (3,)/(V, 3) with K required, x_cam = "
                "R X + t, looking down +Z, Y down, pixel centres at integers.\n"
+               "ortho=(xmag, ymag): an orthographic camera instead (pyrender's convention): "
+               "xmag and ymag the half width and half height of the view in world units, the "
+               "view axis through the frame's centre, pixel i covering [i, i + 1), depth the "
+               "distance along the view axis; not with K (fov is not used).\n"
                "Returns a dict of the outputs asked for: 'color' (H, W, 4) uint8 RGBA with "
                "alpha the coverage, 'depth' (H, W) float32 the distance along the view axis "
                "(inf where empty), 'mesh_id' (H, W) int32 and 'face_id' (H, W) int64 (-1 where "
@@ -922,7 +966,8 @@ void AddMeshPath(py::module_& module) {
   renderer.def("render", [](PyMeshRenderer&, const py::args& args,
                             const py::kwargs& kwargs) -> py::dict {
     RefuseCall("world3d.Renderer.render()",
-               "render(pose=None, *, K=None, R=None, t=None, fov=60.0, outputs=('color',))",
+               "render(pose=None, *, K=None, R=None, t=None, fov=60.0, outputs=('color',), "
+               "ortho=None)",
                "Renderer.render(background=...), returning one array,", {"background"}, args,
                kwargs);
   });

@@ -534,6 +534,79 @@ TEST(MeshRaster, FastFormsDrawAsThePlainOnes) {
   }
 }
 
+// An orthographic camera: a point lands at Cx + Fx C.X, Cy - Fy C.Y
+// whatever its depth (a square's pixels are exactly those its corners
+// bound, near or far), the depth is -C.Z on a tilted plane, and its frames
+// are the same for any thread count, tile size and the plain forms (the
+// mixed scene's ground crosses the near plane: clipped pieces).
+TEST(MeshRaster, OrthographicCamera) {
+  TMeshCamera camera;
+  camera.Orthographic = true;
+  camera.Fx = camera.Fy = 10.0;
+  camera.Cx = 40.0;
+  camera.Cy = 30.0;
+  for (double depth : {0.5, 5.0, 500.0}) {
+    // x in [-1, 1], y in [-0.5, 1.0]: columns 30 to 49, rows 20 to 34.
+    TTriangleMeshData square;
+    const float z = float(-depth);
+    square.Positions = {{-1, -0.5f, z}, {1, -0.5f, z}, {1, 1, z}, {-1, 1, z}};
+    square.Indices = {0, 1, 2, 0, 2, 3};
+    TMeshRenderer r;
+    r.Camera = camera;
+    r.AddMesh(Make(square));
+    const Frame f = Draw(r, 80, 60);
+    for (int32_t y = 0; y < 60; ++y) {
+      for (int32_t x = 0; x < 80; ++x) {
+        const std::size_t at = std::size_t(y) * 80 + x;
+        const bool inside = x >= 30 && x < 50 && y >= 20 && y < 35;
+        ASSERT_EQ(f.alpha[at], inside ? 255 : 0) << depth << " at " << x << ", " << y;
+        if (inside) {
+          ASSERT_NEAR(f.depth[at], depth, 1e-6 * depth);
+        }
+      }
+    }
+  }
+  // A plane Z = -5 - 0.5 X seen straight on: depth 5 + 0.5 X at each
+  // pixel centre.
+  TTriangleMeshData tilted;
+  tilted.Positions = {{-3, -2, -3.5f}, {3, -2, -6.5f}, {3, 2, -6.5f}, {-3, 2, -3.5f}};
+  tilted.Indices = {0, 1, 2, 0, 2, 3};
+  TMeshRenderer r;
+  r.Camera = camera;
+  r.AddMesh(Make(tilted));
+  const Frame f = Draw(r, 80, 60);
+  for (int32_t y = 15; y < 45; ++y) {
+    for (int32_t x = 15; x < 65; ++x) {
+      const double X = (x + 0.5 - 40.0) / 10.0;
+      ASSERT_NEAR(f.depth[std::size_t(y) * 80 + x], 5.0 + 0.5 * X, 1e-5) << x << ", " << y;
+    }
+  }
+  for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
+    for (int32_t n : {1, 2}) {
+      TMeshRenderer reference;
+      AddMixedScene(reference, shading, n);
+      reference.Camera.Orthographic = true;
+      reference.Camera.Fx = reference.Camera.Fy = 60.0;
+      reference.Threads = 1;
+      Frame plain;
+      mesh::RenderPlainForms(reference, 200, 150, plain.Outputs());
+      const Frame expected = Draw(reference, 200, 150);
+      ASSERT_TRUE(expected == plain) << int(shading) << " ss " << n;
+      int64_t covered = 0;
+      for (uint8_t a : expected.alpha) covered += a > 0;
+      EXPECT_GT(covered, 10000);
+      for (int32_t tile : {16, 256}) {
+        TMeshRenderer r;
+        AddMixedScene(r, shading, n);
+        r.Camera = reference.Camera;
+        r.Threads = 3;
+        r.TileSize = tile;
+        ASSERT_TRUE(Draw(r, 200, 150) == expected) << int(shading) << " ss " << n << " tile " << tile;
+      }
+    }
+  }
+}
+
 TEST(MeshRaster, ScratchIsReusedFrameToFrame) {
   TMeshRenderer r;
   AddMixedScene(r);

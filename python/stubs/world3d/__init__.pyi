@@ -104,6 +104,7 @@ class Renderer:
         t: _ArrayLike | None = None,
         fov: float = 60.0,
         outputs: Sequence[_Output] | _Output = ("color",),
+        ortho: tuple[float, float] | None = None,
     ) -> dict[str, npt.NDArray[Any]]: ...
 
 MeshRenderer = Renderer

@@ -99,6 +99,11 @@ struct FrameSetup {
   int32_t samplesX = 0, samplesY = 0;
   int32_t tile = 64, tilesX = 0, tilesY = 0;
   double fx = 0, fy = 0, cx = 0, cy = 0, nearW = 0;  // in samples
+  // TMeshCamera::Orthographic: every corner's homogeneous w is 1 (the
+  // projection divides by nothing, attributes interpolate affinely), and a
+  // sample's depth key is its camera-space Z (-depth, larger is nearer, as
+  // 1/w is in perspective), affine on the sample grid too.
+  bool ortho = false;
   float light[3] = {0, 0, 0};  // camera space: a position, or a direction at infinity
   bool lightAtInfinity = false;
   float ambient = 0, diffuse = 0;

@@ -183,6 +183,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   s.cx = cam.Cx * n;
   s.cy = cam.Cy * n;
   s.nearW = cam.Near;
+  s.ortho = cam.Orthographic;
   const auto& R = cam.Rotation;
   for (int r = 0; r < 3; ++r) {
     double v = 0.0;

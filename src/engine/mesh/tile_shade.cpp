@@ -486,7 +486,12 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
         // least positive float: +inf means empty, every covered depth is
         // positive and finite.
         float depth = std::numeric_limits<float>::infinity();
-        if (nearestEntry != kNoEntry) {
+        if (nearestEntry != kNoEntry && s.ortho) {
+          // The key is the camera-space Z itself (depth_plane.h).
+          depth = -nearest;
+          if (!(depth <= std::numeric_limits<float>::max())) depth = std::numeric_limits<float>::max();
+          if (!(depth > 0.0f)) depth = std::numeric_limits<float>::denorm_min();
+        } else if (nearestEntry != kNoEntry) {
           depth = nearest > 0.0f ? 1.0f / nearest : std::numeric_limits<float>::max();
           if (!(depth <= std::numeric_limits<float>::max())) depth = std::numeric_limits<float>::max();
           if (!(depth > 0.0f)) depth = std::numeric_limits<float>::denorm_min();
