@@ -16,9 +16,9 @@ view per thread), per view. The peers run in child processes: VTK's
 off-screen rendering (python3-vtk9) under Xvfb (xvfb-run), Open3D's
 OffscreenRenderer (python3-open3d), and Embree 3's ray casting through
 ctypes (libembree3-3, bench/embree_rays.py: one ray per pixel on all
-cores), each reported as it ran or as it failed. Run it on a quiet machine; it prints one line per case,
-milliseconds per frame (the median of the frames after two warm-up
-frames).
+cores), each reported as it ran or as it failed. Run it on a quiet
+machine; it prints one line per case, milliseconds per frame (the median
+of the frames after two warm-up frames).
 """
 import argparse
 import os

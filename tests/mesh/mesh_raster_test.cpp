@@ -601,7 +601,8 @@ TEST(MeshRaster, OrthographicCamera) {
         r.Camera = reference.Camera;
         r.Threads = 3;
         r.TileSize = tile;
-        ASSERT_TRUE(Draw(r, 200, 150) == expected) << int(shading) << " ss " << n << " tile " << tile;
+        ASSERT_TRUE(Draw(r, 200, 150) == expected)
+            << int(shading) << " ss " << n << " tile " << tile;
       }
     }
   }

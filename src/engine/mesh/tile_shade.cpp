@@ -489,7 +489,8 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
         if (nearestEntry != kNoEntry && s.ortho) {
           // The key is the camera-space Z itself (depth_plane.h).
           depth = -nearest;
-          if (!(depth <= std::numeric_limits<float>::max())) depth = std::numeric_limits<float>::max();
+          constexpr float kMost = std::numeric_limits<float>::max();
+          if (!(depth <= kMost)) depth = kMost;
           if (!(depth > 0.0f)) depth = std::numeric_limits<float>::denorm_min();
         } else if (nearestEntry != kNoEntry) {
           depth = nearest > 0.0f ? 1.0f / nearest : std::numeric_limits<float>::max();
