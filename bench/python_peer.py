@@ -7,16 +7,18 @@ colour, the array copies included.
 
 (the peers: install_packages "${PEER_PACKAGES[@]}" from scripts/common.sh)
 
-world3d is timed in every solid mode, in its default depth order, with the
-transparent background (the alpha from the coverage of one draw) and over
-an opaque background. Its MeshRenderer is timed with colour, depth, mesh
-ids and face ids: one view per call, and a stack of 64 views per call (one
-view per thread), per view. The peers run in child processes: VTK's off-screen
-rendering (python3-vtk9) under Xvfb (xvfb-run), and Open3D's
-OffscreenRenderer (python3-open3d), each reported as it ran or as it
-failed. Run it on a quiet machine; it prints one line per case,
-milliseconds per frame (the median of the frames after two warm-up
-frames).
+world3d.demo's renderer is timed in every solid mode, in its default depth
+order, with the transparent background (the alpha from the coverage of one
+draw) and over an opaque background. world3d.Renderer is timed with colour,
+depth, mesh ids and face ids (against VTK) and with depth and face ids alone
+(against Embree): one view per call, and a stack of 64 views per call (one
+view per thread), per view. The peers run in child processes: VTK's
+off-screen rendering (python3-vtk9) under Xvfb (xvfb-run), Open3D's
+OffscreenRenderer (python3-open3d), and Embree 3's ray casting through
+ctypes (libembree3-3, bench/embree_rays.py: one ray per pixel on all
+cores), each reported as it ran or as it failed. Run it on a quiet
+machine; it prints one line per case, milliseconds per frame (the median
+of the frames after two warm-up frames).
 """
 import argparse
 import os
@@ -53,6 +55,14 @@ def torus():
     return vertices, triangles
 
 
+def outward_torus():
+    """The torus with each triangle counter-clockwise seen from outside: the
+    front faces of world3d.Renderer (GL's convention), which culls the
+    others; torus() winds them the other way, the demo's."""
+    vertices, triangles = torus()
+    return vertices, triangles[:, [0, 2, 1]]
+
+
 EYE, TARGET, UP = (0.0, 2.2, 3.2), (0.0, 0.0, 0.0), (0.0, 1.0, 0.0)
 FOV = 45.0
 
@@ -71,11 +81,12 @@ def timed(draw, frames):
 
 def run_world3d(frames):
     import world3d
+    import world3d.demo
     vertices, triangles = torus()
-    mesh = world3d.Mesh(vertices, triangles, color=(240, 128, 48))
-    print(f"world3d {world3d.__version__}: {mesh.face_count} faces, {WIDTH} x {HEIGHT}, "
+    mesh = world3d.demo.Mesh(vertices, triangles, color=(240, 128, 48))
+    print(f"world3d {world3d.__version__} demo: {mesh.face_count} faces, {WIDTH} x {HEIGHT}, "
           f"{os.cpu_count()} threads")
-    r = world3d.Renderer(WIDTH, HEIGHT)
+    r = world3d.demo.Renderer(WIDTH, HEIGHT)
     r.add(mesh)
     r.look_at(EYE, TARGET, up=UP, fov=FOV)
     r.light = (2.0, 4.0, 4.0)
@@ -102,19 +113,22 @@ STACK = 64
 
 def run_world3d_mesh(frames):
     import world3d
-    vertices, triangles = torus()
-    mesh = world3d.TriangleMesh(vertices, triangles, color=(240, 128, 48))
-    r = world3d.MeshRenderer(WIDTH, HEIGHT)
+    vertices, triangles = outward_torus()
+    mesh = world3d.Mesh(vertices, triangles, color=(240, 128, 48))
+    r = world3d.Renderer(WIDTH, HEIGHT)
     r.add(mesh)
     distance = np.linalg.norm(EYE)
     poses = np.stack([look_at_pose((distance * np.sin(a), EYE[1], distance * np.cos(a)),
                                    TARGET, UP)
                       for a in np.linspace(0, 2 * np.pi, STACK, endpoint=False)])
     outputs = ("color", "depth", "mesh_id", "face_id")
-    print(f"world3d MeshRenderer: {mesh.triangle_count} triangles, {WIDTH} x {HEIGHT}, "
+    print(f"world3d Renderer: {mesh.triangle_count} triangles, {WIDTH} x {HEIGHT}, "
           f"{r.threads} threads, outputs {', '.join(outputs)}")
     single = timed(lambda: r.render(poses[0], fov=FOV, outputs=outputs)["color"], frames)
     print(f"world3d mesh single view: {single:.2f} ms")
+    rays = timed(lambda: r.render(poses[0], fov=FOV, outputs=("depth", "face_id"))["depth"],
+                 frames)
+    print(f"world3d mesh depth and face ids: {rays:.2f} ms")
 
     def singles():
         for pose in poses:
@@ -180,6 +194,23 @@ def run_vtk(frames):
     print(f"vtk gouraud opaque: {timed(draw, frames):.2f} ms")
 
 
+def run_embree(frames):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from embree_rays import EmbreeScene
+    vertices, triangles = outward_torus()
+    scene = EmbreeScene(vertices, triangles)
+    pose = look_at_pose(EYE, TARGET, UP)
+    focal = (HEIGHT / 2) / np.tan(np.radians(FOV) / 2)
+    threads = os.cpu_count() or 1
+    rays = scene.rays(pose, focal, WIDTH, HEIGHT)  # made once: only the casting is timed
+    depth, ids = scene.cast(rays, (HEIGHT, WIDTH), threads)
+    print(f"embree 3 (ctypes): {len(triangles)} triangles, {threads} threads, "
+          f"{np.isfinite(depth).mean():.0%} of the rays hit")
+    print(f"embree depth and triangle ids: "
+          f"{timed(lambda: scene.cast(rays, (HEIGHT, WIDTH), threads)[0], frames):.2f} ms")
+    scene.close()
+
+
 def run_open3d(frames):
     import open3d as o3d
     vertices, triangles = torus()
@@ -217,10 +248,10 @@ def child(peer, frames, under_xvfb):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--frames", type=int, default=20)
-    parser.add_argument("--only", choices=["world3d", "world3d_mesh", "vtk", "open3d"])
+    parser.add_argument("--only", choices=["world3d", "world3d_mesh", "vtk", "open3d", "embree"])
     args = parser.parse_args()
     runs = {"world3d": run_world3d, "world3d_mesh": run_world3d_mesh, "vtk": run_vtk,
-            "open3d": run_open3d}
+            "open3d": run_open3d, "embree": run_embree}
     if args.only:
         runs[args.only](args.frames)
         return
@@ -228,6 +259,7 @@ def main():
     run_world3d_mesh(args.frames)
     child("vtk", args.frames, under_xvfb=True)
     child("open3d", args.frames, under_xvfb=False)
+    child("embree", args.frames, under_xvfb=False)
 
 
 if __name__ == "__main__":

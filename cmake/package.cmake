@@ -27,8 +27,10 @@ if(TARGET world3d_python)
   # site-packages folder `cmake --install --component python` uses.
   install(TARGETS world3d_python LIBRARY DESTINATION lib/python3/dist-packages
           COMPONENT debian_python EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/python/world3d.pyi DESTINATION lib/python3/dist-packages
-          COMPONENT debian_python EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/python/stubs/world3d/__init__.pyi
+                ${PROJECT_SOURCE_DIR}/python/stubs/world3d/demo.pyi
+          DESTINATION lib/python3/dist-packages/world3d-stubs COMPONENT debian_python
+          EXCLUDE_FROM_ALL)
   list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};world3d;debian_python;/")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3, python3-numpy")
 endif()

@@ -6,7 +6,8 @@ cluster or on this machine alone.
     PYTHONPATH=build/python examples/dataset/render_dataset.py MESHES OUT \\
         [--views 100] [--size 320 240] [--scheduler tcp://host:8786 | --workers 2]
 
-Each mesh is loaded with world3d.load_mesh (centred, radius 1, Y up) and seen
+Each mesh is loaded with world3d.load(path, normalize=True) (as written, centred,
+radius 1) and seen
 from views spread evenly over a sphere of radius --distance, looking at its
 centre with the vertical field of view --fov. View i of mesh NAME is written
 as OUT/NAME/view_IIII_color.png (RGBA, alpha = coverage), _depth.npy
@@ -133,9 +134,8 @@ def cached_renderer(path, width, height, supersample, threads):
     key = (path, width, height, supersample, threads)
     with lock:
         if key not in cache:
-            renderer = world3d.MeshRenderer(width, height, supersample=supersample,
-                                            threads=threads)
-            renderer.add(world3d.load_mesh(path, radius=1.0), mesh_id=0)
+            renderer = world3d.Renderer(width, height, supersample=supersample, threads=threads)
+            renderer.add(world3d.load(path, normalize=True), mesh_id=0)
             cache[key] = renderer
         return cache[key]
 

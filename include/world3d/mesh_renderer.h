@@ -83,6 +83,12 @@ struct TMeshCamera {
   double Fx = 1000.0, Fy = 1000.0;  // focal lengths in pixels, > 0
   double Cx = 0.0, Cy = 0.0;        // principal point in pixels
   double Near = 0.01;               // > 0
+  // An orthographic camera: C lands at column Cx + Fx * C.X and row
+  // Cy - Fy * C.Y (Fx, Fy in pixels per world unit), whatever its depth;
+  // attributes are interpolated affinely; the depth output is still -C.Z,
+  // within a few float roundings; the near plane still clips (-C.Z >=
+  // Near). Without it (the default) the perspective above, unchanged.
+  bool Orthographic = false;
 };
 
 // What Render fills; a null pointer is an output not asked for. Each is
@@ -98,6 +104,13 @@ struct TMeshFrameOutputs {
   std::vector<int32_t>* MeshId = nullptr;  // of the nearest sample, -1 where empty
   std::vector<int64_t>* FaceId = nullptr;  // TTriangleMesh::FaceNumber, -1 where empty
   std::vector<uint8_t>* Alpha = nullptr;   // round(255 covered / samples), halves to even
+  // 3 floats a pixel (x, y, z): the unit camera-space normal (x right, y
+  // up, z toward the viewer) of the nearest sample: Flat's face normal (the
+  // corners' (C1 - C0) x (C2 - C0)); Gouraud's and Phong's the vertex
+  // normals interpolated perspective-correct at the sample, as Phong lights
+  // it. A back face drawn with CullBackFaces off keeps its own normal
+  // (facing away). 0, 0, 0 where empty.
+  std::vector<float>* Normal = nullptr;
 };
 
 class TMeshRenderer {

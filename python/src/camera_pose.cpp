@@ -1,7 +1,9 @@
 // Checks and maps the dataset conventions onto TMeshCamera (camera_pose.h).
 #include "camera_pose.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -17,30 +19,71 @@ bool AllFinite(const double* values, int count) {
   return true;
 }
 
-// A 3 x 3 matrix whose rows start `stride` doubles apart.
-void RequireRotation(const double* m, int stride, const char* what) {
-  auto at = [&](int r, int c) { return m[r * stride + c]; };
+// The deviation of a rotation made in double (products of sines and
+// cosines, cross products): a few units in the last place.
+constexpr double kRoundingDeviation = 1e-15;
+
+double Determinant(const double m[9]) {
+  return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+         m[2] * (m[3] * m[7] - m[4] * m[6]);
+}
+
+// The largest entry of |M^T M - I|.
+double OrthonormalDeviation(const double m[9]) {
+  double worst = 0.0;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       double dot = 0;
-      for (int k = 0; k < 3; ++k) dot += at(k, i) * at(k, j);
-      if (std::fabs(dot - (i == j ? 1.0 : 0.0)) > RotationTolerance) {
-        throw std::invalid_argument(std::string(what) +
-                                    " is not a rotation: its columns are not orthonormal "
-                                    "(scaled, sheared or singular)");
-      }
+      for (int k = 0; k < 3; ++k) dot += m[k * 3 + i] * m[k * 3 + j];
+      worst = std::max(worst, std::fabs(dot - (i == j ? 1.0 : 0.0)));
     }
   }
-  const double det = at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
-                     at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
-                     at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
-  if (std::fabs(det - 1.0) > RotationTolerance) {
-    throw std::invalid_argument(std::string(what) +
-                                " is not a rotation: its determinant is not +1 (a mirror)");
-  }
+  return worst;
+}
+
+std::string Scientific(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2e", value);
+  return text;
 }
 
 }  // namespace
+
+void NearestRotation(const double* A, int AStride, const char* AWhat, double AOut[9]) {
+  double q[9];
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) q[r * 3 + c] = A[r * AStride + c];
+  }
+  const double deviation = OrthonormalDeviation(q);
+  if (!(deviation <= RotationTolerance)) {
+    throw std::invalid_argument(std::string(AWhat) +
+                                " is not a rotation: its columns are not orthonormal (R^T R "
+                                "differs from I by up to " +
+                                Scientific(deviation) + ", more than the " +
+                                Scientific(RotationTolerance) +
+                                " taken; scaled, sheared or singular)");
+  }
+  if (!(Determinant(q) > 0.0)) {
+    throw std::invalid_argument(std::string(AWhat) +
+                                " is not a rotation: its determinant is not +1 (a mirror)");
+  }
+  // Newton's polar iteration; each step's inverse transpose is the cofactor
+  // matrix over the determinant. A rotation already orthonormal to double's
+  // rounding is used as given, so exact poses draw to the bit as before.
+  const int steps = deviation <= kRoundingDeviation ? 0 : 5;
+  for (int step = 0; step < steps; ++step) {
+    const double det = Determinant(q);
+    double cofactor[9];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) {
+        const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+        cofactor[r * 3 + c] = q[r1 * 3 + c1] * q[r2 * 3 + c2] - q[r1 * 3 + c2] * q[r2 * 3 + c1];
+      }
+    }
+    for (int i = 0; i < 9; ++i) q[i] = 0.5 * (q[i] + cofactor[i] / det);
+  }
+  std::copy(q, q + 9, AOut);
+}
 
 PixelIntrinsics IntrinsicsFromFov(double AFovDegrees, int32_t AWidth, int32_t AHeight) {
   if (!(AFovDegrees > 0.0 && AFovDegrees < 180.0)) {
@@ -73,10 +116,11 @@ TMeshCamera CameraFromGlPose(const double* APose, const PixelIntrinsics& AIntrin
   if (APose[12] != 0.0 || APose[13] != 0.0 || APose[14] != 0.0 || APose[15] != 1.0) {
     throw std::invalid_argument("pose's last row must be [0, 0, 0, 1]");
   }
-  RequireRotation(APose, 4, "pose's upper-left 3 x 3");
+  double rotation[9];
+  NearestRotation(APose, 4, "pose's upper-left 3 x 3", rotation);
   TMeshCamera camera;
   for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) camera.Rotation[r][c] = APose[c * 4 + r];  // Rc^T
+    for (int c = 0; c < 3; ++c) camera.Rotation[r][c] = rotation[c * 3 + r];  // Rc^T
     camera.Position[r] = APose[r * 4 + 3];
   }
   camera.Fx = AIntrinsics.Fx;
@@ -91,13 +135,15 @@ TMeshCamera CameraFromOpenCv(const double* AR, const double* At,
                              const PixelIntrinsics& AIntrinsics, double ANear) {
   if (!AllFinite(AR, 9)) throw std::invalid_argument("R has an entry that is not finite");
   if (!AllFinite(At, 3)) throw std::invalid_argument("t has an entry that is not finite");
-  RequireRotation(AR, 3, "R");
+  double rotation[9];
+  NearestRotation(AR, 3, "R", rotation);
+  const double* R = rotation;
   TMeshCamera camera;
   for (int r = 0; r < 3; ++r) {
     const double flip = r == 0 ? 1.0 : -1.0;  // D = diag(1, -1, -1)
-    for (int c = 0; c < 3; ++c) camera.Rotation[r][c] = flip * AR[r * 3 + c];
+    for (int c = 0; c < 3; ++c) camera.Rotation[r][c] = flip * R[r * 3 + c];
     // -R^T t
-    camera.Position[r] = -(AR[0 * 3 + r] * At[0] + AR[1 * 3 + r] * At[1] + AR[2 * 3 + r] * At[2]);
+    camera.Position[r] = -(R[0 * 3 + r] * At[0] + R[1 * 3 + r] * At[1] + R[2 * 3 + r] * At[2]);
   }
   camera.Fx = AIntrinsics.Fx;
   camera.Fy = AIntrinsics.Fy;

@@ -35,10 +35,23 @@ struct PixelIntrinsics {
   double Fx = 0, Fy = 0, Cx = 0, Cy = 0;
 };
 
-// How far a pose's rotation may be from orthonormal (each entry of
-// R^T R - I) and its determinant from +1: poses written as text with a few
-// digits still pass, a scaled or sheared one does not.
-inline constexpr double RotationTolerance = 1e-6;
+// How far a pose's rotation may be from orthonormal: the largest entry of
+// |R^T R - I|. A pose written as text with 6 decimals is off by up to about
+// 2e-6, with 4 decimals by up to about 2e-4 at worst; a 1 % scale by 0.02.
+// Within it the rotation is replaced by the nearest rotation (Rotation
+// below); beyond it, or with a negative determinant (a mirror), it is
+// refused with the deviation measured.
+inline constexpr double RotationTolerance = 1e-4;
+
+// The nearest rotation to A (3 x 3, row-major, rows `AStride` doubles
+// apart) in the Frobenius norm, the orthogonal factor of its polar
+// decomposition A = Q S, into AOut (row-major, stride 3). By Newton's
+// iteration Q <- (Q + Q^-T) / 2 from Q = A, which converges quadratically
+// for any non-singular A and stays a rotation's neighbour: from a
+// deviation of 1e-4 five steps reach double's rounding. Throws
+// std::invalid_argument naming AWhat and the deviation when A is beyond
+// RotationTolerance or a mirror.
+void NearestRotation(const double* A, int AStride, const char* AWhat, double AOut[9]);
 
 // From a vertical field of view in degrees, 0 < fov < 180.
 PixelIntrinsics IntrinsicsFromFov(double AFovDegrees, int32_t AWidth, int32_t AHeight);
@@ -49,11 +62,14 @@ PixelIntrinsics IntrinsicsFromFov(double AFovDegrees, int32_t AWidth, int32_t AH
 PixelIntrinsics IntrinsicsFromK(const double* AK, bool AOpenCv);
 
 // From a 4 x 4 camera-to-world pose in GL's convention, row-major: finite,
-// its rotation orthonormal with determinant +1, last row [0, 0, 0, 1].
+// its rotation within RotationTolerance of orthonormal with a positive
+// determinant (then made exactly the nearest rotation), last row
+// [0, 0, 0, 1].
 TMeshCamera CameraFromGlPose(const double* APose, const PixelIntrinsics& AIntrinsics,
                              double ANear);
 
-// From OpenCV's world-to-camera R (3 x 3, row-major, a rotation as above)
+// From OpenCV's world-to-camera R (3 x 3, row-major, a rotation as above,
+// re-orthonormalised the same way)
 // and t (3), finite.
 TMeshCamera CameraFromOpenCv(const double* AR, const double* At,
                              const PixelIntrinsics& AIntrinsics, double ANear);

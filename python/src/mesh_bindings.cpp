@@ -1,8 +1,11 @@
-// The binding of the mesh path: numpy arrays to TTriangleMeshData and back
-// (pickling included), the checks of shapes and types, cameras from poses
-// or K, R, t (camera_pose.h) and the views drawn by MeshViews with the GIL
-// released. Nothing is drawn or converted here beyond the arrays: the plain
-// C++ is in camera_pose.* and mesh_views.*.
+// The binding of the engine's path, the module's top level: Mesh (numpy
+// arrays to TTriangleMeshData and back, pickling included), load and
+// load_mesh, and Renderer: the checks of shapes and types, cameras from
+// poses or K, R, t (camera_pose.h) and the views drawn by MeshViews with the
+// GIL released. MeshRenderer and TriangleMesh are the same classes under
+// their first names. Nothing is drawn or converted here beyond the arrays:
+// the plain C++ is in camera_pose.*, mesh_views.* and output_buffers.*; the
+// errors for calls of the demo's API are in old_calls.*.
 #include "mesh_bindings.h"
 
 #include <pybind11/numpy.h>
@@ -11,7 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +28,7 @@
 #include "engine/import/mesh_file_reading.h"
 #include "engine/mesh/mesh_normalize.h"
 #include "mesh_views.h"
+#include "old_calls.h"
 #include "output_buffers.h"
 #include "parallel/thread_count.h"
 #include "world3d/triangle_mesh.h"
@@ -240,32 +247,73 @@ SharedMesh MeshOfState(const py::tuple& state) {
   return Made(std::move(data));
 }
 
-// The meshes of a file through the loader, as one mesh; face ids count the
-// file's faces across its meshes in order.
 // A file straight into the engine's mesh by the one loader (the fast readers
-// for STL, PLY and OBJ, the importer for the rest), centred and scaled.
-SharedMesh LoadOneMesh(const std::string& path, double radius) {
-  if (!(std::isfinite(radius) && radius > 0.0 && radius <= MaxCoordinate)) {
-    throw std::invalid_argument("the radius must be positive and at most 1e150");
-  }
+// for STL, PLY and OBJ, the importer for the rest), as one mesh; face ids
+// count the file's faces across its meshes in order. AUp: the file's up
+// axis, turned to +Y (Y: the coordinates as written; empty: the format's
+// own, Z for STL, 3MF and AMF). A positive ARadius centres the mesh and
+// scales it so its farthest vertex lies that far from the centre.
+SharedMesh LoadOneMesh(const std::string& path, std::optional<UpAxis> up, double radius) {
   py::gil_scoped_release release;
   TTriangleMeshData data;
   std::string error;
-  if (!ReadTriangleMeshFile(path, {}, MachineLoadBudget(), data, error)) throw LoadError(error);
-  TMeshTransform normalizing;
-  std::string reason;
-  if (!NormalizingTransform(data.Positions, data.Indices, radius, normalizing, reason)) {
-    throw LoadError("cannot load '" + path + "': " + reason);
+  MeshReadChoices choices;
+  choices.Up = up;
+  if (!ReadTriangleMeshFile(path, choices, MachineLoadBudget(), data, error)) {
+    throw LoadError(error);
   }
-  TransformPositions(data, normalizing);
+  if (radius > 0.0) {
+    TMeshTransform normalizing;
+    std::string reason;
+    if (!NormalizingTransform(data.Positions, data.Indices, radius, normalizing, reason)) {
+      throw LoadError("cannot load '" + path + "': " + reason);
+    }
+    TransformPositions(data, normalizing);
+  }
   return SharedMesh{TTriangleMesh::Make(std::move(data))};
+}
+
+// A str or any path-like object (pathlib.Path) as the file's name.
+std::string PathOf(const py::object& path) {
+  const py::object name = py::module_::import("os").attr("fspath")(path);
+  if (!py::isinstance<py::str>(name)) {
+    throw py::type_error("path must be a str or a path-like object of str");
+  }
+  return name.cast<std::string>();
+}
+
+// load_mesh: the format's up axis, centred and scaled to ARadius.
+SharedMesh LoadMeshScaled(const py::object& file, double radius) {
+  const std::string path = PathOf(file);
+  if (!(std::isfinite(radius) && radius > 0.0 && radius <= MaxCoordinate)) {
+    throw std::invalid_argument("the radius must be positive and at most 1e150");
+  }
+  return LoadOneMesh(path, std::nullopt, radius);
+}
+
+// load: as written, or turned from the up axis named, and normalised on
+// request.
+SharedMesh LoadAsWritten(const py::object& file, const std::optional<std::string>& up,
+                         bool normalize) {
+  const std::string path = PathOf(file);
+  UpAxis axis = UpAxis::Y;
+  if (up) {
+    if (*up == "x") {
+      axis = UpAxis::X;
+    } else if (*up == "z") {
+      axis = UpAxis::Z;
+    } else if (*up != "y") {
+      throw py::value_error("up must be None, 'x', 'y' or 'z', not '" + *up + "'");
+    }
+  }
+  return LoadOneMesh(path, axis, normalize ? 1.0 : 0.0);
 }
 
 // ---- the renderer ----
 
 // The most output memory a renderer keeps for its next renders once the
 // caller has dropped the arrays: a stack of 64 views at 640 x 480 with
-// every output (393 MB) fits.
+// every output (393 MB) fits. Renderer.release() gives it back at once.
 constexpr std::size_t MaxKeptOutputBytes = std::size_t(512) << 20;
 
 struct PyMeshRenderer {
@@ -305,10 +353,12 @@ int32_t SupersampleOf(int32_t n) {
   return n;
 }
 
+// None and 0 mean all the machine's threads (ResolveThreads(0)).
 int32_t ThreadsOf(const std::optional<int32_t>& threads) {
   if (!threads) return 0;
-  if (*threads < 1 || *threads > MaxThreads) {
-    throw py::value_error("threads must be 1 to " + std::to_string(MaxThreads) + " or None");
+  if (*threads < 0 || *threads > MaxThreads) {
+    throw py::value_error("threads must be 0 (all), 1 to " + std::to_string(MaxThreads) +
+                          " or None (all)");
   }
   return *threads;
 }
@@ -400,12 +450,30 @@ struct Cameras {
   bool Stacked = false;
 };
 
-Cameras CamerasOf(const MeshViews& views, double near, const py::object& pose, const py::object& K,
-                  const py::object& R, const py::object& t, double fov) {
+// An orthographic camera's pixel terms from pyrender's xmag, ymag (half the
+// view's width and height in world units): the frame's centre on the view
+// axis, pixel i covering [i, i + 1).
+PixelIntrinsics IntrinsicsFromOrtho(const std::array<double, 2>& mag, int32_t width,
+                                    int32_t height) {
+  for (double m : mag) {
+    if (!(std::isfinite(m) && m > 0.0)) {
+      throw py::value_error("ortho's xmag and ymag must be finite and positive, not (" +
+                            std::to_string(mag[0]) + ", " + std::to_string(mag[1]) + ")");
+    }
+  }
+  return {(width / 2.0) / mag[0], (height / 2.0) / mag[1], width / 2.0, height / 2.0};
+}
+
+// The cameras of pose (or R, t) with K, the fov, or `fixed` intrinsics
+// (an orthographic view's) for every view.
+Cameras CamerasWith(const MeshViews& views, double near, const py::object& pose,
+                    const py::object& K, const py::object& R, const py::object& t, double fov,
+                    const std::optional<PixelIntrinsics>& fixed) {
   Cameras out;
   std::optional<Matrices> ks;
   if (!K.is_none()) ks = MatricesOf(K, "K", {3, 3});
   auto intrinsics = [&](std::size_t v, bool openCv) {
+    if (fixed) return *fixed;
     if (!ks) return IntrinsicsFromFov(fov, views.Width(), views.Height());
     return IntrinsicsFromK(Matrix(*ks, v), openCv);
   };
@@ -419,7 +487,7 @@ Cameras CamerasOf(const MeshViews& views, double near, const py::object& pose, c
   if (!R.is_none() || !t.is_none()) {
     if (!pose.is_none()) throw py::value_error("give pose, or R and t, not both");
     if (R.is_none() || t.is_none()) throw py::value_error("R and t go together");
-    if (!ks) throw py::value_error("R and t need K");
+    if (!ks && !fixed) throw py::value_error("R and t need K (or ortho)");
     const Matrices rs = MatricesOf(R, "R", {3, 3});
     const Matrices ts = MatricesOf(t, "t", {3});
     if (rs.Stacked != ts.Stacked || rs.Count != ts.Count) {
@@ -449,9 +517,22 @@ Cameras CamerasOf(const MeshViews& views, double near, const py::object& pose, c
   return out;
 }
 
+Cameras CamerasOf(const MeshViews& views, double near, const py::object& pose, const py::object& K,
+                  const py::object& R, const py::object& t, double fov,
+                  const std::optional<std::array<double, 2>>& ortho) {
+  if (ortho && !K.is_none()) throw py::value_error("give K or ortho, not both");
+  std::optional<PixelIntrinsics> orthographic;
+  if (ortho) orthographic = IntrinsicsFromOrtho(*ortho, views.Width(), views.Height());
+  Cameras out = CamerasWith(views, near, pose, K, R, t, fov, orthographic);
+  for (TMeshCamera& camera : out.List) camera.Orthographic = orthographic.has_value();
+  return out;
+}
+
 struct Wanted {
-  bool Color = false, Depth = false, MeshId = false, FaceId = false;
+  bool Color = false, Depth = false, MeshId = false, FaceId = false, Normal = false;
 };
+
+constexpr const char* kOutputNames = "'color', 'depth', 'mesh_id', 'face_id', 'normal'";
 
 Wanted WantedOf(const py::object& outputs) {
   std::vector<std::string> names;
@@ -464,7 +545,7 @@ Wanted WantedOf(const py::object& outputs) {
       throw py::type_error("outputs must be a sequence of names");
     }
   }
-  if (names.empty()) throw py::value_error("outputs names none of 'color', 'depth', 'mesh_id', 'face_id'");
+  if (names.empty()) throw py::value_error(std::string("outputs names none of ") + kOutputNames);
   Wanted w;
   for (const std::string& name : names) {
     if (name == "color") {
@@ -475,9 +556,10 @@ Wanted WantedOf(const py::object& outputs) {
       w.MeshId = true;
     } else if (name == "face_id") {
       w.FaceId = true;
+    } else if (name == "normal") {
+      w.Normal = true;
     } else {
-      throw py::value_error("outputs: '" + name +
-                            "' is not one of 'color', 'depth', 'mesh_id', 'face_id'");
+      throw py::value_error("outputs: '" + name + "' is not one of " + kOutputNames);
     }
   }
   return w;
@@ -486,15 +568,34 @@ Wanted WantedOf(const py::object& outputs) {
 // An output array in a buffer of the renderer's pool (no fresh memory when
 // an earlier result of the same size was dropped).
 template <class T>
-py::array_t<T> FrameArray(PyMeshRenderer& r, bool stacked, std::size_t views, int channels) {
+py::array_t<T> FrameArray(PyMeshRenderer& r, const char* name, bool stacked, std::size_t views,
+                          int channels) {
   std::vector<py::ssize_t> shape;
   if (stacked) shape.push_back(py::ssize_t(views));
   shape.push_back(r.Views.Height());
   shape.push_back(r.Views.Width());
   if (channels > 1) shape.push_back(channels);
   std::size_t bytes = sizeof(T);
-  for (py::ssize_t side : shape) bytes *= std::size_t(side);
-  auto lent = std::make_unique<LentBuffer>(LentBuffer{r.Buffers, r.Buffers->Take(bytes), bytes});
+  std::string size;
+  bool fits = true;
+  for (py::ssize_t side : shape) {
+    size += (size.empty() ? "" : " x ") + std::to_string(side);
+    fits = fits && std::size_t(side) <= std::numeric_limits<std::size_t>::max() / bytes;
+    if (fits) bytes *= std::size_t(side);
+  }
+  const auto refuse = [&] {
+    return std::length_error("not enough memory for the '" + std::string(name) + "' output of " +
+                             size + " " + py::str(py::dtype::of<T>()).cast<std::string>() +
+                             (fits ? " (" + std::to_string(bytes) + " bytes)" : ""));
+  };
+  if (!fits) throw refuse();
+  std::unique_ptr<std::byte[]> memory;
+  try {
+    memory = r.Buffers->Take(bytes);
+  } catch (const std::bad_alloc&) {
+    throw refuse();
+  }
+  auto lent = std::make_unique<LentBuffer>(LentBuffer{r.Buffers, std::move(memory), bytes});
   T* data = reinterpret_cast<T*>(lent->Memory.get());
   py::capsule owner(lent.get(), [](void* p) {
     std::unique_ptr<LentBuffer> back(static_cast<LentBuffer*>(p));
@@ -504,12 +605,23 @@ py::array_t<T> FrameArray(PyMeshRenderer& r, bool stacked, std::size_t views, in
   return py::array_t<T>(shape, data, owner);
 }
 
-py::dict Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
-                const py::object& R, const py::object& t, double fov, const py::object& outputs) {
+// pyrender's (xmag, ymag), or None.
+std::optional<std::array<double, 2>> OrthoOf(const py::object& value) {
+  if (value.is_none()) return std::nullopt;
+  try {
+    return value.cast<std::array<double, 2>>();
+  } catch (const py::cast_error&) {
+    throw py::type_error("ortho must be (xmag, ymag) or None");
+  }
+}
+
+py::object Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
+                  const py::object& R, const py::object& t, double fov,
+                  const py::object& outputs, const py::object& ortho) {
   const Wanted wanted = WantedOf(outputs);
   MeshViews& mv = r.Views;
   const double near = Locked(r, [](MeshViews& v) { return v.Settings.Near; });
-  const Cameras cameras = CamerasOf(mv, near, pose, K, R, t, fov);
+  const Cameras cameras = CamerasOf(mv, near, pose, K, R, t, fov, OrthoOf(ortho));
   const std::size_t views = cameras.List.size();
   const std::size_t pixels = std::size_t(mv.Width()) * std::size_t(mv.Height());
   py::dict result;
@@ -517,7 +629,7 @@ py::dict Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
   auto add = [&](bool want, const char* name, auto sample, int channels, auto member) {
     if (!want) return;
     using T = decltype(sample);
-    auto array = FrameArray<T>(r, cameras.Stacked, views, channels);
+    auto array = FrameArray<T>(r, name, cameras.Stacked, views, channels);
     T* data = array.mutable_data();
     for (std::size_t v = 0; v < views; ++v) arrays[v].*member = data + v * pixels * std::size_t(channels);
     result[name] = array;
@@ -526,11 +638,21 @@ py::dict Render(PyMeshRenderer& r, const py::object& pose, const py::object& K,
   add(wanted.Depth, "depth", float{}, 1, &ViewArrays::Depth);
   add(wanted.MeshId, "mesh_id", int32_t{}, 1, &ViewArrays::MeshId);
   add(wanted.FaceId, "face_id", int64_t{}, 1, &ViewArrays::FaceId);
+  add(wanted.Normal, "normal", float{}, 3, &ViewArrays::Normal);
   {
     py::gil_scoped_release release;
-    Locked(r, [&](MeshViews& locked) { locked.Render(cameras.List, arrays); });
+    try {
+      Locked(r, [&](MeshViews& locked) { locked.Render(cameras.List, arrays); });
+    } catch (const std::bad_alloc&) {
+      throw std::length_error("not enough memory to draw a frame of " +
+                              std::to_string(mv.Width()) + " x " + std::to_string(mv.Height()) +
+                              " pixels at " + std::to_string(r.Views.Settings.Supersampling) +
+                              " x " + std::to_string(r.Views.Settings.Supersampling) +
+                              " samples each");
+    }
   }
-  return result;
+  // A dict that names world3d.demo when taken for the demo's one array.
+  return py::module_::import("world3d").attr("_Outputs")(result);
 }
 
 std::optional<std::array<double, 3>> TripleOrNone(const py::object& value, const char* name) {
@@ -550,27 +672,29 @@ std::optional<std::array<double, 3>> TripleOrNone(const py::object& value, const
 }  // namespace
 
 void AddMeshPath(py::module_& module) {
-  py::class_<SharedMesh>(
-      module, "TriangleMesh",
-      "A read-only triangle mesh for MeshRenderer, Y up, fronts counter-clockwise. Adding it "
+  py::class_<SharedMesh> mesh(
+      module, "Mesh",
+      "A read-only triangle mesh for Renderer, Y up, fronts counter-clockwise. Adding it "
       "to any number of renderers (on any threads) never copies it; it pickles with its "
-      "arrays, so it travels to worker processes.")
+      "arrays, so it travels to worker processes. TriangleMesh is the same class.");
+  mesh
       .def(py::init(&MeshOfArrays), py::arg("vertices"), py::arg("faces") = py::none(),
            py::kw_only(), py::arg("face_colors") = py::none(),
            py::arg("vertex_colors") = py::none(),
            py::arg("color") = ColorTriple(DefaultTriangleMeshColor),
-           "TriangleMesh(vertices, faces, *, face_colors=None, vertex_colors=None, "
+           "Mesh(vertices, faces, *, face_colors=None, vertex_colors=None, "
            "color=(221, 221, 252))\n\n"
            "vertices: (N, 3) real numbers (stored as float32); faces: (M, 3) integers, "
            "counter-clockwise seen from the front. Instead of both, any object with "
            ".vertices and .faces (a trimesh.Trimesh, say). face_colors (M, 3) or "
-           "vertex_colors (N, 3) bytes (a fourth column is ignored), else one color. Face ids "
+           "vertex_colors (N, 3) bytes (a fourth column is ignored), else one color (default "
+           "(221, 221, 252), the programs' one default colour). Face ids "
            "are the rows of faces. Raises TypeError or ValueError for bad arrays.")
       .def_static("from_mesh", &MeshOfModel, py::arg("mesh"),
-                  "from_mesh(mesh: Mesh) -> TriangleMesh\n\n"
-                  "The triangles of a world3d.Mesh, turned from the Mesh's frame (+Y down, +Z "
-                  "away) to Y up: (x, y, z) becomes (x, -y, -z). Face ids are the faces given "
-                  "to that Mesh (Mesh.source_faces); one colour per face.")
+                  "from_mesh(mesh: world3d.demo.Mesh) -> Mesh\n\n"
+                  "The triangles of a world3d.demo.Mesh, turned from the demo's frame (+Y "
+                  "down, +Z away) to Y up: (x, y, z) becomes (x, -y, -z). Face ids are the "
+                  "faces given to that demo Mesh (its source_faces); one colour per face.")
       .def_property_readonly("vertex_count", [](const SharedMesh& s) { return s.Mesh->VertexCount(); },
                              "Vertices of the mesh.")
       .def_property_readonly("triangle_count",
@@ -595,46 +719,88 @@ void AddMeshPath(py::module_& module) {
           "((xmin, ymin, zmin), (xmax, ymax, zmax)) of the vertices.")
       .def(py::pickle(&StateOf, &MeshOfState))
       .def("__repr__", [](const SharedMesh& s) {
-        return "<world3d.TriangleMesh " + std::to_string(s.Mesh->VertexCount()) +
+        return "<world3d.Mesh " + std::to_string(s.Mesh->VertexCount()) +
                " vertices, " + std::to_string(s.Mesh->TriangleCount()) + " triangles>";
       });
 
-  module.def("load_mesh", &LoadOneMesh, py::arg("path"), py::arg("radius") = 1.0,
-             "load_mesh(path, radius=1.0) -> TriangleMesh\n\n"
-             "A mesh file (every format load reads) as one TriangleMesh: centred on the origin, "
-             "scaled so its farthest vertex lies `radius` from it, the file's up axis turned "
-             "to +Y. Face ids count the file's faces across its meshes. Raises "
-             "world3d.LoadError (an OSError).");
+  module.attr("TriangleMesh") = mesh;
+  NameMovedAttributes(mesh, "world3d.Mesh", "Mesh",
+                      {"face_count", "source_faces", "bounding_sphere", "translate", "rotate",
+                       "copy"});
+
+  module.def("load", &LoadAsWritten, py::arg("path"), py::kw_only(), py::arg("up") = py::none(),
+             py::arg("normalize") = false,
+             "load(path, *, up=None, normalize=False) -> Mesh\n\n"
+             "A mesh file (OBJ, STL, PLY, glTF/GLB, OFF, 3MF, Collada, ... through the one "
+             "loader) as one Mesh in the file's own coordinates, whatever the format. up='z' "
+             "turns a Z-up file to Y up ((x, y, z) becomes (x, z, -y)); up='x' turns an X-up one "
+             "((x, y, z) becomes (y, x, -z)); None or 'y' keeps it as written. normalize=True "
+             "centres the mesh on the origin and scales it so its farthest vertex lies 1 from "
+             "it. Face ids count the file's faces across its meshes. Raises world3d.LoadError "
+             "(an OSError) with the loader's one line. The demo's load (a list of +Y-down "
+             "meshes of radius 400) is world3d.demo.load.");
+  module.def("load", [](const py::args& args, const py::kwargs& kwargs) -> SharedMesh {
+    RefuseCall("world3d.load()", "load(path, *, up=None, normalize=False)", "load(path, radius)",
+               {"radius"}, args, kwargs);
+  });
+  module.def("load_mesh", &LoadMeshScaled, py::arg("path"), py::arg("radius") = 1.0,
+             "load_mesh(path, radius=1.0) -> Mesh\n\n"
+             "A mesh file (every format load reads) as one Mesh: centred on the origin, "
+             "scaled so its farthest vertex lies `radius` from it, the format's up axis turned "
+             "to +Y (Z up for STL, 3MF and AMF). Face ids count the file's faces across its "
+             "meshes. Raises world3d.LoadError (an OSError).");
+  NameMovedFunctions(module, {"lathe", "grid", "polyhedron", "geosphere"});
 
   py::class_<PyMeshRenderer> renderer(
-      module, "MeshRenderer",
-      "Draws TriangleMeshes with a depth test, GL's conventions, from camera poses (OpenGL "
+      module, "Renderer",
+      "Draws Meshes with a depth test, GL's conventions, from camera poses (OpenGL "
       "camera-to-world 4x4, or OpenCV K, R, t), one view or a stack of views on all cores "
-      "with the GIL released. The same bits for any thread count.");
+      "with the GIL released. The same bits for any thread count. MeshRenderer is the same "
+      "class; the demo's renderer is world3d.demo.Renderer.");
   renderer.def(
       py::init([](int32_t width, int32_t height, int32_t supersample,
                   std::optional<int32_t> threads, const std::string& shading,
-                  const std::array<int64_t, 3>& background, double near) {
+                  const std::array<int64_t, 3>& background, double near, bool cullBackFaces) {
         auto r = std::make_unique<PyMeshRenderer>(width, height, ThreadsOf(threads));
         r->Views.Settings.Supersampling = SupersampleOf(supersample);
         r->Views.Settings.Shading = ShadingOf(shading);
         r->Views.Settings.Background = ColorValue(background);
         r->Views.Settings.Near = NearOf(near);
+        r->Views.Settings.CullBackFaces = cullBackFaces;
         return r;
       }),
       py::arg("width"), py::arg("height"), py::kw_only(), py::arg("supersample") = 1,
       py::arg("threads") = py::none(), py::arg("shading") = "gouraud",
       py::arg("background") = std::array<int64_t, 3>{0, 0, 0}, py::arg("near") = 0.01,
-      "MeshRenderer(width, height, *, supersample=1, threads=None, shading='gouraud', "
-      "background=(0, 0, 0), near=0.01)\n\n"
+      py::arg("cull_back_faces") = true,
+      "Renderer(width, height, *, supersample=1, threads=None, shading='gouraud', "
+      "background=(0, 0, 0), near=0.01, cull_back_faces=True)\n\n"
       "width, height: 1 to 65536; supersample: 1, 2, 4, 8 or 16 samples a side; threads: "
-      "None for all; shading 'flat', 'gouraud' or 'phong'; near: the near plane's distance.");
+      "None or 0 for all the machine's; shading 'flat', 'gouraud' or 'phong'; near: the near "
+      "plane's distance; cull_back_faces: leave out triangles seen from behind (else draw "
+      "them, lit by their own normal).");
+  renderer.def(py::init([](const py::args& args, const py::kwargs& kwargs)
+                            -> std::unique_ptr<PyMeshRenderer> {
+    RefuseCall("world3d.Renderer()",
+               "Renderer(width, height, *, supersample=1, threads=None, shading='gouraud', "
+               "background=(0, 0, 0), near=0.01, cull_back_faces=True)",
+               "Renderer(width, height, mode=..., fov=..., order=...)", {"mode", "fov", "order"},
+               args, kwargs);
+  }));
+  module.attr("MeshRenderer") = renderer;
+  MakeOutputsClass(module);
+  NameMovedAttributes(renderer, "world3d.Renderer", "Renderer",
+                      {"mode", "order", "backface_culling", "camera_position", "camera_axes",
+                       "focal_length", "fov", "far", "look_at", "turn", "move", "model_view",
+                       "face_count", "depth", "mesh_id", "face_id", "messages"});
   renderer.def(
       "add",
       [](PyMeshRenderer& r, const py::object& mesh, const py::object& transform,
          std::optional<int32_t> meshId) {
         if (!py::isinstance<SharedMesh>(mesh)) {
-          throw py::type_error("add takes a TriangleMesh (TriangleMesh.from_mesh turns a Mesh)");
+          throw py::type_error(
+              "add takes a world3d.Mesh (a world3d.demo.Mesh is drawn by "
+              "world3d.demo.Renderer, or turned into a world3d.Mesh by world3d.Mesh.from_mesh)");
         }
         if (meshId && *meshId < 0) {
           throw py::value_error("mesh_id must be 0 or more (-1 marks empty pixels)");
@@ -647,7 +813,7 @@ void AddMeshPath(py::module_& module) {
       },
       py::arg("mesh"), py::arg("transform") = py::none(), py::arg("mesh_id") = py::none(),
       "add(mesh, transform=None, mesh_id=None) -> int\n\n"
-      "Adds a TriangleMesh (shared, not copied) with its model-to-world transform, (4, 4) or "
+      "Adds a Mesh (shared, not copied) with its model-to-world transform, (4, 4) or "
       "(3, 4), and the id its pixels get in mesh_id (default: its slot). Returns its slot.");
   renderer.def(
       "clear", [](PyMeshRenderer& r) { Locked(r, [](MeshViews& v) { v.Clear(); }); },
@@ -659,6 +825,32 @@ void AddMeshPath(py::module_& module) {
   renderer.def_property_readonly("height", [](PyMeshRenderer& r) { return r.Views.Height(); });
   renderer.def_property_readonly("threads", [](PyMeshRenderer& r) { return r.Views.Threads(); },
                                  "Threads drawing (all of them unless given).");
+  renderer.def_property(
+      "cull_back_faces",
+      [](PyMeshRenderer& r) {
+        return Locked(r, [](MeshViews& v) { return v.Settings.CullBackFaces; });
+      },
+      [](PyMeshRenderer& r, bool cull) {
+        Locked(r, [&](MeshViews& v) { v.Settings.CullBackFaces = cull; });
+      },
+      "Whether triangles seen from behind (clockwise on the frame) are left out (default "
+      "True); when False they are drawn, lit by their own normal.");
+  renderer.def_property_readonly(
+      "kept_bytes",
+      [](PyMeshRenderer& r) {
+        return r.Buffers->KeptBytes() + Locked(r, [](MeshViews& v) { return v.ScratchBytes(); });
+      },
+      "Bytes the renderer keeps between renders: the output arrays the caller has dropped "
+      "(reused by the next render of the same size, at most 512 MiB) and the drawing's "
+      "per-frame scratch. release() gives them back.");
+  renderer.def(
+      "release",
+      [](PyMeshRenderer& r) {
+        r.Buffers->Release();
+        Locked(r, [](MeshViews& v) { v.Release(); });
+      },
+      "Frees what the renderer keeps between renders (kept_bytes becomes 0); the next render "
+      "allocates afresh. Arrays still held by the caller are theirs and stay.");
   renderer.def_property(
       "light",
       [](PyMeshRenderer& r) -> py::object {
@@ -747,8 +939,9 @@ void AddMeshPath(py::module_& module) {
   renderer.def("render", &Render, py::arg("pose") = py::none(), py::kw_only(),
                py::arg("K") = py::none(), py::arg("R") = py::none(), py::arg("t") = py::none(),
                py::arg("fov") = 60.0, py::arg("outputs") = py::make_tuple("color"),
-               "render(pose=None, *, K=None, R=None, t=None, fov=60.0, outputs=('color',)) -> "
-               "dict\n\n"
+               py::arg("ortho") = py::none(),
+               "render(pose=None, *, K=None, R=None, t=None, fov=60.0, outputs=('color',), "
+               "ortho=None) -> dict\n\n"
                "pose: a (4, 4) camera-to-world matrix in OpenGL's convention (looks down -Z, "
                "+Y up, +X right), or a stack (V, 4, 4); None: at the origin looking down -Z. "
                "Intrinsics from fov (vertical degrees; fx = fy = (H/2)/tan(fov/2), principal "
@@ -756,12 +949,28 @@ void AddMeshPath(py::module_& module) {
                "point in pixel coordinates where pixel i covers [i, i+1). Or OpenCV's "
                "world-to-camera R (3, 3)/(V, 3, 3) and t (3,)/(V, 3) with K required, x_cam = "
                "R X + t, looking down +Z, Y down, pixel centres at integers.\n"
+               "ortho=(xmag, ymag): an orthographic camera instead (pyrender's convention): "
+               "xmag and ymag the half width and half height of the view in world units, the "
+               "view axis through the frame's centre, pixel i covering [i, i + 1), depth the "
+               "distance along the view axis; not with K (fov is not used).\n"
                "Returns a dict of the outputs asked for: 'color' (H, W, 4) uint8 RGBA with "
                "alpha the coverage, 'depth' (H, W) float32 the distance along the view axis "
                "(inf where empty), 'mesh_id' (H, W) int32 and 'face_id' (H, W) int64 (-1 where "
-               "empty); a stack adds a leading V axis. A stack is drawn one view per thread. "
-               "Raises ValueError or TypeError (nothing drawn) for a pose that is not rigid, a "
-               "bad K, wrong shapes or counts.");
+               "empty), 'normal' (H, W, 3) float32 the unit normal the pixel's nearest sample "
+               "was lit with (the face's in flat shading; interpolated vertex normals in "
+               "gouraud and phong) in the camera's axes (x right, y up, z toward the viewer), "
+               "zeros where empty; a stack adds a leading V axis. A stack is drawn one view per "
+               "thread. A rotation within 1e-4 of orthonormal is taken and made the nearest "
+               "rotation. Raises ValueError or TypeError (nothing drawn) for a pose that is not "
+               "rigid (with its deviation), a bad K, wrong shapes or counts.");
+  renderer.def("render", [](PyMeshRenderer&, const py::args& args,
+                            const py::kwargs& kwargs) -> py::dict {
+    RefuseCall("world3d.Renderer.render()",
+               "render(pose=None, *, K=None, R=None, t=None, fov=60.0, outputs=('color',), "
+               "ortho=None)",
+               "Renderer.render(background=...), returning one array,", {"background"}, args,
+               kwargs);
+  });
 }
 
 }  // namespace world3d::python

@@ -59,6 +59,7 @@ MeshViews::Worker& MeshViews::WorkerFor(std::size_t AIndex, int32_t AThreads) {
   r.Shading = Settings.Shading;
   r.Supersampling = Settings.Supersampling;
   r.Background = Settings.Background;
+  r.CullBackFaces = Settings.CullBackFaces;
   return worker;
 }
 
@@ -76,6 +77,7 @@ void MeshViews::Draw(Worker& AWorker, const TMeshCamera& ACamera, const ViewArra
   outputs.Depth = AOut.Depth ? &AWorker.Depth : nullptr;
   outputs.MeshId = AOut.MeshId ? &AWorker.MeshId : nullptr;
   outputs.FaceId = AOut.FaceId ? &AWorker.FaceId : nullptr;
+  outputs.Normal = AOut.Normal ? &AWorker.Normal : nullptr;
   r.Render(width_, height_, outputs);
   const std::size_t pixels = std::size_t(width_) * std::size_t(height_);
   if (AOut.Color) {
@@ -95,6 +97,25 @@ void MeshViews::Draw(Worker& AWorker, const TMeshCamera& ACamera, const ViewArra
   if (AOut.Depth) std::copy_n(AWorker.Depth.data(), pixels, AOut.Depth);
   if (AOut.MeshId) std::copy_n(AWorker.MeshId.data(), pixels, AOut.MeshId);
   if (AOut.FaceId) std::copy_n(AWorker.FaceId.data(), pixels, AOut.FaceId);
+  if (AOut.Normal) std::copy_n(AWorker.Normal.data(), 3 * pixels, AOut.Normal);
+}
+
+std::size_t MeshViews::ScratchBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& worker : workers_) {
+    bytes += worker->Renderer.ScratchBytes() + worker->Alpha.capacity() +
+             worker->Depth.capacity() * sizeof(float) +
+             worker->MeshId.capacity() * sizeof(int32_t) +
+             worker->FaceId.capacity() * sizeof(int64_t) +
+             worker->Normal.capacity() * sizeof(float) +
+             std::size_t(worker->Color.Width()) * std::size_t(worker->Color.Height()) * 4;
+  }
+  return bytes;
+}
+
+void MeshViews::Release() {
+  workers_.clear();
+  pool_.reset();
 }
 
 void MeshViews::Render(const std::vector<TMeshCamera>& ACameras,

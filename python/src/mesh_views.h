@@ -27,12 +27,14 @@ namespace world3d::python {
 
 // What one view writes; a null pointer is an output not asked for. Each
 // points at a whole frame, row 0 at the top: Color Width x Height x 4
-// bytes RGBA (alpha = coverage), the others Width x Height values.
+// bytes RGBA (alpha = coverage), Normal Width x Height x 3 floats, the
+// others Width x Height values.
 struct ViewArrays {
   uint8_t* Color = nullptr;
   float* Depth = nullptr;
   int32_t* MeshId = nullptr;
   int64_t* FaceId = nullptr;
+  float* Normal = nullptr;
 };
 
 // The settings every view is drawn with (TMeshRenderer's meanings).
@@ -46,6 +48,7 @@ struct ViewSettings {
   int32_t Supersampling = 1;
   uint32_t Background = 0;  // RGB order
   double Near = 0.01;       // each camera's near plane, > 0
+  bool CullBackFaces = true;
 };
 
 class MeshViews {
@@ -68,6 +71,11 @@ class MeshViews {
 
   ViewSettings Settings;
 
+  // Bytes the renderers and their frames keep for the next call, and their
+  // release (the next call makes them again).
+  std::size_t ScratchBytes() const;
+  void Release();
+
   // Draws ACameras.size() views; view v writes AOutputs[v]. Throws
   // std::invalid_argument from the renderer (bad settings or camera) before
   // or while drawing; the caller then drops its arrays.
@@ -88,6 +96,7 @@ class MeshViews {
     std::vector<float> Depth;
     std::vector<int32_t> MeshId;
     std::vector<int64_t> FaceId;
+    std::vector<float> Normal;
   };
   Worker& WorkerFor(std::size_t AIndex, int32_t AThreads);
   void Draw(Worker& AWorker, const TMeshCamera& ACamera, const ViewArrays& AOut);

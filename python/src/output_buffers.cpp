@@ -25,6 +25,15 @@ void OutputBuffers::Give(std::unique_ptr<std::byte[]> ABuffer, std::size_t AByte
   keptBytes_ += ABytes;
 }
 
+void OutputBuffers::Release() {
+  std::multimap<std::size_t, std::unique_ptr<std::byte[]>> freed;
+  {
+    const std::lock_guard<std::mutex> lock(lock_);
+    freed.swap(kept_);
+    keptBytes_ = 0;
+  }
+}
+
 std::size_t OutputBuffers::KeptBytes() const {
   const std::lock_guard<std::mutex> lock(lock_);
   return keptBytes_;

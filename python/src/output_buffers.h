@@ -29,6 +29,8 @@ class OutputBuffers {
   // keep more than the limit.
   void Give(std::unique_ptr<std::byte[]> ABuffer, std::size_t ABytes);
   std::size_t KeptBytes() const;
+  // Frees every kept buffer.
+  void Release();
 
  private:
   mutable std::mutex lock_;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -67,6 +68,38 @@ TEST(CameraPose, GlPoseLooksDownMinusZWithYUp) {
   EXPECT_GT(Project(camera, {-3, 2, 4}).Column, 32.0);
 }
 
+// Rotations off by up to the tolerance (as poses written with a few
+// decimals are) come back orthonormal to double's rounding, near what was
+// given; an exact one comes back unchanged to the bit.
+TEST(CameraPose, NearlyOrthonormalRotationsAreMadeExact) {
+  std::mt19937_64 random(38);
+  std::uniform_real_distribution<double> angle(-3.14159, 3.14159), noise(-2e-5, 2e-5);
+  for (int trial = 0; trial < 200; ++trial) {
+    const double a = angle(random), b = angle(random), c = angle(random);
+    // Rz(a) Ry(b) Rx(c), an exact rotation to double's rounding.
+    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b),
+                 cc = std::cos(c), sc = std::sin(c);
+    const double exact[9] = {ca * cb, ca * sb * sc - sa * cc, ca * sb * cc + sa * sc,
+                             sa * cb, sa * sb * sc + ca * cc, sa * sb * cc - ca * sc,
+                             -sb,     cb * sc,                cb * cc};
+    double given[9], made[9], same[9];
+    for (int i = 0; i < 9; ++i) given[i] = exact[i] + noise(random);
+    NearestRotation(given, 3, "R", made);
+    NearestRotation(exact, 3, "R", same);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        double dot = 0;
+        for (int k = 0; k < 3; ++k) dot += made[k * 3 + i] * made[k * 3 + j];
+        EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-14) << "trial " << trial;
+      }
+    }
+    for (int i = 0; i < 9; ++i) {
+      EXPECT_NEAR(made[i], exact[i], 2e-4) << "trial " << trial;
+      EXPECT_EQ(same[i], exact[i]) << "trial " << trial;
+    }
+  }
+}
+
 TEST(CameraPose, FaultsAreRefusedByName) {
   const double nan = std::nan("");
   struct PoseCase {
@@ -80,7 +113,8 @@ TEST(CameraPose, FaultsAreRefusedByName) {
       {"mirror", {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, "determinant"},
       {"last row", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1}, "last row"},
       {"not finite", {1, 0, 0, nan, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, "not finite"},
-      {"off by 1e-5", {1, 1e-5, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, "orthonormal"},
+      {"off by 1e-3", {1, 1e-3, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, "orthonormal"},
+      {"scaled by 1 %", {1.01, 0, 0, 0, 0, 1.01, 0, 0, 0, 0, 1.01, 0, 0, 0, 0, 1}, "2.01e-02"},
   };
   const PixelIntrinsics k{10, 10, 5, 5};
   for (const PoseCase& c : poses) {

@@ -6,6 +6,7 @@ import numpy as np
 import pytest
 
 import world3d
+import world3d.demo
 
 # The cube's faces, by the axis their outward normal points along, with
 # their colours: each face has its own hue.
@@ -44,7 +45,7 @@ def cube_arrays(half=1.0):
 @pytest.fixture
 def cube():
     vertices, faces, colors = cube_arrays()
-    return world3d.Mesh(vertices, faces, face_colors=colors)
+    return world3d.demo.Mesh(vertices, faces, face_colors=colors)
 
 
 def hue(rgb):

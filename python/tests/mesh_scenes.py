@@ -4,6 +4,7 @@ coverage shows where a convention puts a point."""
 import numpy as np
 
 import world3d
+import world3d.demo
 
 
 def rotation(axis, angle):
@@ -33,7 +34,7 @@ def circle_poses(count, radius=3.0, height=0.8):
 
 def ball(levels=2):
     """A geodesic sphere of radius 1 as a TriangleMesh (from the builder)."""
-    return world3d.TriangleMesh.from_mesh(world3d.geosphere(1.0, levels, color=(220, 120, 60)))
+    return world3d.TriangleMesh.from_mesh(world3d.demo.geosphere(1.0, levels, color=(220, 120, 60)))
 
 
 def markers(points_gl_camera, pose, size):

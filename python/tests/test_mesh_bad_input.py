@@ -5,6 +5,7 @@ import numpy as np
 import pytest
 
 import world3d
+import world3d.demo
 from mesh_scenes import ball, circle_poses
 
 POSE = circle_poses(1)[0]
@@ -104,7 +105,7 @@ def test_bad_mesh_arrays_are_refused(name, args, kwargs, error, text):
 def test_bad_settings_are_refused_and_change_nothing():
     r = world3d.MeshRenderer(8, 8)
     cases = [
-        (lambda: r.add(world3d.geosphere(1.0, 1)), TypeError, "TriangleMesh"),
+        (lambda: r.add(world3d.demo.geosphere(1.0, 1)), TypeError, "world3d.demo.Mesh"),
         (lambda: r.add(ball(1), transform=np.eye(3)), ValueError, "shape"),
         (lambda: r.add(ball(1), transform=changed(np.eye(4), (3, 2), 1)), ValueError, "last row"),
         (lambda: r.add(ball(1), transform=changed(np.eye(4), (0, 3), np.inf)), ValueError,
@@ -117,7 +118,7 @@ def test_bad_settings_are_refused_and_change_nothing():
         (lambda: setattr(r, "light_direction", (0, 0, 0)), ValueError, "zero"),
         (lambda: setattr(r, "light", (0, np.nan, 0)), ValueError, "finite"),
         (lambda: world3d.MeshRenderer(0, 8), ValueError, "width"),
-        (lambda: world3d.MeshRenderer(8, 8, threads=0), ValueError, "threads"),
+        (lambda: world3d.MeshRenderer(8, 8, threads=-1), ValueError, "threads"),
     ]
     for call, error, text in cases:
         with pytest.raises(error, match=text):

@@ -6,6 +6,7 @@ import numpy as np
 import pytest
 
 import world3d
+import world3d.demo
 from mesh_scenes import coverage_centre, look_at_pose, markers, rotation
 
 W, H = 96, 72
@@ -80,7 +81,7 @@ def test_opencv_k_r_t_puts_points_where_opencv_says():
 
 def test_fov_is_the_k_it_stands_for():
     r = world3d.MeshRenderer(W, H)
-    r.add(world3d.TriangleMesh.from_mesh(world3d.geosphere(1.0, 2)))
+    r.add(world3d.TriangleMesh.from_mesh(world3d.demo.geosphere(1.0, 2)))
     pose = look_at_pose((0.5, 1.0, 3.0), (0, 0, 0))
     f = (H / 2) / np.tan(np.radians(40.0) / 2)
     K = np.array([[f, 0, W / 2], [0, f, H / 2], [0, 0, 1]])

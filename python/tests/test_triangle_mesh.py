@@ -6,6 +6,7 @@ import numpy as np
 import pytest
 
 import world3d
+import world3d.demo
 from mesh_scenes import circle_poses
 from conftest import cube_arrays
 
@@ -29,7 +30,7 @@ def test_arrays_of_any_real_dtype_and_objects_with_vertices_and_faces():
 
 def test_from_mesh_turns_the_demo_frame_upright_and_keeps_face_ids():
     vertices, quads, colors = cube_arrays()
-    mesh = world3d.Mesh(vertices, quads, face_colors=colors)
+    mesh = world3d.demo.Mesh(vertices, quads, face_colors=colors)
     triangles = world3d.TriangleMesh.from_mesh(mesh)
     assert triangles.triangle_count == 12
     turned = mesh.vertices * (1, -1, -1)
@@ -42,7 +43,7 @@ def test_from_mesh_turns_the_demo_frame_upright_and_keeps_face_ids():
 
 def test_pickling_round_trip():
     vertices, quads, colors = cube_arrays()
-    meshes = [world3d.TriangleMesh.from_mesh(world3d.Mesh(vertices, quads, face_colors=colors)),
+    meshes = [world3d.TriangleMesh.from_mesh(world3d.demo.Mesh(vertices, quads, face_colors=colors)),
               world3d.TriangleMesh(np.random.default_rng(1).random((5, 3)) * 1e-3,
                                    [[0, 1, 2], [2, 3, 4]],
                                    vertex_colors=np.arange(15).reshape(5, 3)),

@@ -1,5 +1,5 @@
-"""The type stubs (python/world3d.pyi) against the documents' Python examples
-in README.md and docs/python.md:
+"""The type stubs (python/stubs/world3d/: the module and world3d.demo)
+against the documents' Python examples in README.md and docs/python.md:
 `mypy --strict` finds no error in them. Skipped where Debian's mypy is not
 installed."""
 import pathlib
@@ -37,14 +37,18 @@ def test_documented_examples_pass_mypy_strict(tmp_path):
     result = subprocess.run(
         [sys.executable, "-m", "mypy", "--strict", "--no-incremental", "--cache-dir", "/dev/null",
          "--config-file", str(tmp_path / "mypy.ini"), str(tmp_path)],
-        capture_output=True, text=True, env={"MYPYPATH": str(ROOT / "python"),
+        capture_output=True, text=True, env={"MYPYPATH": str(ROOT / "python" / "stubs"),
                                              "PATH": "/usr/bin:/bin"})
     assert result.returncode == 0, result.stdout + result.stderr
 
 
 def test_stubs_name_every_public_name_of_the_module():
     import world3d
-    stub = (ROOT / "python" / "world3d.pyi").read_text()
-    public = {name for name in dir(world3d) if not name.startswith("_")} | {"__version__"}
-    missing = {name for name in public if not re.search(rf"\b{name}\b", stub)}
-    assert not missing
+    import world3d.demo
+    stubs = ROOT / "python" / "stubs" / "world3d"
+    for module, stub in ((world3d, "__init__.pyi"), (world3d.demo, "demo.pyi")):
+        text = (stubs / stub).read_text()
+        public = {name for name in dir(module) if not name.startswith("_")}
+        missing = {name for name in public if not re.search(rf"\b{name}\b", text)}
+        assert not missing, (stub, missing)
+    assert "__version__" in (stubs / "__init__.pyi").read_text()

@@ -248,6 +248,88 @@ TEST(MeshRaster, BackFacesAreDrawnWhenAsked) {
   }
 }
 
+// The Normal output: on a sphere the exact radial direction within 2
+// degrees (Phong and Gouraud interpolate the vertex normals; Flat gives
+// the face's, within half a face of the radial one), unit length, in the
+// camera's axes; a back face drawn keeps its own normal, facing away;
+// zeros where empty.
+TEST(MeshRaster, NormalsAreTheSurfaceNormalsInCameraAxes) {
+  const std::array<double, 3> eye{0.4, 0.9, 2.6};
+  for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
+    for (int32_t n : {1, 2}) {
+      TMeshRenderer r;
+      r.Camera = LookAt(eye, {0, 0, 0}, 80, 60, 60.0);
+      r.Shading = shading;
+      r.Supersampling = n;
+      r.AddMesh(Make(UvSphere(128, 65)));
+      const Frame f = Draw(r, 80, 60);
+      const auto& R = r.Camera.Rotation;
+      int64_t covered = 0;
+      for (int32_t y = 0; y < 60; ++y) {
+        for (int32_t x = 0; x < 80; ++x) {
+          const std::size_t at = std::size_t(y) * 80 + x;
+          const float* normal = f.normal.data() + 3 * at;
+          if (f.alpha[at] == 0) {
+            EXPECT_TRUE(normal[0] == 0.0f && normal[1] == 0.0f && normal[2] == 0.0f);
+            continue;
+          }
+          if (f.alpha[at] != 255) continue;  // an outline: the nearest sample is off centre
+          ++covered;
+          // The ray through a sample of the pixel meets the unit sphere at
+          // P, whose normal is P turned to camera axes; the output is that
+          // of the pixel's nearest sample, one of its n x n.
+          double best = -1.0, length = 0.0;
+          for (int k = 0; k < 3; ++k) length += double(normal[k]) * normal[k];
+          for (int32_t j = 0; j < n; ++j) {
+            for (int32_t i = 0; i < n; ++i) {
+              const double u = (x + (i + 0.5) / n - 40.0) / 60.0;
+              const double v = -(y + (j + 0.5) / n - 30.0) / 60.0;
+              std::array<double, 3> d{};
+              for (int k = 0; k < 3; ++k) d[k] = R[0][k] * u + R[1][k] * v - R[2][k];
+              const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+              const double ed = eye[0] * d[0] + eye[1] * d[1] + eye[2] * d[2];
+              const double ee = eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2];
+              const double disc = ed * ed - dd * (ee - 1.0);
+              if (disc < 0.0) continue;
+              const double t = (-ed - std::sqrt(disc)) / dd;
+              double dot = 0.0;
+              for (int row = 0; row < 3; ++row) {
+                double exact = 0.0;
+                for (int k = 0; k < 3; ++k) exact += R[row][k] * (eye[k] + t * d[k]);
+                dot += exact * normal[row];
+              }
+              best = std::max(best, dot);
+            }
+          }
+          EXPECT_NEAR(length, 1.0, 1e-5);
+          EXPECT_GT(best, std::cos(2.0 * 3.14159265358979 / 180.0))
+              << int(shading) << " ss " << n << " at " << x << ", " << y;
+        }
+      }
+      EXPECT_GT(covered, 1000);
+    }
+  }
+  // A sphere wound inside out, CullBackFaces off: its near half, back faces,
+  // is seen first, and their own normals (inward) point away from the
+  // viewer (z < 0 in camera axes).
+  TTriangleMeshData inside = UvSphere(24, 13);
+  for (std::size_t i = 0; i < inside.Indices.size(); i += 3) {
+    std::swap(inside.Indices[i + 1], inside.Indices[i + 2]);
+  }
+  TMeshRenderer r;
+  r.Camera = LookAt(eye, {0, 0, 0}, 40, 30, 30.0);
+  r.CullBackFaces = false;
+  r.AddMesh(Make(inside));
+  const Frame f = Draw(r, 40, 30);
+  int64_t covered = 0;
+  for (std::size_t at = 0; at < f.alpha.size(); ++at) {
+    if (f.alpha[at] == 0) continue;
+    ++covered;
+    EXPECT_LT(f.normal[3 * at + 2], 0.0f);
+  }
+  EXPECT_GT(covered, 100);
+}
+
 TEST(MeshRaster, SupersampledEdgesHavePartialAlpha) {
   TMeshRenderer r;
   r.AddMesh(Make(UvSphere(48, 25)));
@@ -447,6 +529,80 @@ TEST(MeshRaster, FastFormsDrawAsThePlainOnes) {
           ASSERT_TRUE(same) << (coloring ? "lightness " : "scale ") << int(shading) << " ss " << n << " on "
                             << mesh::SimdTargetName(target);
         }
+      }
+    }
+  }
+}
+
+// An orthographic camera: a point lands at Cx + Fx C.X, Cy - Fy C.Y
+// whatever its depth (a square's pixels are exactly those its corners
+// bound, near or far), the depth is -C.Z on a tilted plane, and its frames
+// are the same for any thread count, tile size and the plain forms (the
+// mixed scene's ground crosses the near plane: clipped pieces).
+TEST(MeshRaster, OrthographicCamera) {
+  TMeshCamera camera;
+  camera.Orthographic = true;
+  camera.Fx = camera.Fy = 10.0;
+  camera.Cx = 40.0;
+  camera.Cy = 30.0;
+  for (double depth : {0.5, 5.0, 500.0}) {
+    // x in [-1, 1], y in [-0.5, 1.0]: columns 30 to 49, rows 20 to 34.
+    TTriangleMeshData square;
+    const float z = float(-depth);
+    square.Positions = {{-1, -0.5f, z}, {1, -0.5f, z}, {1, 1, z}, {-1, 1, z}};
+    square.Indices = {0, 1, 2, 0, 2, 3};
+    TMeshRenderer r;
+    r.Camera = camera;
+    r.AddMesh(Make(square));
+    const Frame f = Draw(r, 80, 60);
+    for (int32_t y = 0; y < 60; ++y) {
+      for (int32_t x = 0; x < 80; ++x) {
+        const std::size_t at = std::size_t(y) * 80 + x;
+        const bool inside = x >= 30 && x < 50 && y >= 20 && y < 35;
+        ASSERT_EQ(f.alpha[at], inside ? 255 : 0) << depth << " at " << x << ", " << y;
+        if (inside) {
+          ASSERT_NEAR(f.depth[at], depth, 1e-6 * depth);
+        }
+      }
+    }
+  }
+  // A plane Z = -5 - 0.5 X seen straight on: depth 5 + 0.5 X at each
+  // pixel centre.
+  TTriangleMeshData tilted;
+  tilted.Positions = {{-3, -2, -3.5f}, {3, -2, -6.5f}, {3, 2, -6.5f}, {-3, 2, -3.5f}};
+  tilted.Indices = {0, 1, 2, 0, 2, 3};
+  TMeshRenderer r;
+  r.Camera = camera;
+  r.AddMesh(Make(tilted));
+  const Frame f = Draw(r, 80, 60);
+  for (int32_t y = 15; y < 45; ++y) {
+    for (int32_t x = 15; x < 65; ++x) {
+      const double X = (x + 0.5 - 40.0) / 10.0;
+      ASSERT_NEAR(f.depth[std::size_t(y) * 80 + x], 5.0 + 0.5 * X, 1e-5) << x << ", " << y;
+    }
+  }
+  for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
+    for (int32_t n : {1, 2}) {
+      TMeshRenderer reference;
+      AddMixedScene(reference, shading, n);
+      reference.Camera.Orthographic = true;
+      reference.Camera.Fx = reference.Camera.Fy = 60.0;
+      reference.Threads = 1;
+      Frame plain;
+      mesh::RenderPlainForms(reference, 200, 150, plain.Outputs());
+      const Frame expected = Draw(reference, 200, 150);
+      ASSERT_TRUE(expected == plain) << int(shading) << " ss " << n;
+      int64_t covered = 0;
+      for (uint8_t a : expected.alpha) covered += a > 0;
+      EXPECT_GT(covered, 10000);
+      for (int32_t tile : {16, 256}) {
+        TMeshRenderer r;
+        AddMixedScene(r, shading, n);
+        r.Camera = reference.Camera;
+        r.Threads = 3;
+        r.TileSize = tile;
+        ASSERT_TRUE(Draw(r, 200, 150) == expected)
+            << int(shading) << " ss " << n << " tile " << tile;
       }
     }
   }

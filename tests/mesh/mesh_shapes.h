@@ -126,7 +126,8 @@ struct Frame {
   std::vector<int32_t> meshId;
   std::vector<int64_t> faceId;
   std::vector<uint8_t> alpha;
-  TMeshFrameOutputs Outputs() { return {&color, &depth, &meshId, &faceId, &alpha}; }
+  std::vector<float> normal;
+  TMeshFrameOutputs Outputs() { return {&color, &depth, &meshId, &faceId, &alpha, &normal}; }
   std::vector<uint8_t> Pixels() const {
     std::vector<uint8_t> p;
     for (int32_t y = 0; y < color.Height(); ++y) {
@@ -135,10 +136,11 @@ struct Frame {
     return p;
   }
   bool operator==(const Frame& o) const {
+    const auto sameBits = [](float a, float b) { return std::memcmp(&a, &b, 4) == 0; };
     return Pixels() == o.Pixels() && alpha == o.alpha && meshId == o.meshId &&
            faceId == o.faceId &&
-           std::equal(depth.begin(), depth.end(), o.depth.begin(), o.depth.end(),
-                      [](float a, float b) { return std::memcmp(&a, &b, 4) == 0; });
+           std::equal(depth.begin(), depth.end(), o.depth.begin(), o.depth.end(), sameBits) &&
+           std::equal(normal.begin(), normal.end(), o.normal.begin(), o.normal.end(), sameBits);
   }
 };
 

@@ -29,6 +29,13 @@
 //
 // The SIMD set-up (draw_setup.cpp) repeats these operations lane by lane
 // in the same order: the same bits.
+//
+// Orthographic (FrameSetup::ortho): the rays are parallel, (u, v) as above
+// at every depth, so the plane's camera-space Z, -depth, is affine on the
+// sample grid: Z = (d - gx (X - cx) - gy (Y - cy)) / nz with the same
+// terms. That Z is the depth key (larger is nearer); its weights are all
+// negative or 0 inside the triangle, so the sum still adds terms of one
+// sign. Only the plain set-up draws orthographic frames.
 #pragma once
 
 #include <algorithm>
@@ -43,6 +50,7 @@ namespace world3d::mesh {
 // 1/w at sample position (X, Y) = (gx (X - cx) + gy (Y - cy) - nz) / d.
 struct DepthPlane {
   double gx, gy, nz, d;
+  float zLo, zHi;  // the corners' least and greatest camera-space Z (orthographic)
 };
 
 // The plane of camera-space corners (x[i], y[i], z[i]), original order.
@@ -56,7 +64,8 @@ inline DepthPlane PlaneOfCorners(const FrameSetup& s, const float x[3], const fl
   const double ny = az * bx - ax * bz;
   const double nz = ax * by - ay * bx;
   const double d = (nx * double(x[0]) + ny * double(y[0])) + nz * double(z[0]);
-  return {nx / s.fx, -(ny / s.fy), nz, d};
+  return {nx / s.fx, -(ny / s.fy), nz, d, std::min({z[0], z[1], z[2]}),
+          std::max({z[0], z[1], z[2]})};
 }
 
 // The plane's 1/w at fixed-point position (fx, fy) (kSubBits fraction
@@ -83,6 +92,29 @@ inline float DepthWeight(double planeInvW, double cornerInvW, double lo, double 
   const double k = f / area;
   const double most = double(std::numeric_limits<float>::max());
   return float(k > most ? most : k);
+}
+
+// Orthographic: the depth weight of a set-up corner at fixed-point (fx,
+// fy), the plane's Z there over the area. Where the plane gives no number
+// (seen edge-on: nz = 0) the corners' middle Z stands in; every Z is kept
+// within the corners' range widened by that range on each side (the plane
+// seen almost edge-on moves fast between snapped corners), and below 0,
+// in front of the camera; the weight within the float range. Without a
+// plane, the depth is 1.
+inline float OrthoDepthWeight(const FrameSetup& s, const DepthPlane* p, int64_t fx, int64_t fy,
+                              double area) {
+  double z = -1.0;
+  if (p) {
+    const double X = double(fx) / kSub, Y = double(fy) / kSub;
+    z = (p->d - p->gx * (X - s.cx) - p->gy * (Y - s.cy)) / p->nz;
+    const double lo = double(p->zLo), hi = double(p->zHi), span = hi - lo;
+    if (!(std::fabs(z) <= std::numeric_limits<double>::max())) z = 0.5 * (lo + hi);
+    z = std::clamp(z, lo - span, hi + span);
+    z = std::min(z, -std::numeric_limits<double>::min());
+  }
+  const double k = z / area;
+  const double most = double(std::numeric_limits<float>::max());
+  return float(k < -most ? -most : k);
 }
 
 }  // namespace world3d::mesh

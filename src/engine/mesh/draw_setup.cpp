@@ -167,6 +167,8 @@ void SetupEntriesPlain(const FrameContext& frame, const uint32_t* entries, int32
 
 void SetupEntriesSimd(const FrameContext& frame, const uint32_t* entries, int32_t count,
                       TriangleSetup* out, uint8_t* ok) {
+  // Orthographic frames have the plain set-up only (depth_plane.h).
+  if (frame.setup->ortho) return SetupEntriesPlain(frame, entries, count, out, ok);
   const VertexScratch& v = frame.scratch->vertices;
   DrawLanes lanes;
   int32_t lane[kDrawBatch];  // the entry's lane, or -1: a piece

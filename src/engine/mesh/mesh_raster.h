@@ -99,6 +99,11 @@ struct FrameSetup {
   int32_t samplesX = 0, samplesY = 0;
   int32_t tile = 64, tilesX = 0, tilesY = 0;
   double fx = 0, fy = 0, cx = 0, cy = 0, nearW = 0;  // in samples
+  // TMeshCamera::Orthographic: every corner's homogeneous w is 1 (the
+  // projection divides by nothing, attributes interpolate affinely), and a
+  // sample's depth key is its camera-space Z (-depth, larger is nearer, as
+  // 1/w is in perspective), affine on the sample grid too.
+  bool ortho = false;
   float light[3] = {0, 0, 0};  // camera space: a position, or a direction at infinity
   bool lightAtInfinity = false;
   float ambient = 0, diffuse = 0;
@@ -106,6 +111,9 @@ struct FrameSetup {
   const TMeshLevelColoring* coloring = nullptr;  // TMeshRenderer::LevelColoring
   bool cullBackFaces = true;
   bool overColor = false;  // TMeshRenderer::DrawOverColor
+  // Vertex normals kept in camera space (VertexScratch nx, ny, nz): Phong's,
+  // and Gouraud's when the Normal output is asked for.
+  bool vertexNormals = false;
   uint32_t background = 0;
 };
 
@@ -114,7 +122,7 @@ struct VertexScratch {
   std::vector<float> x, y, z;    // camera space
   std::vector<int32_t> sx, sy;   // 24.8 samples, or sx = kClipMark
   std::vector<float> level;      // Gouraud: light level 0..255
-  std::vector<float> nx, ny, nz; // Phong: unit camera-space normal
+  std::vector<float> nx, ny, nz; // Phong (and vertexNormals): unit camera-space normal
 };
 
 // A part of a clipped triangle: its corners in fixed point, their w and

@@ -183,6 +183,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   s.cx = cam.Cx * n;
   s.cy = cam.Cy * n;
   s.nearW = cam.Near;
+  s.ortho = cam.Orthographic;
   const auto& R = cam.Rotation;
   for (int r = 0; r < 3; ++r) {
     double v = 0.0;
@@ -198,6 +199,8 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   s.coloring = LevelColoring.get();
   s.cullBackFaces = CullBackFaces;
   s.overColor = DrawOverColor && AOutputs.Color != nullptr;
+  s.vertexNormals =
+      Shading == TMeshShading::Phong || (Shading == TMeshShading::Gouraud && AOutputs.Normal);
   s.background = Background & 0xFFFFFFu;
 
   // Per slot: camera-space maps.
@@ -254,7 +257,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   v.sx.resize(vertices);
   v.sy.resize(vertices);
   if (Shading == TMeshShading::Gouraud) v.level.resize(vertices);
-  if (Shading == TMeshShading::Phong) {
+  if (s.vertexNormals) {
     for (auto* a : {&v.nx, &v.ny, &v.nz}) a->resize(vertices);
   }
   const std::size_t chunks = ChunksOf(std::size_t(triangles), kTriangleChunk);
@@ -276,6 +279,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   if (AOutputs.MeshId) AOutputs.MeshId->resize(pixels);
   if (AOutputs.FaceId) AOutputs.FaceId->resize(pixels);
   if (AOutputs.Alpha) AOutputs.Alpha->resize(pixels);
+  if (AOutputs.Normal) AOutputs.Normal->resize(3 * pixels);
 
   FrameContext frame;
   frame.setup = &s;

@@ -3,7 +3,8 @@
 // ready once for the run, its edge functions stepped along it), each pixel's
 // N x N samples reduced by a box filter (each channel the mean, rounded
 // down; empty samples count as the background), and the other outputs
-// from the pixel's nearest sample (the first of equal ones, row by row).
+// from the pixel's nearest sample (the first of equal ones, row by row):
+// depth, ids, and the normal, worked out for that one sample.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -365,6 +366,60 @@ struct Shader {
   }
 };
 
+// The unit camera-space normal of the sample (sx, sy) of the triangle at
+// bin position `position` (mesh_renderer.h's Normal output): the face's
+// for Flat, else the corners' normals weighted by the sample's
+// perspective-correct barycentric coordinates, as ColorAt weighs them.
+void SampleNormal(const FrameContext& frame, const TileScratch& tile, uint32_t binBegin,
+                  uint32_t position, int32_t sx, int32_t sy, float* out) {
+  out[0] = out[1] = out[2] = 0.0f;
+  TriangleSetup own;
+  const TriangleSetup* t = nullptr;
+  if (position < kSetupCache && position < tile.setupOk.size() && tile.setupOk[position]) {
+    t = &tile.setups[position];
+  } else if (SetupEntry(frame, frame.scratch->bins[binBegin + position], own)) {
+    t = &own;
+  }
+  if (!t) return;
+  const MeshSlot& slot = frame.SlotOfTriangle(t->triangle);
+  const uint32_t* idx =
+      slot.mesh->Indices().data() + 3 * std::size_t(t->triangle - slot.firstTriangle);
+  uint32_t q[3];
+  for (int i = 0; i < 3; ++i) q[i] = slot.firstVertex + idx[i];
+  const VertexScratch& v = frame.scratch->vertices;
+  float n[3];
+  if (frame.setup->shading == TMeshShading::Flat) {
+    const float ax = v.x[q[1]] - v.x[q[0]], ay = v.y[q[1]] - v.y[q[0]],
+                az = v.z[q[1]] - v.z[q[0]];
+    const float bx = v.x[q[2]] - v.x[q[0]], by = v.y[q[2]] - v.y[q[0]],
+                bz = v.z[q[2]] - v.z[q[0]];
+    n[0] = ay * bz - az * by;
+    n[1] = az * bx - ax * bz;
+    n[2] = ax * by - ay * bx;
+  } else {
+    float p[3];
+    for (int i = 0; i < 3; ++i) p[i] = float(t->Edge(i, sx, sy)) * t->k[i];
+    const float inverse = 1.0f / ((p[0] + p[1]) + p[2]);
+    float b[3] = {0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+      const float bi = p[i] * inverse;
+      if (t->piece) {
+        for (int k = 0; k < 3; ++k) b[k] += bi * t->piece->bary[t->corner[i]][k];
+      } else {
+        b[t->corner[i]] += bi;
+      }
+    }
+    const std::vector<float>* axes[3] = {&v.nx, &v.ny, &v.nz};
+    for (int a = 0; a < 3; ++a) {
+      const std::vector<float>& c = *axes[a];
+      n[a] = (b[0] * c[q[0]] + b[1] * c[q[1]]) + b[2] * c[q[2]];
+    }
+  }
+  const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (!(length > 0.0f) || !std::isfinite(length)) return;
+  for (int a = 0; a < 3; ++a) out[a] = n[a] / length;
+}
+
 uint8_t CoverageAlpha(uint32_t covered, uint32_t samples) {
   const uint32_t num = 255 * covered;
   uint32_t q = num / samples;
@@ -390,6 +445,7 @@ void FillEmptyTile(const FrameSetup& s, int32_t px0, int32_t px1, int32_t py0, i
     if (out.Depth) std::fill_n(out.Depth->data() + at, count, std::numeric_limits<float>::infinity());
     if (out.MeshId) std::fill_n(out.MeshId->data() + at, count, int32_t(-1));
     if (out.FaceId) std::fill_n(out.FaceId->data() + at, count, int64_t(-1));
+    if (out.Normal) std::fill_n(out.Normal->data() + 3 * at, 3 * count, 0.0f);
   }
 }
 
@@ -455,7 +511,7 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
   const int32_t n = kFactor ? kFactor : s.factor;
   const uint32_t samples = uint32_t(n * n);
   const uint32_t shift = uint32_t(std::countr_zero(samples));  // samples is 4^k
-  const bool nearestWanted = out.Depth || out.MeshId || out.FaceId;
+  const bool nearestWanted = out.Depth || out.MeshId || out.FaceId || out.Normal;
   const uint32_t bgR = (s.background >> 16) & 0xFF, bgG = (s.background >> 8) & 0xFF,
                  bgB = s.background & 0xFF;
   for (int32_t py = py0; py < py1; ++py) {
@@ -474,6 +530,7 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
       uint32_t sumR = 0, sumG = 0, sumB = 0, covered = 0;
       float nearest = -std::numeric_limits<float>::infinity();
       uint32_t nearestEntry = kNoEntry;
+      int32_t nearestI = 0, nearestJ = 0;
       for (int32_t j = 0; j < n; ++j) {
         const std::size_t row = firstRow + std::size_t(j) * s.tile + std::size_t(px * n - ox);
         const uint32_t* entries = scratch.entry.data() + row;
@@ -492,6 +549,8 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
             if (nearestEntry == kNoEntry || iw > nearest) {
               nearest = iw;
               nearestEntry = e;
+              nearestI = i;
+              nearestJ = j;
             }
           }
           if (!colorRow) continue;
@@ -516,7 +575,13 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
         // least positive float: +inf means empty, every covered depth is
         // positive and finite.
         float depth = std::numeric_limits<float>::infinity();
-        if (nearestEntry != kNoEntry) {
+        if (nearestEntry != kNoEntry && s.ortho) {
+          // The key is the camera-space Z itself (depth_plane.h).
+          depth = -nearest;
+          constexpr float kMost = std::numeric_limits<float>::max();
+          if (!(depth <= kMost)) depth = kMost;
+          if (!(depth > 0.0f)) depth = std::numeric_limits<float>::denorm_min();
+        } else if (nearestEntry != kNoEntry) {
           depth = nearest > 0.0f ? 1.0f / nearest : std::numeric_limits<float>::max();
           if (!(depth <= std::numeric_limits<float>::max())) depth = std::numeric_limits<float>::max();
           if (!(depth > 0.0f)) depth = std::numeric_limits<float>::denorm_min();
@@ -537,6 +602,15 @@ void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32
         }
         if (out.MeshId) (*out.MeshId)[at] = meshId;
         if (out.FaceId) (*out.FaceId)[at] = faceId;
+      }
+      if (out.Normal) {
+        float* normal = out.Normal->data() + 3 * at;
+        if (nearestEntry == kNoEntry) {
+          normal[0] = normal[1] = normal[2] = 0.0f;
+        } else {
+          SampleNormal(frame, scratch, binBegin, nearestEntry, px * n + nearestI,
+                       py * n + nearestJ, normal);
+        }
       }
     }
   }

@@ -14,16 +14,18 @@ namespace world3d::mesh {
 namespace {
 
 // A corner of a polygon being clipped: homogeneous sample position, w,
-// barycentric coordinates in the whole triangle, its own corner number or -1.
+// barycentric coordinates in the whole triangle, its own corner number or
+// -1, and its depth (-C.Z: w itself in perspective; w is 1 orthographic).
 struct ClipVertex {
   double hx, hy, w;
   double b[3];
   int orig;
+  double depth;
 };
 
 double PlaneDistance(const FrameSetup& s, const ClipVertex& v, int plane) {
   switch (plane) {
-    case 0: return v.w - s.nearW;
+    case 0: return (s.ortho ? v.depth : v.w) - s.nearW;
     case 1: return kGuard * v.w - v.hx;
     case 2: return kGuard * v.w + v.hx;
     case 3: return kGuard * v.w - v.hy;
@@ -56,6 +58,7 @@ int ClipPolygon(const FrameSetup& s, ClipVertex* poly, int count) {
         v.w = in.w + t * (o.w - in.w);
         for (int k = 0; k < 3; ++k) v.b[k] = in.b[k] + t * (o.b[k] - in.b[k]);
         v.orig = -1;
+        v.depth = in.depth + t * (o.depth - in.depth);
         out[n++] = v;
       }
     }
@@ -85,10 +88,11 @@ void ClipTriangle(const FrameContext& frame, uint32_t triangle, const uint32_t g
   const VertexScratch& v = frame.scratch->vertices;
   ClipVertex poly[12];
   for (int i = 0; i < 3; ++i) {
-    const double w = -double(v.z[gv[i]]);
+    const double depth = -double(v.z[gv[i]]);
+    const double w = s.ortho ? 1.0 : depth;
     poly[i] = {s.fx * double(v.x[gv[i]]) + s.cx * w, -s.fy * double(v.y[gv[i]]) + s.cy * w, w,
-               {i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0}, i};
-    if (!std::isfinite(poly[i].hx) || !std::isfinite(poly[i].hy) || !std::isfinite(w)) return;
+               {i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0}, i, depth};
+    if (!std::isfinite(poly[i].hx) || !std::isfinite(poly[i].hy) || !std::isfinite(depth)) return;
   }
   const int count = ClipPolygon(s, poly, 3);
   if (count < 3) return;
@@ -175,7 +179,11 @@ bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
       out.k[i] = ToFloat((1.0 / double(w[out.corner[i]])) / double(area));
     }
   }
-  if (purpose == SetupFor::Drawing) {
+  if (purpose == SetupFor::Drawing && s.ortho) {
+    for (int i = 0; i < 3; ++i) {
+      out.depthK[i] = OrthoDepthWeight(s, plane, out.x[i], out.y[i], double(area));
+    }
+  } else if (purpose == SetupFor::Drawing) {
     double invW[3];
     for (int i = 0; i < 3; ++i) invW[i] = 1.0 / double(w[out.corner[i]]);
     const double lo = std::min({invW[0], invW[1], invW[2]});
@@ -236,7 +244,7 @@ bool SetupEntry(const FrameContext& frame, uint32_t entry, TriangleSetup& out) {
     for (int i = 0; i < 3; ++i) {
       x[i] = v.sx[g[i]];
       y[i] = v.sy[g[i]];
-      w[i] = -v.z[g[i]];
+      w[i] = frame.setup->ortho ? 1.0f : -v.z[g[i]];
     }
     if (!SetupCorners(*frame.setup, x, y, w, out, SetupFor::Drawing, &plane)) return false;
   }

@@ -63,11 +63,12 @@ void ProjectLanes(const FrameSetup& s, const SlotFrame& f, const TPoint3f* posit
       hn::StoreU(camera[1], df, out.y + at);
       hn::StoreU(camera[2], df, out.z + at);
       const VD w = hn::Neg(hn::PromoteTo(dd, camera[2]));
-      const VD hx = hn::Add(hn::Mul(fx, hn::PromoteTo(dd, camera[0])), hn::Mul(cx, w));
-      const VD hy = hn::Add(hn::Mul(minusFy, hn::PromoteTo(dd, camera[1])), hn::Mul(cy, w));
+      const VD wp = s.ortho ? hn::Set(dd, 1.0) : w;  // as the plain form's
+      const VD hx = hn::Add(hn::Mul(fx, hn::PromoteTo(dd, camera[0])), hn::Mul(cx, wp));
+      const VD hy = hn::Add(hn::Mul(minusFy, hn::PromoteTo(dd, camera[1])), hn::Mul(cy, wp));
       // In front of the near plane (NaN is not) and within the guard band.
       const auto drawn = hn::Ge(w, nearW);
-      const VD divisor = hn::IfThenElse(drawn, w, hn::Set(dd, 1.0));
+      const VD divisor = hn::IfThenElse(drawn, wp, hn::Set(dd, 1.0));
       const VD sx = hn::Div(hx, divisor), sy = hn::Div(hy, divisor);
       const auto fits = hn::And(drawn, hn::And(hn::Le(hn::Abs(sx), guard), hn::Le(hn::Abs(sy), guard)));
       const VD fixedX = hn::IfThenElse(fits, hn::Round(hn::Mul(sx, sub)), hn::Zero(dd));
@@ -104,13 +105,15 @@ void ProjectVerticesPlain(const FrameSetup& s, const SlotFrame& f, const TPoint3
     out.x[i] = cxf;
     out.y[i] = cyf;
     out.z[i] = czf;
-    // Projection from the stored floats, as the clipper does it.
+    // Projection from the stored floats, as the clipper does it; w is the
+    // depth, the homogeneous wp the same in perspective, 1 orthographic.
     const double w = -double(czf);
+    const double wp = s.ortho ? 1.0 : w;
     int32_t fxp = kClipMark, fyp = 0;
     if (w >= s.nearW) {
-      const double hx = s.fx * double(cxf) + s.cx * w;
-      const double hy = -s.fy * double(cyf) + s.cy * w;
-      const double sx = hx / w, sy = hy / w;
+      const double hx = s.fx * double(cxf) + s.cx * wp;
+      const double hy = -s.fy * double(cyf) + s.cy * wp;
+      const double sx = hx / wp, sy = hy / wp;
       if (std::fabs(sx) <= kGuard && std::fabs(sy) <= kGuard) {
         fxp = int32_t(std::nearbyint(sx * kSub));
         fyp = int32_t(std::nearbyint(sy * kSub));

@@ -83,6 +83,18 @@ void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t
       } else {
         LightVerticesSimd(s, f, normals, last - first, lit);
       }
+      if (gouraud && s.vertexNormals) {
+        // The Normal output: the same normals as Phong keeps them.
+        FrameSetup phong = s;
+        phong.shading = TMeshShading::Phong;
+        const LitRun kept{lit.x, lit.y, lit.z, nullptr, v.nx.data() + first,
+                          v.ny.data() + first, v.nz.data() + first};
+        if (frame.plain) {
+          LightVerticesPlain(phong, f, normals, last - first, kept);
+        } else {
+          LightVerticesSimd(phong, f, normals, last - first, kept);
+        }
+      }
     }
     first = last;
   }

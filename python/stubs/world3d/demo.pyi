@@ -1,6 +1,6 @@
-# Type stubs of the compiled module `world3d` (python/src/*.cpp): the names,
-# signatures and array types help() documents. Installed beside the module.
-from typing import Any, Literal, Protocol, Sequence
+# Type stubs of `world3d.demo` (python/src/demo_bindings.cpp): the demo's
+# path, its names, signatures and array types as help() documents them.
+from typing import Any, Protocol, Sequence
 
 import numpy as np
 import numpy.typing as npt
@@ -10,15 +10,12 @@ __version__: str
 _Triple = tuple[float, float, float]
 _Color = tuple[int, int, int]
 _ArrayLike = npt.ArrayLike
-_Output = Literal["color", "depth", "mesh_id", "face_id"]
 
 class _HasVerticesAndFaces(Protocol):
     @property
     def vertices(self) -> Any: ...
     @property
     def faces(self) -> Any: ...
-
-class LoadError(OSError): ...
 
 class Mesh:
     def __init__(
@@ -36,7 +33,7 @@ class Mesh:
     @property
     def face_count(self) -> int: ...
     @property
-    def source_faces(self) -> npt.NDArray[np.int32]: ...
+    def source_faces(self) -> npt.NDArray[np.int64]: ...
     @property
     def vertices(self) -> npt.NDArray[np.float64]: ...
     @property
@@ -115,76 +112,6 @@ class Renderer:
     @property
     def mesh_id(self) -> npt.NDArray[np.int32] | None: ...
     @property
-    def face_id(self) -> npt.NDArray[np.int32] | None: ...
+    def face_id(self) -> npt.NDArray[np.int64] | None: ...
     @property
     def messages(self) -> list[str]: ...
-
-class TriangleMesh:
-    def __init__(
-        self,
-        vertices: _ArrayLike | _HasVerticesAndFaces,
-        faces: _ArrayLike | None = None,
-        *,
-        face_colors: _ArrayLike | None = None,
-        vertex_colors: _ArrayLike | None = None,
-        color: _Color = ...,
-    ) -> None: ...
-    @staticmethod
-    def from_mesh(mesh: Mesh) -> TriangleMesh: ...
-    @property
-    def vertex_count(self) -> int: ...
-    @property
-    def triangle_count(self) -> int: ...
-    @property
-    def vertices(self) -> npt.NDArray[np.float32]: ...
-    @property
-    def faces(self) -> npt.NDArray[np.int64]: ...
-    @property
-    def bounds(self) -> tuple[_Triple, _Triple]: ...
-    def __getstate__(self) -> tuple[Any, ...]: ...
-    def __setstate__(self, state: tuple[Any, ...]) -> None: ...
-
-def load_mesh(path: str, radius: float = 1.0) -> TriangleMesh: ...
-
-class MeshRenderer:
-    def __init__(
-        self,
-        width: int,
-        height: int,
-        *,
-        supersample: int = 1,
-        threads: int | None = None,
-        shading: str = "gouraud",
-        background: _Color = (0, 0, 0),
-        near: float = 0.01,
-    ) -> None: ...
-    @property
-    def width(self) -> int: ...
-    @property
-    def height(self) -> int: ...
-    @property
-    def threads(self) -> int: ...
-    @property
-    def mesh_count(self) -> int: ...
-    light: _Triple | None
-    light_direction: _Triple | None
-    ambient: int
-    diffuse: int
-    shading: str
-    supersample: int
-    background: _Color
-    near: float
-    def add(
-        self, mesh: TriangleMesh, transform: _ArrayLike | None = None, mesh_id: int | None = None
-    ) -> int: ...
-    def clear(self) -> None: ...
-    def render(
-        self,
-        pose: _ArrayLike | None = None,
-        *,
-        K: _ArrayLike | None = None,
-        R: _ArrayLike | None = None,
-        t: _ArrayLike | None = None,
-        fov: float = 60.0,
-        outputs: Sequence[_Output] | _Output = ("color",),
-    ) -> dict[str, npt.NDArray[Any]]: ...

@@ -9,6 +9,7 @@ import pytest
 from PIL import Image
 
 import world3d
+import world3d.demo
 
 PROGRAM = os.environ.get("WORLD3D_RENDER", "")
 MODEL = pathlib.Path(__file__).resolve().parents[2] / "docs" / "models" / "torus_knot.ply"
@@ -37,9 +38,9 @@ def program_frame(tmp_path, view, events, size=(160, 120)):
 def test_same_pixels_as_world3d_render(tmp_path, view, events, mode, supersample):
     expected = program_frame(tmp_path, view, events)
     yaw, pitch = (float(part) for part in view.split(":"))
-    r = world3d.Renderer(160, 120, supersample=supersample, mode=mode, threads=2)
+    r = world3d.demo.Renderer(160, 120, supersample=supersample, mode=mode, threads=2)
     r.focal_length = 600  # the programs' focal length
-    r.add(world3d.load(str(MODEL)))
+    r.add(world3d.demo.load(str(MODEL)))
     r.model_view(yaw, pitch)
     over_black = r.render(background=(0, 0, 0))
     assert np.array_equal(over_black[..., :3], expected)

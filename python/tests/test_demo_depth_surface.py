@@ -5,6 +5,7 @@ import numpy as np
 import pytest
 
 import world3d
+import world3d.demo
 from conftest import CUBE_FACES, cube_arrays
 
 FACE_NAMES = list(CUBE_FACES)
@@ -12,7 +13,7 @@ FACE_NAMES = list(CUBE_FACES)
 
 def head_on(mesh_list, size=41, **options):
     """A renderer 5 in front of the origin on -z looking at it (+z forward)."""
-    r = world3d.Renderer(size, size, **options)
+    r = world3d.demo.Renderer(size, size, **options)
     r.add(mesh_list)
     r.look_at((0, 0, -5), (0, 0, 0), up=(0, -1, 0))
     return r
@@ -22,7 +23,7 @@ def test_cube_head_on_gives_depth_face_and_mesh(cube):
     r = head_on(cube)
     image = r.render()
     depth, face, mesh = r.depth, r.face_id, r.mesh_id
-    for array, dtype in ((depth, np.float32), (face, np.int32), (mesh, np.int32)):
+    for array, dtype in ((depth, np.float32), (face, np.int64), (mesh, np.int32)):
         assert array.dtype == dtype and array.shape == (41, 41)
     # The -z face lies at z = -1: 4 from the eye along the view.
     assert depth[20, 20] == pytest.approx(4.0, rel=1e-6)
@@ -43,8 +44,8 @@ def test_face_ids_name_the_faces_given_and_mesh_ids_the_meshes():
     vertices, faces, colors = cube_arrays()
     faces = np.vstack([[[0, 0, 1, 1]], faces])
     colors = np.vstack([[[9, 9, 9]], colors])
-    left = world3d.Mesh(vertices, faces, face_colors=colors).translate((-1.5, 0, 0))
-    right = world3d.Mesh(vertices, faces, face_colors=colors).translate((1.5, 0, 1))
+    left = world3d.demo.Mesh(vertices, faces, face_colors=colors).translate((-1.5, 0, 0))
+    right = world3d.demo.Mesh(vertices, faces, face_colors=colors).translate((1.5, 0, 1))
     assert list(left.source_faces) == list(range(1, 7))
     r = head_on([left, right], size=81, fov=60.0)
     r.render()
@@ -88,4 +89,4 @@ def test_painter_order_and_wireframe_keep_no_surface(cube):
     assert r.depth is None
     with pytest.raises(ValueError, match="order must be 'depth' or 'painter'"):
         r.order = "zbuffer"
-    assert world3d.Renderer(4, 4).order == "depth"
+    assert world3d.demo.Renderer(4, 4).order == "depth"

@@ -3,6 +3,7 @@ import numpy as np
 import pytest
 
 import world3d
+import world3d.demo
 
 
 @pytest.mark.parametrize("size, supersample, mode", [
@@ -12,7 +13,7 @@ import world3d
     ((50, 30), 1, "wireframe"),
 ])
 def test_colour_array_shape_type_and_layout(cube, size, supersample, mode):
-    r = world3d.Renderer(*size, supersample=supersample, mode=mode)
+    r = world3d.demo.Renderer(*size, supersample=supersample, mode=mode)
     r.add(cube)
     r.look_at((3, -2, -4), (0, 0, 0))
     image = r.render()
@@ -26,7 +27,7 @@ def test_colour_array_shape_type_and_layout(cube, size, supersample, mode):
 
 
 def test_alpha_is_coverage_and_background_is_opaque(cube):
-    r = world3d.Renderer(80, 60, supersample=4)
+    r = world3d.demo.Renderer(80, 60, supersample=4)
     r.add(cube)
     r.look_at((0, 0, -6), (0, 0, 0))
     image = r.render()
@@ -44,7 +45,7 @@ def test_alpha_is_coverage_and_background_is_opaque(cube):
 
 
 def test_each_render_gives_a_new_array(cube):
-    r = world3d.Renderer(32, 32)
+    r = world3d.demo.Renderer(32, 32)
     r.add(cube)
     r.look_at((0, 0, -6), (0, 0, 0))
     first = r.render()

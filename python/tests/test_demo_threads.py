@@ -6,15 +6,16 @@ import numpy as np
 import pytest
 
 import world3d
+import world3d.demo
 from conftest import cube_arrays
 
 PROJECT_FAILURE = "Exception in World PerspectiveProject method"
 
 
 def sphere_renderer(threads):
-    r = world3d.Renderer(160, 120, supersample=2, mode="phong", threads=threads)
-    r.add(world3d.geosphere(1.0, 4, color=(240, 128, 48)))
-    r.add(world3d.polyhedron("dodecahedron", 0.6, color=(80, 200, 90)).translate((1.2, 0, 0.5)))
+    r = world3d.demo.Renderer(160, 120, supersample=2, mode="phong", threads=threads)
+    r.add(world3d.demo.geosphere(1.0, 4, color=(240, 128, 48)))
+    r.add(world3d.demo.polyhedron("dodecahedron", 0.6, color=(80, 200, 90)).translate((1.2, 0, 0.5)))
     r.look_at((1, -2, -4), (0.3, 0, 0))
     return r
 
@@ -22,10 +23,10 @@ def sphere_renderer(threads):
 def failing_renderer(threads):
     # A vertex exactly in the camera's plane cannot be projected in
     # painter's order: the library shows its guard message and goes on.
-    r = world3d.Renderer(120, 90, threads=threads, order="painter")
+    r = world3d.demo.Renderer(120, 90, threads=threads, order="painter")
     vertices = np.array([[1.0, 0.0, 0.0], [0.0, 0.0, 50.0], [1.0, 1.0, 50.0]])
-    r.add(world3d.Mesh(vertices, [[0, 1, 2]]))
-    r.add(world3d.Mesh(vertices, [[0, 2, 1]]))
+    r.add(world3d.demo.Mesh(vertices, [[0, 1, 2]]))
+    r.add(world3d.demo.Mesh(vertices, [[0, 2, 1]]))
     r.camera_position = (0, 0, 0)
     return r
 
@@ -73,8 +74,8 @@ def test_thread_count_does_not_change_a_pixel():
 
 def test_one_renderer_shared_by_threads_draws_whole_frames():
     vertices, faces, colors = cube_arrays()
-    r = world3d.Renderer(64, 64, supersample=2)
-    r.add(world3d.Mesh(vertices, faces, face_colors=colors))
+    r = world3d.demo.Renderer(64, 64, supersample=2)
+    r.add(world3d.demo.Mesh(vertices, faces, face_colors=colors))
     r.look_at((2, -2, -5), (0, 0, 0))
     reference = r.render()
     results = []

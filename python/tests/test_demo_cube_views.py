@@ -4,6 +4,7 @@ whatever the convention of up."""
 import pytest
 
 import world3d
+import world3d.demo
 from conftest import CUBE_FACES, hue_distance
 
 VIEWS = [
@@ -20,7 +21,7 @@ VIEWS = [
 @pytest.mark.parametrize("mode", ["flat", "gouraud", "phong"])
 @pytest.mark.parametrize("eye, up, face", VIEWS)
 def test_centre_pixel_shows_the_facing_face(cube, mode, eye, up, face):
-    r = world3d.Renderer(41, 41, mode=mode)
+    r = world3d.demo.Renderer(41, 41, mode=mode)
     r.add(cube)
     r.look_at(eye, (0, 0, 0), up=up)
     pixel = r.render()[20, 20]
@@ -32,7 +33,7 @@ def test_up_turns_the_picture(cube):
     # The eye stands off the -z face toward +y. With +y up it looks down on
     # the +y face, which shows above the middle; with -y up it looks up at
     # it, and it shows below.
-    r = world3d.Renderer(61, 61, mode="flat")
+    r = world3d.demo.Renderer(61, 61, mode="flat")
     r.add(cube)
     r.look_at((0, 2, -6), (0, 0, 0), up=(0, 1, 0))
     upright = r.render()
