@@ -169,7 +169,11 @@ std::vector<Mesh> LoadMeshes(const std::string& APath, double ARadius) {
   std::string error;
   MessageCapture capture;
   TTriangleMeshData data;
-  if (!ReadTriangleMeshFile(APath, {}, MachineLoadBudget(), data, error)) throw LoadError(error);
+  MeshReadChoices choices;
+  choices.Textures = false;  // the demo's models draw none
+  if (!ReadTriangleMeshFile(APath, choices, MachineLoadBudget(), data, error)) {
+    throw LoadError(error);
+  }
   std::string reason;
   bool built = false;
   std::shared_ptr<const TTriangleMesh> source;

@@ -259,8 +259,16 @@ SharedMesh LoadOneMesh(const std::string& path, std::optional<UpAxis> up, double
   std::string error;
   MeshReadChoices choices;
   choices.Up = up;
-  if (!ReadTriangleMeshFile(path, choices, MachineLoadBudget(), data, error)) {
+  std::vector<std::string> warnings;
+  if (!ReadTriangleMeshFile(path, choices, MachineLoadBudget(), data, error, nullptr, &warnings)) {
     throw LoadError(error);
+  }
+  if (!warnings.empty()) {
+    // A texture that cannot be read: Python's warnings say so, the mesh loads.
+    py::gil_scoped_acquire hold;
+    for (const std::string& warning : warnings) {
+      if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) < 0) throw py::error_already_set();
+    }
   }
   if (radius > 0.0) {
     TMeshTransform normalizing;

@@ -2,8 +2,10 @@
 #include "bridge/scene_mesh_file.h"
 
 #include <exception>
+#include <iostream>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "bridge/mesh_placing.h"
 #include "engine/import/load_watchdog.h"
@@ -21,7 +23,10 @@ bool LoadSceneMesh(const std::string& AProgram, const std::string& APath, int32_
   MeshReader ownReader;
   MeshReader& reader = AReader ? *AReader : ownReader;
   TTriangleMeshData data;
-  if (!ReadTriangleMeshWatched(AProgram, APath, choices, data, AError, &reader)) return false;
+  std::vector<std::string> warnings;
+  const bool read = ReadTriangleMeshWatched(AProgram, APath, choices, data, AError, &reader, &warnings);
+  for (const std::string& warning : warnings) std::cerr << AProgram << ": warning: " << warning << '\n';
+  if (!read) return false;
   std::string reason;
   try {
     // The reader's threads build the mesh too: one pool for the load.

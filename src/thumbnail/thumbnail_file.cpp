@@ -1,12 +1,14 @@
 // From the input's name to the PNG: every refusal before the next step.
 #include "thumbnail/thumbnail_file.h"
 
-#include <sys/stat.h>
-
+#include <iostream>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <utility>
+#include <vector>
+
 
 #include "engine/import/load_watchdog.h"
 #include "parallel/pool_loan.h"
@@ -45,7 +47,10 @@ bool MakeThumbnail(const std::string& AProgram, const std::string& AInput,
   choices.Up = ASettings.Up;
   choices.Threads = ASettings.Look.Threads;
   TTriangleMeshData data;
-  if (!ReadTriangleMeshWatched(AProgram, path, choices, data, AError, &reader)) return false;
+  std::vector<std::string> warnings;
+  const bool read = ReadTriangleMeshWatched(AProgram, path, choices, data, AError, &reader, &warnings);
+  for (const std::string& warning : warnings) std::cerr << AProgram << ": warning: " << warning << '\n';
+  if (!read) return false;
   data.Color = ThumbnailModelColor;  // where the file gives no colour
   std::shared_ptr<const TTriangleMesh> mesh;
   try {

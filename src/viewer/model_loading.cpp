@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <new>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/import/mesh_file_reading.h"
 #include "engine/load_checks/load_budget.h"
@@ -48,7 +50,11 @@ bool LoadViewerModel(const std::string& APath, int32_t AThreads, ViewerModel& AM
   MeshReadChoices choices;
   choices.Threads = AThreads;
   TTriangleMeshData data;
-  if (!ReadTriangleMeshFile(APath, choices, MachineLoadBudget(), data, AError)) return false;
+  std::vector<std::string> warnings;
+  const bool read =
+      ReadTriangleMeshFile(APath, choices, MachineLoadBudget(), data, AError, nullptr, &warnings);
+  for (const std::string& warning : warnings) std::cerr << "world3d: warning: " << warning << '\n';
+  if (!read) return false;
   std::string reason;
   try {
     if (PlaceViewerModel(TTriangleMesh::Make(std::move(data), AThreads), APath, AModel, reason)) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/load_checks/placed_point.h"
@@ -26,6 +27,16 @@ struct ImportedMesh {
   std::vector<PlacedPoint> Normals;
   // One per position (the first set the file gives), or empty.
   std::vector<TTexCoord> TexCoords;
+  // The mesh's material: its name, its image file as written (when it is
+  // a file) and its wraps; an embedded image comes as its file's bytes
+  // (PNG or JPEG, decoded later) or as texels. Meshes sharing an image
+  // share these.
+  TMeshMaterial Material;
+  std::shared_ptr<const std::vector<uint8_t>> EmbeddedImage;
+  std::shared_ptr<const TTexture> EmbeddedTexels;
+  bool HasTexture() const {
+    return !Material.BaseColorTextureFile.empty() || EmbeddedImage || EmbeddedTexels;
+  }
 };
 
 using ImportedMeshes = std::vector<ImportedMesh>;

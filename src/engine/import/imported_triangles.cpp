@@ -29,6 +29,7 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
   // The file's normals only when every mesh has them.
   bool normals = !AMeshes.empty();
   bool texCoords = !AMeshes.empty();
+  bool textured = false;
   uint64_t vertices = 0;
   for (const ImportedMesh& mesh : AMeshes) {
     vertexColors = vertexColors || !mesh.VertexColors.empty();
@@ -37,6 +38,7 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
     vertices += mesh.Positions.size();
     normals = normals && mesh.Normals.size() == mesh.Positions.size();
     texCoords = texCoords && mesh.TexCoords.size() == mesh.Positions.size();
+    textured = textured || mesh.HasTexture();
   }
   // Every mesh of one colour: the mesh's Color, no array.
   if (meshColors && oneColor && !vertexColors) {
@@ -49,6 +51,14 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
   if (normals) AMesh.Normals.reserve(vertices);
   if (texCoords) AMesh.TexCoords.reserve(vertices);
 
+  // One material a mesh, when any has an image the mesh can be read with.
+  const bool materials = textured && texCoords;
+  if (materials) {
+    for (const ImportedMesh& mesh : AMeshes) {
+      AMesh.Materials.push_back(mesh.Material);
+      AMesh.Materials.back().BaseColorTexture = mesh.EmbeddedTexels;
+    }
+  }
   PolygonTriangles cutter;
   uint32_t face = 0;
   for (std::size_t m = 0; m < AMeshes.size(); ++m) {
@@ -100,6 +110,7 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
       start += size;
       const std::size_t added = cutter.Append(positions, corners, AMesh.Indices);
       AMesh.FaceNumbers.insert(AMesh.FaceNumbers.end(), added, face);
+      if (materials) AMesh.FaceMaterials.insert(AMesh.FaceMaterials.end(), added, uint32_t(m));
       if (meshColors && !vertexColors) {
         AMesh.FaceColors.insert(AMesh.FaceColors.end(), added, ColorOr(mesh.Color, AMesh.Color));
       }

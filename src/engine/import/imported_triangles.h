@@ -19,6 +19,10 @@
 //   turned as the positions are (one too large for a float becomes zero);
 //   else none, and TTriangleMesh::Make makes them. Texture coordinates the
 //   same way (the first set of each mesh).
+// - Materials: when the texture coordinates are kept and any mesh has an
+//   image, one material a mesh (its image's file name, or its embedded
+//   texels; embedded files are decoded by the caller) and each triangle
+//   its mesh's; else none.
 //
 // Not here: reading the file (model_file.h) or checking the mesh beyond
 // what the conversion needs (TTriangleMesh::Make checks it).

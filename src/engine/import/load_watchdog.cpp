@@ -32,12 +32,13 @@ uint64_t ResidentBytes() {
 
 bool ReadTriangleMeshWatched(const std::string& AProgram, const std::string& APath,
                              const MeshReadChoices& AChoices, TTriangleMeshData& AMesh,
-                             std::string& AError, MeshReader* AReader) {
+                             std::string& AError, MeshReader* AReader,
+                             std::vector<std::string>* AWarnings) {
   const LoadBudget budget = MachineLoadBudget();
   std::error_code error;
   const uint64_t size = std::filesystem::file_size(APath, error);  // the reader reports errors
   const LoadWatchdog watch(AProgram, APath, LoadTimeLimit(error ? 0 : size), budget.Bytes);
-  return ReadTriangleMeshFile(APath, AChoices, budget, AMesh, AError, AReader);
+  return ReadTriangleMeshFile(APath, AChoices, budget, AMesh, AError, AReader, AWarnings);
 }
 
 std::chrono::milliseconds LoadTimeLimit(uint64_t AFileBytes) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "engine/import/mesh_file_reading.h"
@@ -28,7 +29,8 @@ namespace world3d {
 // the next file.
 bool ReadTriangleMeshWatched(const std::string& AProgram, const std::string& APath,
                              const MeshReadChoices& AChoices, TTriangleMeshData& AMesh,
-                             std::string& AError, MeshReader* AReader = nullptr);
+                             std::string& AError, MeshReader* AReader = nullptr,
+                             std::vector<std::string>* AWarnings = nullptr);
 
 // The time a load of a file of AFileBytes may take: 10 s, and 1 s more for
 // every 10 MB (a binary STL of a million triangles is 50 MB).

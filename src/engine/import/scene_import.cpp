@@ -16,16 +16,16 @@ namespace world3d {
 namespace {
 
 // What the importer is asked for: a checked scene without the parts the
-// renderer does not use (it keeps the file's normals and texture coordinates). Triangulation is not asked for: it would cut every
+// renderer does not use (it keeps the file's normals, texture coordinates
+// and embedded images). Triangulation is not asked for: it would cut every
 // polygon, convex ones too (polygon_split.h cuts only what it must). Nor is
 // joining identical vertices: BuildModels joins them by exact place in one
 // hashed pass, where the importer's step took 1.5 to 3 s for the 3 million
 // corners of a million-triangle STL file.
 constexpr unsigned ImportSteps = aiProcess_ValidateDataStructure | aiProcess_RemoveComponent;
 constexpr int DroppedComponents =
-    aiComponent_TANGENTS_AND_BITANGENTS |
-    aiComponent_BONEWEIGHTS | aiComponent_ANIMATIONS | aiComponent_TEXTURES | aiComponent_LIGHTS |
-    aiComponent_CAMERAS;
+    aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_BONEWEIGHTS | aiComponent_ANIMATIONS |
+    aiComponent_LIGHTS | aiComponent_CAMERAS;
 
 // The 3D-printing formats put Z up; the rest put Y up.
 UpAxis UpAxisOf(const std::string& path) {

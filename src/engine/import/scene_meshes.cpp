@@ -5,8 +5,11 @@
 
 #include <assimp/material.h>
 #include <assimp/scene.h>
+#include <assimp/texture.h>
 
 #include <array>
+#include <map>
+#include <memory>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -169,8 +172,73 @@ bool CheckArrays(const aiMesh* mesh, unsigned index, std::string& error) {
   return true;
 }
 
+TTextureWrap WrapOf(int mode) {
+  switch (mode) {
+    case aiTextureMapMode_Clamp:
+    case aiTextureMapMode_Decal: return TTextureWrap::Clamp;
+    case aiTextureMapMode_Mirror: return TTextureWrap::Mirror;
+    default: return TTextureWrap::Repeat;
+  }
+}
+
+// The embedded images already copied, by the importer's texture: meshes
+// naming one share its copy.
+struct EmbeddedImages {
+  std::map<const aiTexture*, std::shared_ptr<const std::vector<uint8_t>>> files;
+  std::map<const aiTexture*, std::shared_ptr<const TTexture>> texels;
+};
+
+// The material's base colour image (glTF's base colour, else the diffuse
+// one): a file's name, or an embedded image's bytes or texels.
+void CopyMaterialImage(const aiScene& scene, unsigned index, EmbeddedImages& embedded,
+                       ImportedMesh& out) {
+  if (index >= scene.mNumMaterials || scene.mMaterials == nullptr) return;
+  const aiMaterial* material = scene.mMaterials[index];
+  if (material == nullptr) return;
+  aiString name;
+  if (material->Get(AI_MATKEY_NAME, name) == aiReturn_SUCCESS) out.Material.Name = name.C_Str();
+  for (const aiTextureType type : {aiTextureType_BASE_COLOR, aiTextureType_DIFFUSE}) {
+    aiString path;
+    aiTextureMapMode modes[2] = {aiTextureMapMode_Wrap, aiTextureMapMode_Wrap};
+    if (material->GetTexture(type, 0, &path, nullptr, nullptr, nullptr, nullptr, modes) !=
+            aiReturn_SUCCESS ||
+        path.length == 0) {
+      continue;
+    }
+    out.Material.WrapS = WrapOf(modes[0]);
+    out.Material.WrapT = WrapOf(modes[1]);
+    const aiTexture* image = scene.GetEmbeddedTexture(path.C_Str());
+    if (image == nullptr) {
+      out.Material.BaseColorTextureFile = path.C_Str();
+    } else if (image->mHeight == 0 && image->pcData != nullptr) {
+      // A compressed file's bytes: mWidth of them.
+      auto& copy = embedded.files[image];
+      if (!copy) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(image->pcData);
+        copy = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + image->mWidth);
+      }
+      out.EmbeddedImage = copy;
+    } else if (image->pcData != nullptr && image->mWidth <= unsigned(TTexture::MaxSide) &&
+               image->mHeight <= unsigned(TTexture::MaxSide)) {
+      auto& copy = embedded.texels[image];
+      if (!copy) {
+        TTextureData texels{int32_t(image->mWidth), int32_t(image->mHeight), {}};
+        texels.Pixels.reserve(std::size_t(image->mWidth) * image->mHeight * 4);
+        for (std::size_t k = 0; k < std::size_t(image->mWidth) * image->mHeight; ++k) {
+          const aiTexel& t = image->pcData[k];
+          texels.Pixels.insert(texels.Pixels.end(), {t.r, t.g, t.b, t.a});
+        }
+        copy = TTexture::Make(std::move(texels));
+      }
+      out.EmbeddedTexels = copy;
+    }
+    return;
+  }
+}
+
 void CopyMesh(const aiScene& scene, const aiMesh& mesh, const Affine& transform, UpAxis up,
-              int32_t defaultColor, bool ownMaterials, ImportedMesh& out) {
+              int32_t defaultColor, bool ownMaterials, EmbeddedImages& embedded,
+              ImportedMesh& out) {
   out.Positions.reserve(mesh.mNumVertices);
   for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
     out.Positions.push_back(PlacePoint(transform, mesh.mVertices[i], up));
@@ -196,6 +264,7 @@ void CopyMesh(const aiScene& scene, const aiMesh& mesh, const Affine& transform,
     out.Corners.insert(out.Corners.end(), face.mIndices, face.mIndices + face.mNumIndices);
   }
   out.Color = ownMaterials ? MaterialColor(scene, mesh.mMaterialIndex, defaultColor) : defaultColor;
+  if (ownMaterials) CopyMaterialImage(scene, mesh.mMaterialIndex, embedded, out);
   if (mesh.mColors[0] != nullptr) {
     out.VertexColors.reserve(mesh.mNumVertices);
     for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
@@ -240,9 +309,10 @@ bool CollectSceneMeshes(const aiScene& AScene, UpAxis AUp, const LoadBudget& ABu
     return false;
   }
   AMeshes.resize(placements.size());
+  EmbeddedImages embedded;
   for (size_t i = 0; i < placements.size(); ++i) {
     CopyMesh(AScene, *AScene.mMeshes[placements[i].Mesh], placements[i].Transform, AUp,
-             ADefaultColor, AOwnMaterials, AMeshes[i]);
+             ADefaultColor, AOwnMaterials, embedded, AMeshes[i]);
   }
   return true;
 }

@@ -21,6 +21,9 @@ struct MeshReadChoices {
   // Given to the mesh where the file has no normals of its own
   // (TTriangleMeshData::CreaseAngleDegrees); 180 smooths every vertex.
   float CreaseAngleDegrees = DefaultCreaseAngleDegrees;
+  // Whether the images the materials name are read and decoded (the one
+  // loader's step; the fast readers only name them).
+  bool Textures = true;
 };
 
 enum class ReadOutcome {

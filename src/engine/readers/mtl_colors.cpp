@@ -1,6 +1,7 @@
-// MTL text read line by line; only newmtl and Kd matter here.
+// MTL text read line by line; only newmtl, Kd and map_Kd matter here.
 #include "engine/readers/mtl_colors.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,12 @@ void MtlColors::AddText(std::string_view AText) {
       if (channels < 3) rgb[1] = rgb[2] = rgb[0];
       colors_[current] = uint32_t(ChannelByte(rgb[0])) << 16 | uint32_t(ChannelByte(rgb[1])) << 8 |
                          ChannelByte(rgb[2]);
+    } else if (keyword == "map_Kd" && open) {
+      // Options (-s 1 1 1, -clamp on, ...) come first; the file name is
+      // the last word.
+      std::string_view word, last;
+      while (!(word = text::NextWord(cursor, lineEnd)).empty()) last = word;
+      if (!last.empty()) textures_[current] = std::string(last);
     }
   }
 }
@@ -62,6 +69,19 @@ bool MtlColors::AddFile(const std::string& APath, uint64_t AMaxBytes) {
 uint32_t MtlColors::ColorOf(std::string_view AName) const {
   const auto found = colors_.find(std::string(AName));
   return found == colors_.end() ? UndefinedMaterialColor : found->second;
+}
+
+std::vector<std::string> MtlColors::TexturedNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, file] : textures_) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::string& MtlColors::TextureOf(std::string_view AName) const {
+  static const std::string none;
+  const auto found = textures_.find(std::string(AName));
+  return found == textures_.end() ? none : found->second;
 }
 
 }  // namespace world3d

@@ -3,6 +3,7 @@
 //
 //   newmtl NAME        (the rest of the line, spaces and all)
 //   Kd R G B           (fractions 0..1; one value is grey)
+//   map_Kd [OPTIONS] FILE  (the base colour's image: the line's last word)
 //   anything else      (ignored)
 //
 // What the importer does, and so what this does: a material the MTL files
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace world3d {
 
@@ -26,16 +28,25 @@ inline constexpr uint32_t UndefinedMaterialColor = 0x999999;
 
 class MtlColors {
  public:
-  void Clear() { colors_.clear(); }
+  void Clear() {
+    colors_.clear();
+    textures_.clear();
+  }
   // Adds the materials of the MTL text AText.
   void AddText(std::string_view AText);
   // Adds the materials of the file APath if it can be read and is at most
   // AMaxBytes long; false when it is passed over.
   bool AddFile(const std::string& APath, uint64_t AMaxBytes);
   uint32_t ColorOf(std::string_view AName) const;
+  // The material's map_Kd file as written ("" when none or unknown).
+  const std::string& TextureOf(std::string_view AName) const;
+  bool AnyTexture() const { return !textures_.empty(); }
+  // The names of the materials with a map_Kd, sorted.
+  std::vector<std::string> TexturedNames() const;
 
  private:
   std::unordered_map<std::string, uint32_t> colors_;
+  std::unordered_map<std::string, std::string> textures_;
 };
 
 }  // namespace world3d

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
 #include "engine/load_checks/channel_byte.h"
 #include "engine/readers/corner_attributes.h"
@@ -255,6 +256,25 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
   });
   if (failed()) return false;
 
+  // Materials with an image: one each, by name, then one without.
+  const bool textured = materials_.AnyTexture();
+  std::unordered_map<std::string, uint32_t> materialNumber;
+  if (textured) {
+    for (const std::string& name : materials_.TexturedNames()) {
+      materialNumber[name] = uint32_t(AMesh.Materials.size());
+      TMeshMaterial material;
+      material.Name = name;
+      material.BaseColorTextureFile = materials_.TextureOf(name);
+      AMesh.Materials.push_back(std::move(material));
+    }
+    AMesh.Materials.emplace_back();
+  }
+  const uint32_t untextured = uint32_t(AMesh.Materials.size()) - 1;
+  const auto numberOf = [&](std::string_view name) {
+    const auto found = materialNumber.find(std::string(name));
+    return found == materialNumber.end() ? untextured : found->second;
+  };
+
   // 3. Faces, each chunk into its own lists.
   const bool faceColors = usemtl && !colored;
   if (chunks_.size() < chunks) chunks_.resize(chunks);
@@ -270,6 +290,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
     uint32_t face = uint32_t(firstFace[chunk]);
     uint32_t color =
         startMaterial[chunk] == nullptr ? AMesh.Color : materials_.ColorOf(*startMaterial[chunk]);
+    uint32_t material = startMaterial[chunk] == nullptr ? untextured : numberOf(*startMaterial[chunk]);
     ForEachStatement(
         ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
         [&](std::string_view keyword, const char* at, const char* lineEnd, const char* line) {
@@ -287,7 +308,10 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
           }
           if (keyword == "usemtl") {
             const std::string_view name = RestOfLine(at, lineEnd);
-            if (!name.empty()) color = materials_.ColorOf(name);
+            if (!name.empty()) {
+              color = materials_.ColorOf(name);
+              if (textured) material = numberOf(name);
+            }
             return true;
           }
           if (keyword != "f") return true;
@@ -331,6 +355,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
           if (texCoords > 0) CornersTake(out, first, out.FaceTexCoords, out.CornerTexCoords);
           out.FaceNumbers.insert(out.FaceNumbers.end(), added, face);
           if (faceColors) out.FaceColors.insert(out.FaceColors.end(), added, color);
+          if (textured) out.FaceMaterials.insert(out.FaceMaterials.end(), added, material);
           ++face;
           return true;
         });
@@ -343,8 +368,9 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
   const bool withNormals = normals > 0 && everyCorner(&ChunkCounts::CornerWithoutNormal);
   const bool withTexCoords = texCoords > 0 && everyCorner(&ChunkCounts::CornerWithoutTexCoord);
   JoinTriangleChunks(chunks_, chunks, faceColors, APool, AMesh,
-                     withNormals ? &cornerNormals_ : nullptr,
-                     withTexCoords ? &cornerTexCoords_ : nullptr);
+                     {withNormals ? &cornerNormals_ : nullptr,
+                      withTexCoords ? &cornerTexCoords_ : nullptr,
+                      textured ? &AMesh.FaceMaterials : nullptr});
   CornerAttributes attributes;
   if (withNormals) attributes = {&normals_, &cornerNormals_};
   if (withTexCoords) {

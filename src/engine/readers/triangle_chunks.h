@@ -23,6 +23,7 @@ struct TriangleChunk {
   // the file's normal.
   std::vector<uint32_t> CornerNormals;
   std::vector<uint32_t> CornerTexCoords;  // the same for texture coordinates
+  std::vector<uint32_t> FaceMaterials;    // one per triangle, when the format gives them
   std::vector<uint32_t> Corners;      // one face's corners, while it is read
   std::vector<uint32_t> FaceNormals;    // one face's corners' normal numbers, while it is read
   std::vector<uint32_t> FaceTexCoords;  // and their texture coordinates' numbers
@@ -34,25 +35,32 @@ struct TriangleChunk {
     FaceColors.clear();
     CornerNormals.clear();
     CornerTexCoords.clear();
+    FaceMaterials.clear();
   }
 };
 
+// The lists only some files fill, joined where given.
+struct ChunkExtras {
+  std::vector<uint32_t>* CornerNormals = nullptr;
+  std::vector<uint32_t>* CornerTexCoords = nullptr;
+  std::vector<uint32_t>* FaceMaterials = nullptr;
+};
+
 // Joins AChunks[0 .. AUsed) into AMesh's Indices, FaceNumbers, (when
-// AColors) FaceColors and (when given) the corners' normal and texture
-// coordinate numbers. Face numbers that are just the triangle numbers (every
+// AColors) FaceColors and the extras given. Face numbers that are just the triangle numbers (every
 // face one triangle) are left out, as TTriangleMeshData allows.
 inline void JoinTriangleChunks(std::vector<TriangleChunk>& AChunks, std::size_t AUsed, bool AColors,
                                WorkerPool& APool, TTriangleMeshData& AMesh,
-                               std::vector<uint32_t>* ACornerNormals = nullptr,
-                               std::vector<uint32_t>* ACornerTexCoords = nullptr) {
+                               const ChunkExtras& AExtras = {}) {
   std::vector<std::size_t> first(AUsed + 1, 0);
   for (std::size_t c = 0; c < AUsed; ++c) first[c + 1] = first[c] + AChunks[c].FaceNumbers.size();
   const std::size_t triangles = first[AUsed];
   AMesh.Indices.resize(triangles * 3);
   AMesh.FaceNumbers.resize(triangles);
   if (AColors) AMesh.FaceColors.resize(triangles);
-  if (ACornerNormals) ACornerNormals->resize(triangles * 3);
-  if (ACornerTexCoords) ACornerTexCoords->resize(triangles * 3);
+  if (AExtras.CornerNormals) AExtras.CornerNormals->resize(triangles * 3);
+  if (AExtras.CornerTexCoords) AExtras.CornerTexCoords->resize(triangles * 3);
+  if (AExtras.FaceMaterials) AExtras.FaceMaterials->resize(triangles);
   std::vector<uint8_t> numbered(AUsed, 1);  // chunk's face numbers are its triangle numbers
   RunInChunks(APool, AUsed, 1, [&](std::size_t c, std::size_t, std::size_t) {
     const TriangleChunk& chunk = AChunks[c];
@@ -64,13 +72,17 @@ inline void JoinTriangleChunks(std::vector<TriangleChunk>& AChunks, std::size_t 
       std::copy(chunk.FaceColors.begin(), chunk.FaceColors.end(),
                 AMesh.FaceColors.begin() + std::ptrdiff_t(first[c]));
     }
-    if (ACornerNormals) {
+    if (AExtras.CornerNormals) {
       std::copy(chunk.CornerNormals.begin(), chunk.CornerNormals.end(),
-                ACornerNormals->begin() + std::ptrdiff_t(first[c] * 3));
+                AExtras.CornerNormals->begin() + std::ptrdiff_t(first[c] * 3));
     }
-    if (ACornerTexCoords) {
+    if (AExtras.CornerTexCoords) {
       std::copy(chunk.CornerTexCoords.begin(), chunk.CornerTexCoords.end(),
-                ACornerTexCoords->begin() + std::ptrdiff_t(first[c] * 3));
+                AExtras.CornerTexCoords->begin() + std::ptrdiff_t(first[c] * 3));
+    }
+    if (AExtras.FaceMaterials) {
+      std::copy(chunk.FaceMaterials.begin(), chunk.FaceMaterials.end(),
+                AExtras.FaceMaterials->begin() + std::ptrdiff_t(first[c]));
     }
     for (std::size_t k = 0; k < chunk.FaceNumbers.size(); ++k) {
       if (chunk.FaceNumbers[k] != first[c] + k) {
