@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -114,13 +115,60 @@ std::array<int64_t, 3> ColorTriple(uint32_t rgb) {
   return {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF};
 }
 
+// (N, columns) real numbers, each finite within float's range, as floats.
+std::vector<float> FloatRows(const py::handle& value, const std::string& name, py::ssize_t columns,
+                             std::size_t rows) {
+  const auto table = Table<double>(value, name, columns, true);
+  if (std::size_t(table.shape(0)) != rows) {
+    throw py::value_error(name + " must have " + std::to_string(rows) + " rows (one a vertex), not " +
+                          std::to_string(table.shape(0)));
+  }
+  std::vector<float> out(std::size_t(table.size()));
+  const double* v = table.data();
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (!(std::fabs(v[i]) <= 3.0e38)) {
+      throw py::value_error(name + " row " + std::to_string(i / std::size_t(columns)) +
+                            " has a value that is not finite or beyond float's range");
+    }
+    out[i] = float(v[i]);
+  }
+  return out;
+}
+
+// An image as a texture: (H, W, 3) or (H, W, 4) uint8, row 0 the top.
+std::shared_ptr<const TTexture> TextureOf(const py::handle& value) {
+  const py::array array = py::array::ensure(value);
+  if (!array || array.dtype().kind() != 'u' || array.itemsize() != 1) {
+    throw py::type_error("texture must be a uint8 array of shape (H, W, 3) or (H, W, 4)");
+  }
+  if (array.ndim() != 3 || (array.shape(2) != 3 && array.shape(2) != 4) || array.shape(0) < 1 ||
+      array.shape(1) < 1 || array.shape(0) > TTexture::MaxSide ||
+      array.shape(1) > TTexture::MaxSide) {
+    throw py::value_error("texture must have the shape (H, W, 3) or (H, W, 4), H and W 1 to " +
+                          std::to_string(TTexture::MaxSide) + ", not " + ShapeText(array));
+  }
+  const auto texels = Dense<uint8_t>::ensure(array);
+  const py::ssize_t h = texels.shape(0), w = texels.shape(1), c = texels.shape(2);
+  TTextureData data{int32_t(w), int32_t(h), std::vector<uint8_t>(std::size_t(w * h) * 4)};
+  const uint8_t* in = texels.data();
+  for (py::ssize_t k = 0; k < w * h; ++k) {
+    for (py::ssize_t ch = 0; ch < 4; ++ch) {
+      data.Pixels[std::size_t(k * 4 + ch)] = ch < c ? in[k * c + ch] : uint8_t(255);
+    }
+  }
+  py::gil_scoped_release release;
+  return TTexture::Make(std::move(data));
+}
+
 SharedMesh Made(TTriangleMeshData data) {
   py::gil_scoped_release release;
   return SharedMesh{TTriangleMesh::Make(std::move(data))};
 }
 
 SharedMesh MeshOfArrays(py::object vertices, py::object faces, const py::object& faceColors,
-                        const py::object& vertexColors, const std::array<int64_t, 3>& color) {
+                        const py::object& vertexColors, const std::array<int64_t, 3>& color,
+                        const py::object& normals, const py::object& uv,
+                        const py::object& texture) {
   if (faces.is_none()) {
     if (!py::hasattr(vertices, "vertices") || !py::hasattr(vertices, "faces")) {
       throw py::type_error("give vertices and faces, or an object with .vertices and .faces");
@@ -166,6 +214,22 @@ SharedMesh MeshOfArrays(py::object vertices, py::object faces, const py::object&
   if (!vertexColors.is_none()) {
     data.VertexColors = ColorColumn(vertexColors, "vertex_colors", vertexCount);
   }
+  if (!normals.is_none()) {
+    const std::vector<float> n = FloatRows(normals, "normals", 3, vertexCount);
+    data.Normals.resize(vertexCount);
+    for (std::size_t i = 0; i < vertexCount; ++i) data.Normals[i] = {n[3 * i], n[3 * i + 1], n[3 * i + 2]};
+  }
+  if (!texture.is_none() && uv.is_none()) throw py::value_error("a texture needs uv");
+  if (!uv.is_none()) {
+    const std::vector<float> t = FloatRows(uv, "uv", 2, vertexCount);
+    data.TexCoords.resize(vertexCount);
+    for (std::size_t i = 0; i < vertexCount; ++i) data.TexCoords[i] = {t[2 * i], t[2 * i + 1]};
+  }
+  if (!texture.is_none()) {
+    TMeshMaterial material;
+    material.BaseColorTexture = TextureOf(texture);
+    data.Materials.push_back(std::move(material));
+  }
   return Made(std::move(data));
 }
 
@@ -207,11 +271,42 @@ py::object ColorsArray(const std::vector<uint32_t>& colors) {
   return out;
 }
 
+// A texture's image as (H, W, 4) uint8, row 0 the top (a copy).
+py::array_t<uint8_t> TexelsArray(const TTexture& t) {
+  py::array_t<uint8_t> out({py::ssize_t(t.Height()), py::ssize_t(t.Width()), py::ssize_t(4)});
+  std::memcpy(out.mutable_data(), t.LevelPixels(0), std::size_t(out.size()));
+  return out;
+}
+
 // Pickled state: (vertices float32 (N, 3), faces uint32 (M, 3), face
 // colours or None, vertex colours or None, face numbers uint32 (M,) or None,
-// colour (r, g, b)). Floats and face numbers travel exactly.
+// colour (r, g, b), normals float32 (N, 3), texture coordinates float32
+// (N, 2) or None, materials [(name, texels (H, W, 4) or None, wrap s,
+// wrap t)], face materials uint32 (M,) or None). Floats, normals and
+// texels travel exactly; a state of the first six (module 2.0) is taken.
 py::tuple StateOf(const SharedMesh& s) {
   const TTriangleMesh& m = *s.Mesh;
+  py::list materials;
+  for (const TMeshMaterial& material : m.Materials()) {
+    materials.append(py::make_tuple(
+        material.Name,
+        material.BaseColorTexture ? py::object(TexelsArray(*material.BaseColorTexture))
+                                  : py::object(py::none()),
+        int(material.WrapS), int(material.WrapT)));
+  }
+  std::vector<float> normals;
+  normals.reserve(m.VertexCount() * 3);
+  for (const TPoint3f& n : m.VertexNormals()) normals.insert(normals.end(), {n.X, n.Y, n.Z});
+  std::vector<float> uv;
+  for (const TTexCoord& t : m.TexCoords()) uv.insert(uv.end(), {t.U, t.V});
+  // The face-materials list is rebuilt from MaterialOf, as the mesh reads it.
+  std::vector<uint32_t> faceMaterials;
+  if (m.Materials().size() > 1) {
+    faceMaterials.resize(m.TriangleCount());
+    for (std::size_t t = 0; t < faceMaterials.size(); ++t) {
+      faceMaterials[t] = uint32_t(m.MaterialOf(t) - m.Materials().data());
+    }
+  }
   return py::make_tuple(
       PositionsArray(m),
       Copy<uint32_t>(m.Indices(), {py::ssize_t(m.TriangleCount()), py::ssize_t(3)}),
@@ -219,11 +314,19 @@ py::tuple StateOf(const SharedMesh& s) {
       m.FaceNumbers().empty()
           ? py::object(py::none())
           : py::object(Copy<uint32_t>(m.FaceNumbers(), {py::ssize_t(m.TriangleCount())})),
-      ColorTriple(m.Color()));
+      ColorTriple(m.Color()), Copy<float>(normals, {py::ssize_t(m.VertexCount()), py::ssize_t(3)}),
+      uv.empty() ? py::object(py::none())
+                 : py::object(Copy<float>(uv, {py::ssize_t(m.VertexCount()), py::ssize_t(2)})),
+      materials,
+      faceMaterials.empty()
+          ? py::object(py::none())
+          : py::object(Copy<uint32_t>(faceMaterials, {py::ssize_t(m.TriangleCount())})));
 }
 
 SharedMesh MeshOfState(const py::tuple& state) {
-  if (state.size() != 6) throw py::value_error("a TriangleMesh state is a tuple of 6");
+  if (state.size() != 6 && state.size() != 10) {
+    throw py::value_error("a Mesh state is a tuple of 10 (or of 6, as module 2.0 wrote it)");
+  }
   TTriangleMeshData data;
   const auto points = Table<float>(state[0], "vertices", 3, true);
   data.Positions.resize(std::size_t(points.shape(0)));
@@ -244,6 +347,30 @@ SharedMesh MeshOfState(const py::tuple& state) {
     data.FaceNumbers.assign(numbers.data(), numbers.data() + numbers.size());
   }
   data.Color = ColorValue(state[5].cast<std::array<int64_t, 3>>());
+  if (state.size() == 10) {
+    const std::size_t vertices = data.Positions.size();
+    const std::vector<float> n = FloatRows(state[6], "normals", 3, vertices);
+    data.Normals.resize(vertices);
+    for (std::size_t i = 0; i < vertices; ++i) data.Normals[i] = {n[3 * i], n[3 * i + 1], n[3 * i + 2]};
+    if (!state[7].is_none()) {
+      const std::vector<float> t = FloatRows(state[7], "uv", 2, vertices);
+      data.TexCoords.resize(vertices);
+      for (std::size_t i = 0; i < vertices; ++i) data.TexCoords[i] = {t[2 * i], t[2 * i + 1]};
+    }
+    for (const py::handle item : state[8].cast<py::list>()) {
+      const auto entry = item.cast<py::tuple>();
+      TMeshMaterial material;
+      material.Name = entry[0].cast<std::string>();
+      if (!entry[1].is_none()) material.BaseColorTexture = TextureOf(entry[1]);
+      material.WrapS = TTextureWrap(std::clamp(entry[2].cast<int>(), 0, 2));
+      material.WrapT = TTextureWrap(std::clamp(entry[3].cast<int>(), 0, 2));
+      data.Materials.push_back(std::move(material));
+    }
+    if (!state[9].is_none()) {
+      const auto numbers = Numbers<uint32_t>(state[9], "face materials", false);
+      data.FaceMaterials.assign(numbers.data(), numbers.data() + numbers.size());
+    }
+  }
   return Made(std::move(data));
 }
 
@@ -690,13 +817,20 @@ void AddMeshPath(py::module_& module) {
            py::kw_only(), py::arg("face_colors") = py::none(),
            py::arg("vertex_colors") = py::none(),
            py::arg("color") = ColorTriple(DefaultTriangleMeshColor),
+           py::arg("normals") = py::none(), py::arg("uv") = py::none(),
+           py::arg("texture") = py::none(),
            "Mesh(vertices, faces, *, face_colors=None, vertex_colors=None, "
-           "color=(221, 221, 252))\n\n"
+           "color=(221, 221, 252), normals=None, uv=None, texture=None)\n\n"
            "vertices: (N, 3) real numbers (stored as float32); faces: (M, 3) integers, "
            "counter-clockwise seen from the front. Instead of both, any object with "
            ".vertices and .faces (a trimesh.Trimesh, say). face_colors (M, 3) or "
            "vertex_colors (N, 3) bytes (a fourth column is ignored), else one color (default "
-           "(221, 221, 252), the programs' one default colour). Face ids "
+           "(221, 221, 252), the programs' one default colour). normals: (N, 3) reals, one "
+           "a vertex, used as given (made unit length; default: the area-weighted mean "
+           "of the faces' normals at each vertex). uv: (N, 2) texture coordinates, (0, 0) at "
+           "the image's bottom-left, v up (as trimesh and pyrender take them); texture: an "
+           "(H, W, 3) or (H, W, 4) uint8 image, row 0 its top (as Pillow gives it), which "
+           "multiplies the colours, read trilinearly with repeat wrapping. Face ids "
            "are the rows of faces. Raises TypeError or ValueError for bad arrays.")
       .def_static("from_mesh", &MeshOfModel, py::arg("mesh"),
                   "from_mesh(mesh: world3d.demo.Mesh) -> Mesh\n\n"

@@ -35,6 +35,9 @@ class Mesh:
         face_colors: _ArrayLike | None = None,
         vertex_colors: _ArrayLike | None = None,
         color: _Color = ...,
+        normals: _ArrayLike | None = None,
+        uv: _ArrayLike | None = None,
+        texture: _ArrayLike | None = None,
     ) -> None: ...
     @staticmethod
     def from_mesh(mesh: demo.Mesh) -> Mesh: ...
