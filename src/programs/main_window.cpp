@@ -73,7 +73,7 @@ constexpr char Usage[] =
     "  Esc: quit.\n"
     "\n"
     "  FILE, --model FILE  a mesh file to view (OBJ, STL, PLY, glTF, GLB, OFF, 3MF,\n"
-    "                    Collada, ...); textures are not drawn\n"
+    "                    Collada, ...), drawn with its normals and textures\n"
     "  --view YAW:PITCH  with a file: the direction to look from, in degrees\n"
     "  --distance F      with a file: the camera's distance, as a factor of the framing one\n"
     "  --size WxH        the window's first client size in pixels (default 400x400, the\n"
