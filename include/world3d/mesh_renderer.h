@@ -142,6 +142,8 @@ class TMeshRenderer {
   // Null: the default (the colour scaled by the level).
   std::shared_ptr<const TMeshLevelColoring> LevelColoring;
   bool CullBackFaces = true;
+  // Materials' images multiply the colours (off: the base colours alone).
+  bool Textures = true;
   // Draw over what Color holds (it must be the frame's size already): a
   // pixel with no sample covered keeps its colour, and each uncovered sample
   // of a partly covered one counts as that colour in place of Background.

@@ -61,6 +61,7 @@ constexpr char Usage[] =
     "  W, F, G, P            wireframe, flat, Gouraud, Phong\n"
     "  0-4                   supersampling off, 2x2 to 16x16\n"
     "  E                     the triangles' edges over the shading\n"
+    "  T                     the models' textures on or off\n"
     "  U                     the up axis: Y, Z, X\n"
     "  S                     screenshot: MODEL-N.png in the current folder (its name printed)\n"
     "  H, F1                 the keys and the frame time over the picture\n"

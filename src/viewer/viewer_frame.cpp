@@ -93,6 +93,7 @@ void ViewerFrame::Draw(const OrbitCamera& ACamera, const ViewerLook& ALook,
     renderer_.LightPosition[axis] = view.LightPosition[axis] - ACamera.Pivot()[axis];
   }
   renderer_.Shading = ALook.Shading;
+  renderer_.Textures = ALook.Textures;
   renderer_.DrawOverColor = true;
   renderer_.Supersampling = 1 << ALook.SuperSampleKey;
   renderer_.Render(AFrame.Width, AFrame.Height,

@@ -34,6 +34,7 @@ struct ViewerLook {
   TMeshShading Shading = TMeshShading::Gouraud;
   bool Wireframe = false;       // W: the edges alone, no surfaces
   bool Edges = false;           // E: the edges over the shading
+  bool Textures = true;         // T: the materials' images
   uint8_t SuperSampleKey = 0;   // 0-4: (2^key)^2 samples per pixel
   UpAxis Up = UpAxis::Y;
   bool operator==(const ViewerLook&) const = default;

@@ -43,6 +43,8 @@ ViewerAction ActionOfKey(char AKey) {
       return ViewerAction::ToggleTurning;
     case 'E':
       return ViewerAction::ToggleEdges;
+    case 'T':
+      return ViewerAction::ToggleTextures;
     case 'U':
       return ViewerAction::NextUpAxis;
     case 'S':

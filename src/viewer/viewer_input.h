@@ -43,6 +43,7 @@ enum class ViewerAction : uint8_t {
   Reframe,        // R (and a double click)
   ToggleTurning,  // Space
   ToggleEdges,    // E
+  ToggleTextures, // T
   NextUpAxis,     // U
   Screenshot,     // S
   ToggleHelp,     // H, F1

@@ -54,7 +54,7 @@ const std::vector<std::string> HelpLines = {
     "Space: turn the model on or off",
     "W wireframe, F flat, G Gouraud, P Phong",
     "0 supersampling off, 1-4: 2x2 to 16x16",
-    "E edges over the shading, U up axis (Y, Z, X)",
+    "E edges over the shading, T textures, U up axis (Y, Z, X)",
     "S screenshot into the current folder",
     "Drop a file on the window to open it",
     "H or F1: this help, Esc or Q: quit",
@@ -335,6 +335,11 @@ bool ViewerSession::HandleKey(const SDL_KeyboardEvent& key) {
     case ViewerAction::ToggleEdges:
       look_.Edges = !look_.Edges;
       changed_ = true;
+      break;
+    case ViewerAction::ToggleTextures:
+      look_.Textures = !look_.Textures;
+      changed_ = true;
+      Notice(look_.Textures ? "textures on" : "textures off");
       break;
     case ViewerAction::NextUpAxis:
       look_.Up = NextUpAxis(look_.Up);

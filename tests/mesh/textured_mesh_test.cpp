@@ -142,7 +142,7 @@ TEST(TexturedMesh, SamePicturesOnAnyThreadCountAndTileSize) {
   }
 }
 
-TEST(TexturedMesh, WithoutCoordinatesTheBaseColourStays) {
+TEST(TexturedMesh, WithoutCoordinatesOrWithTexturesOffTheBaseColourStays) {
   TTextureData image{1, 1, {0, 0, 0, 255}};
   TTriangleMeshData d = TexturedSquare(TTexture::Make(std::move(image)));
   d.TexCoords.clear();
@@ -153,6 +153,14 @@ TEST(TexturedMesh, WithoutCoordinatesTheBaseColourStays) {
   TBitmap color;
   r.Render(4, 4, {&color});
   EXPECT_EQ(PixelRgb(color, 1, 1), 0x336699u);
+
+  TTextureData black{1, 1, {0, 0, 0, 255}};
+  TMeshRenderer off;
+  off.AddMesh(mesh_test::Make(TexturedSquare(TTexture::Make(std::move(black)))));
+  Frame(off, 4, TMeshShading::Gouraud);
+  off.Textures = false;
+  off.Render(4, 4, {&color});
+  EXPECT_EQ(PixelRgb(color, 1, 1), 0xFFFFFFu);
 }
 
 }  // namespace

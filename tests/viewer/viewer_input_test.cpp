@@ -42,7 +42,8 @@ TEST(ViewerInput, KeysAndTheirActions) {
   const std::pair<char, ViewerAction> keys[] = {
       {27, ViewerAction::Close},         {'Q', ViewerAction::Close},
       {'R', ViewerAction::Reframe},      {' ', ViewerAction::ToggleTurning},
-      {'E', ViewerAction::ToggleEdges},  {'U', ViewerAction::NextUpAxis},
+      {'E', ViewerAction::ToggleEdges},  {'T', ViewerAction::ToggleTextures},
+      {'U', ViewerAction::NextUpAxis},
       {'S', ViewerAction::Screenshot},   {'H', ViewerAction::ToggleHelp},
       {'W', ViewerAction::Look},         {'F', ViewerAction::Look},
       {'G', ViewerAction::Look},         {'P', ViewerAction::Look},

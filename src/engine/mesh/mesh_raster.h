@@ -109,6 +109,7 @@ struct FrameSetup {
   float ambient = 0, diffuse = 0;
   TMeshShading shading = TMeshShading::Gouraud;
   const TMeshLevelColoring* coloring = nullptr;  // TMeshRenderer::LevelColoring
+  bool textures = true;                          // TMeshRenderer::Textures
   bool cullBackFaces = true;
   bool overColor = false;  // TMeshRenderer::DrawOverColor
   // Vertex normals kept in camera space (VertexScratch nx, ny, nz): Phong's,

@@ -197,6 +197,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   s.diffuse = Diffuse;
   s.shading = Shading;
   s.coloring = LevelColoring.get();
+  s.textures = Textures;
   s.cullBackFaces = CullBackFaces;
   s.overColor = DrawOverColor && AOutputs.Color != nullptr;
   s.vertexNormals =

@@ -91,7 +91,8 @@ struct Shader {
     perCorner = false;
     texture = nullptr;
     if (const TMeshMaterial* material = m.MaterialOf(local);
-        material && material->BaseColorTexture && !m.TexCoords().empty()) {
+        material && material->BaseColorTexture && !m.TexCoords().empty() &&
+        frame->setup->textures) {
       texture = material->BaseColorTexture.get();
       wraps = {material->WrapS, material->WrapT};
       for (int i = 0; i < 3; ++i) uv[i] = m.TexCoords()[idx[i]];
