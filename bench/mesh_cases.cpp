@@ -6,6 +6,8 @@
 //   mesh_frame_threads_1/<mode>/ss<k>   the same on one thread
 //   mesh_frame_1m/<mode>/ss<k>          the 1,000,000-face sphere
 //   mesh_frame_1m_threads_1/<mode>/ss<k>
+//   mesh_frame_textured/<mode>/ss0, mesh_frame_1m_textured/<mode>/ss0
+//       the spheres with texture coordinates and a 1024 x 1024 image
 //
 // The sphere is the one model_cases.cpp builds (SphereMesh), made into a
 // TTriangleMesh directly (no T3DModel), filling about 80% of the frame's
@@ -24,6 +26,7 @@
 #include "parallel/thread_count.h"
 #include "sphere_files.h"
 #include "world3d/mesh_renderer.h"
+#include "world3d/texture.h"
 
 namespace world3d::bench {
 
@@ -77,9 +80,40 @@ TMeshTransform Turned(double angle) {
   return t;
 }
 
+// The same sphere with texture coordinates from longitude and latitude and
+// a 1024 x 1024 image (a hashed pattern, so no level of it is flat).
+std::shared_ptr<const TTriangleMesh> TexturedSphereOf(int32_t segments, int32_t stacks) {
+  static std::shared_ptr<const TTriangleMesh> kept;
+  static int32_t keptSegments = 0;
+  if (keptSegments != segments) {
+    kept.reset();
+    const auto sphere = SphereOf(segments, stacks);
+    TTriangleMeshData data;
+    data.Positions = sphere->Positions();
+    data.Indices = sphere->Indices();
+    data.Normals = sphere->VertexNormals();
+    for (const TPoint3f& p : data.Positions) {
+      data.TexCoords.push_back({float(std::atan2(p.Z, p.X) / 6.283185307179586 + 0.5),
+                                float(p.Y * 0.5f + 0.5f)});
+    }
+    TTextureData image{1024, 1024, std::vector<uint8_t>(std::size_t(1024) * 1024 * 4)};
+    uint32_t hash = 2166136261u;
+    for (uint8_t& c : image.Pixels) {
+      hash = (hash ^ 0x9E) * 16777619u;
+      c = uint8_t(hash >> 24);
+    }
+    TMeshMaterial material;
+    material.BaseColorTexture = TTexture::Make(std::move(image));
+    data.Materials.push_back(std::move(material));
+    kept = TTriangleMesh::Make(std::move(data));
+    keptSegments = segments;
+  }
+  return kept;
+}
+
 void MeshFrame(benchmark::State& state, DrawMode mode, int32_t key, int32_t segments,
-               int32_t stacks, int32_t threads) {
-  auto mesh = SphereOf(segments, stacks);
+               int32_t stacks, int32_t threads, bool textured) {
+  auto mesh = textured ? TexturedSphereOf(segments, stacks) : SphereOf(segments, stacks);
   TMeshRenderer r;
   r.AddMesh(mesh);
   // Unit sphere, its diameter 80% of the height: distance d with
@@ -128,13 +162,24 @@ void RegisterMeshCases() {
         for (int32_t key = 0; key < 3; ++key) {
           const std::string name = family + "/" + ModeName(mode) + "/ss" + std::to_string(key);
           benchmark::RegisterBenchmark(name.c_str(), MeshFrame, mode, key, size.segments,
-                                       size.stacks, threads)
+                                       size.stacks, threads, false)
               ->Iterations(8)
               ->Repetitions(3)
               ->ReportAggregatesOnly(true)
               ->Unit(benchmark::kMillisecond);
         }
       }
+    }
+    // The same frames textured, all threads, key 0.
+    for (DrawMode mode : AllModes) {
+      if (mode == DrawMode::Wireframe) continue;
+      const std::string name = std::string(size.family) + "_textured/" + ModeName(mode) + "/ss0";
+      benchmark::RegisterBenchmark(name.c_str(), MeshFrame, mode, 0, size.segments, size.stacks,
+                                   0, true)
+          ->Iterations(8)
+          ->Repetitions(3)
+          ->ReportAggregatesOnly(true)
+          ->Unit(benchmark::kMillisecond);
     }
   }
 }
