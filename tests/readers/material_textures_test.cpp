@@ -1,6 +1,6 @@
 // The images a model's materials name: where they are looked for (never
 // outside the model's folder), read and decoded through the one loader so
-// that a textured quad from OBJ, glTF and GLB shows each quadrant of its
+// that a textured quad from OBJ, PLY, glTF and GLB shows each quadrant of its
 // image in its quarter, and a missing image leaves the base colour with one
 // warning naming it.
 #include <gtest/gtest.h>
@@ -90,6 +90,22 @@ TEST(MaterialTextures, AnObjQuadShowsItsImage) {
                                    nullptr, &warnings))
       << error;
   EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(QuarterColours(std::move(data)), kQuadrants);
+}
+
+TEST(MaterialTextures, APlyQuadShowsTheImageItsCommentNames) {
+  testing::ScratchFolder folder;
+  WriteQuadrantsPng(folder.File("quadrants.png"));
+  Write(folder.File("quad.ply"),
+        "ply\nformat ascii 1.0\ncomment TextureFile quadrants.png\nelement vertex 4\n"
+        "property float x\nproperty float y\nproperty float z\nproperty float u\n"
+        "property float v\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+        "-1 -1 0 0 0\n1 -1 0 1 0\n1 1 0 1 1\n-1 1 0 0 1\n4 0 1 2 3\n");
+  TTriangleMeshData data;
+  std::string error;
+  ASSERT_TRUE(ReadTriangleMeshFile(folder.File("quad.ply"), {}, MachineLoadBudget(), data, error))
+      << error;
+  data.Color = 0xFFFFFF;
   EXPECT_EQ(QuarterColours(std::move(data)), kQuadrants);
 }
 

@@ -223,7 +223,17 @@ TEST(PlyReader, TextureCoordinatesUnderEveryName) {
     const TTriangleMeshData read =
         ReadOk(TextPly(header, "0 0 0 0 0\n1 0 0 1 0.5\n0 1 0 0.25 1\n3 0 1 2\n"), InputFormat::Ply);
     EXPECT_EQ(read.TexCoords, (std::vector<TTexCoord>{{0, 0}, {1, 0.5f}, {0.25f, 1}})) << u;
+    EXPECT_TRUE(read.Materials.empty()) << u;
   }
+  // "comment TextureFile NAME" names the image they read: one material.
+  const std::string header =
+      "comment made by hand\ncomment TextureFile maps/wood grain.png \r\n"
+      "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+      "property float s\nproperty float t\nelement face 1\nproperty list uchar int vertex_indices\n";
+  const TTriangleMeshData read =
+      ReadOk(TextPly(header, "0 0 0 0 0\n1 0 0 1 0\n0 1 0 0 1\n3 0 1 2\n"), InputFormat::Ply);
+  ASSERT_EQ(read.Materials.size(), 1u);
+  EXPECT_EQ(read.Materials[0].BaseColorTextureFile, "maps/wood grain.png");
 }
 
 TEST(PlyReader, WrongByteOrderIsRefusedNotMisread) {

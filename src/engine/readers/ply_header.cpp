@@ -89,6 +89,16 @@ bool ParsePlyHeader(std::span<const char> ABytes, PlyHeader& AHeader, std::strin
       }
       continue;
     }
+    if (keyword == "comment" && AHeader.TextureFile.empty()) {
+      // "comment TextureFile NAME": the image the texture coordinates read.
+      const char* rest = cursor;
+      if (text::NextWord(rest, lineEnd) == "TextureFile") {
+        text::SkipBlanks(rest, lineEnd);
+        const char* last = lineEnd;
+        while (last > rest && text::IsBlank(last[-1])) --last;
+        AHeader.TextureFile.assign(rest, std::size_t(last - rest));
+      }
+    }
     if (keyword.empty() || keyword == "comment" || keyword == "obj_info") continue;
     if (keyword == "format") {
       const std::string_view format = text::NextWord(cursor, lineEnd);

@@ -3,6 +3,8 @@
 //
 //   ply
 //   format ascii 1.0 | binary_little_endian 1.0 | binary_big_endian 1.0
+//   comment TextureFile NAME              (the image of the texture
+//                                          coordinates: the first such line)
 //   comment ... / obj_info ...            (ignored, as is any other line of
 //                                          printable words)
 //   element NAME COUNT
@@ -55,6 +57,7 @@ struct PlyHeader {
   PlyFormat Format = PlyFormat::Ascii;
   std::vector<PlyElement> Elements;
   std::size_t BodyOffset = 0;  // the first byte after "end_header" and its line end
+  std::string TextureFile;     // the first "comment TextureFile NAME", or ""
 };
 
 // Returns false with what is wrong (and on which line) in AReason.

@@ -282,8 +282,16 @@ bool PlyReader::Read(std::span<const char> ABytes, UpAxis AUp, const LoadBudget&
   const bool read = header_.Format == PlyFormat::Ascii
                         ? ReadText(ABytes, AUp, APool, AMesh, AReason)
                         : ReadBinary(ABytes, AUp, APool, AMesh, AReason);
-  if (!read) AMesh = TTriangleMeshData{};
-  return read;
+  if (!read) {
+    AMesh = TTriangleMeshData{};
+    return false;
+  }
+  if (!header_.TextureFile.empty() && !AMesh.TexCoords.empty()) {
+    TMeshMaterial material;
+    material.BaseColorTextureFile = header_.TextureFile;
+    AMesh.Materials.push_back(std::move(material));
+  }
+  return true;
 }
 
 bool PlyReader::ReadBinary(std::span<const char> bytes, UpAxis up, WorkerPool& pool,
