@@ -10,9 +10,10 @@
 // Z-up format upright); a triangle's front is the side from which its
 // corners run counter-clockwise, as STL, OBJ and PLY store them.
 //
-// Size: 12 bytes a vertex for the position and 12 for its normal, 12 bytes a
-// triangle for the corners, 4 for the caller's face number and 4 for a face
-// colour when there is one; a closed mesh has about half as many vertices
+// Size: 12 bytes a vertex for the position and 12 for its normal (8 more
+// for a texture coordinate when there are some), 12 bytes a triangle for
+// the corners, 4 for the caller's face number and 4 each for a face colour
+// and a material number when there are some; a closed mesh has about half as many vertices
 // as triangles, so about 36 bytes a triangle in all.
 #pragma once
 

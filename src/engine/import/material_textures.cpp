@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -90,13 +91,18 @@ void LoadMaterialTextures(const std::string& AModelPath, const LoadBudget& ABudg
   // Each file once, in the order of the names (the warnings' order too).
   std::map<std::string, std::size_t> fileNumber;
   std::vector<std::string> files, names;
-  for (const TMeshMaterial& material : AMesh.Materials) {
+  constexpr std::size_t None = SIZE_MAX;
+  std::vector<std::size_t> fileOf(AMesh.Materials.size(), None);  // each material's file
+  for (std::size_t m = 0; m < AMesh.Materials.size(); ++m) {
+    const TMeshMaterial& material = AMesh.Materials[m];
     if (material.BaseColorTextureFile.empty() || material.BaseColorTexture) continue;
     const std::string path = TexturePathOf(AModelPath, material.BaseColorTextureFile);
-    if (fileNumber.emplace(path, files.size()).second) {
+    const auto [at, added] = fileNumber.emplace(path, files.size());
+    if (added) {
       files.push_back(path);
       names.push_back(material.BaseColorTextureFile);
     }
+    fileOf[m] = at->second;
   }
   std::vector<Decoded> decoded(files.size());
   const auto decode = [&](std::size_t begin, std::size_t end, std::size_t) {
@@ -113,10 +119,8 @@ void LoadMaterialTextures(const std::string& AModelPath, const LoadBudget& ABudg
                           "): " + decoded[f].Reason + "; drawn in its base colour");
     }
   }
-  for (TMeshMaterial& material : AMesh.Materials) {
-    if (material.BaseColorTextureFile.empty() || material.BaseColorTexture) continue;
-    const std::string path = TexturePathOf(AModelPath, material.BaseColorTextureFile);
-    material.BaseColorTexture = decoded[fileNumber.at(path)].Texture;
+  for (std::size_t m = 0; m < AMesh.Materials.size(); ++m) {
+    if (fileOf[m] != None) AMesh.Materials[m].BaseColorTexture = decoded[fileOf[m]].Texture;
   }
 }
 

@@ -11,8 +11,9 @@
 //                           V and VN from 1, or negative: counted back from
 //                           the last vertex, texture coordinate or normal
 //                           before the line (-1 is that one)
-//   usemtl NAME             the faces after it take NAME's Kd colour (a
-//                           usemtl without a name changes nothing)
+//   usemtl NAME             the faces after it take NAME's Kd colour and,
+//                           when any material has a map_Kd, its material
+//                           (a usemtl without a name changes nothing)
 //   mtllib FILE             materials (mtl_colors.h), wherever the line is;
 //                           a FILE that cannot be read is replaced by the
 //                           OBJ file's own name ending in "mtl", as the
