@@ -150,6 +150,17 @@ class TMeshRenderer {
   bool DrawOverColor = false;
   // Samples per pixel along each axis: 1, 2, 4, 8 or 16.
   int32_t Supersampling = 1;
+  // Under Supersampling, how often a pixel is shaded. Off (the default):
+  // depth and coverage are found per sample and each triangle is shaded
+  // once per pixel it covers (as GL's multisampling does), at the pixel's
+  // middle sample (N/2, N/2) where the triangle covers it, else at its
+  // first covered sample row by row; that colour counts for all the
+  // triangle's samples of the pixel. On: every sample is shaded, at up to
+  // N x N times the cost. Flat colours, depth, ids, coverage and normals
+  // are the same either way; Gouraud and Phong colours differ where they
+  // vary across a pixel (measured: a fifth of a level on average, more on
+  // rims and far grounds where the light changes fast within a pixel).
+  bool ShadeEverySample = false;
   uint32_t Background = 0;  // RGB order (red in bits 16-23)
   int32_t Threads = 0;      // 0: all (ResolveThreads)
   // Tile side in samples; rounded up to a multiple of 16, 16 to 1024.

@@ -38,6 +38,8 @@ void TakeWorldSettings(TMeshRenderer& ARenderer, const T3DWorld& AWorld, TMeshSh
   ARenderer.LevelColoring = LightnessColoring();
   ARenderer.CullBackFaces = AWorld.BackfaceCulling;
   ARenderer.Supersampling = std::min<int32_t>(AWorld.SuperFactor(), MaxMeshSupersampling);
+  // The world's frames keep every sample shaded, as they always were.
+  ARenderer.ShadeEverySample = true;
   ARenderer.Threads = AWorld.Threads;
 }
 

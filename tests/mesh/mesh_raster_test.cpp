@@ -402,11 +402,14 @@ TEST(MeshRaster, NearerWinsAndTiesKeepTheFirst) {
 
 // A scene with every kind of triangle: a sphere, a box in front, a ground
 // plane crossing the near plane and the eye, vertex colours.
-void AddMixedScene(TMeshRenderer& r) {
+// A sphere with random vertex colours (or none), a box and a ground.
+void AddMixedScene(TMeshRenderer& r, bool vertexColors = true) {
   TTriangleMeshData sphere = UvSphere(90, 46);
-  sphere.VertexColors.resize(sphere.Positions.size());
-  for (std::size_t i = 0; i < sphere.VertexColors.size(); ++i) {
-    sphere.VertexColors[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+  if (vertexColors) {
+    sphere.VertexColors.resize(sphere.Positions.size());
+    for (std::size_t i = 0; i < sphere.VertexColors.size(); ++i) {
+      sphere.VertexColors[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+    }
   }
   r.AddMesh(Make(sphere), {}, 10);
   TMeshTransform t;
@@ -518,16 +521,69 @@ TEST(MeshRaster, FastFormsDrawAsThePlainOnes) {
   for (const auto& coloring : {std::shared_ptr<const TMeshLevelColoring>(), LightnessColoring()}) {
     for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
       for (int32_t n : {1, 2, 4}) {
+        for (bool everySample : {false, true}) {
+          if (n == 1 && everySample) continue;  // the same frame
+          TMeshRenderer r;
+          AddMixedScene(r, shading, n, coloring);
+          r.ShadeEverySample = everySample;
+          Frame plain;
+          mesh::RenderPlainForms(r, 200, 150, plain.Outputs());
+          for (int64_t target : targets) {
+            mesh::UseOnlySimdTarget(target);
+            const bool same = Draw(r, 200, 150) == plain;
+            mesh::UseOnlySimdTarget(0);
+            ASSERT_TRUE(same) << (coloring ? "lightness " : "scale ") << int(shading) << " ss " << n
+                              << (everySample ? " every sample" : " per pixel") << " on "
+                              << mesh::SimdTargetName(target);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Shading once per pixel against shading every sample: depth, ids,
+// coverage and normals are the same, flat colours too. Where the colour
+// varies across a pixel (Gouraud, Phong) the two differ, measured here as
+// the largest and the mean difference of a channel. Measured: one colour
+// a mesh, a fifth of a level on average and up to 18 levels on the rims
+// and the far ground, where the light changes fast across a pixel; random
+// vertex colours (up to 255 levels across a triangle a few pixels wide),
+// about one level on average and up to 53.
+TEST(MeshRaster, ShadingOncePerPixelIsCloseToEverySample) {
+  struct Case {
+    bool vertexColors;
+    int most;
+    double mean;
+  };
+  for (const Case& c : {Case{false, 20, 0.3}, Case{true, 64, 1.5}}) {
+    for (TMeshShading shading : {TMeshShading::Flat, TMeshShading::Gouraud, TMeshShading::Phong}) {
+      for (int32_t n : {2, 4, 8}) {
         TMeshRenderer r;
-        AddMixedScene(r, shading, n, coloring);
-        Frame plain;
-        mesh::RenderPlainForms(r, 200, 150, plain.Outputs());
-        for (int64_t target : targets) {
-          mesh::UseOnlySimdTarget(target);
-          const bool same = Draw(r, 200, 150) == plain;
-          mesh::UseOnlySimdTarget(0);
-          ASSERT_TRUE(same) << (coloring ? "lightness " : "scale ") << int(shading) << " ss " << n << " on "
-                            << mesh::SimdTargetName(target);
+        AddMixedScene(r, c.vertexColors);
+        r.Shading = shading;
+        r.Supersampling = n;
+        const Frame perPixel = Draw(r, 200, 150);
+        r.ShadeEverySample = true;
+        const Frame everySample = Draw(r, 200, 150);
+        EXPECT_EQ(perPixel.depth, everySample.depth);
+        EXPECT_EQ(perPixel.faceId, everySample.faceId);
+        EXPECT_EQ(perPixel.alpha, everySample.alpha);
+        EXPECT_EQ(perPixel.normal, everySample.normal);
+        const std::vector<uint8_t> a = perPixel.Pixels(), b = everySample.Pixels();
+        int most = 0;
+        double sum = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+          const int d = std::abs(int(a[i]) - int(b[i]));
+          most = std::max(most, d);
+          sum += d;
+        }
+        const double mean = sum / double(a.size());
+        if (shading == TMeshShading::Flat && !c.vertexColors) {
+          EXPECT_EQ(a, b) << "ss " << n;
+        } else {
+          EXPECT_LE(most, c.most) << int(shading) << " ss " << n;
+          EXPECT_LT(mean, c.mean) << int(shading) << " ss " << n;
         }
       }
     }

@@ -112,6 +112,9 @@ struct FrameSetup {
   bool textures = true;                          // TMeshRenderer::Textures
   bool cullBackFaces = true;
   bool overColor = false;  // TMeshRenderer::DrawOverColor
+  // Supersampled, and TMeshRenderer::ShadeEverySample off: each triangle
+  // shaded once per pixel (tile_shade.cpp), depth and coverage per sample.
+  bool shadePerPixel = false;
   // Vertex normals kept in camera space (VertexScratch nx, ny, nz): Phong's,
   // and Gouraud's when the Normal output is asked for.
   bool vertexNormals = false;

@@ -200,6 +200,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   s.textures = Textures;
   s.cullBackFaces = CullBackFaces;
   s.overColor = DrawOverColor && AOutputs.Color != nullptr;
+  s.shadePerPixel = Supersampling > 1 && !ShadeEverySample;
   s.vertexNormals =
       Shading == TMeshShading::Phong || (Shading == TMeshShading::Gouraud && AOutputs.Normal);
   s.background = Background & 0xFFFFFFu;

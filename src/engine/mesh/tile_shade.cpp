@@ -1,6 +1,7 @@
 // Shading and reduction of one tile: every covered sample shaded once, row
 // by row in runs of samples of one triangle (its set-up and colours made
-// ready once for the run, its edge functions stepped along it), each pixel's
+// ready once for the run, its edge functions stepped along it), or under
+// supersampling each triangle once per pixel (ShadePixels), each pixel's
 // N x N samples reduced by a box filter (each channel the mean, rounded
 // down; empty samples count as the background), and the other outputs
 // from the pixel's nearest sample (the first of equal ones, row by row):
@@ -299,31 +300,34 @@ struct Shader {
     }
   }
 
-  // The plain form: samples sx0 .. sx0 + count - 1 of row sy into out,
-  // one after another, the edge functions stepped along the row.
+  // The plain form: samples sx0, sx0 + step, ... (count of them) of row sy
+  // into out, one after another, the edge functions stepped along the row.
   template <TMeshShading kShading, bool kPiece>
-  void PlainRunOf(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
+  void PlainRunOf(int32_t sx0, int32_t sy, int32_t count, int32_t step, uint32_t* out) const {
     const TriangleSetup& t = *setup;
-    int64_t e[3];
-    for (int i = 0; i < 3; ++i) e[i] = t.Edge(i, sx0, sy);
+    int64_t e[3], stepX[3];
+    for (int i = 0; i < 3; ++i) {
+      e[i] = t.Edge(i, sx0, sy);
+      stepX[i] = t.stepX[i] * step;
+    }
     for (int32_t j = 0; j < count; ++j) {
       out[j] = ColorAt<kShading, kPiece>(e);
-      for (int i = 0; i < 3; ++i) e[i] += t.stepX[i];
+      for (int i = 0; i < 3; ++i) e[i] += stepX[i];
     }
   }
 
-  void PlainRun(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) const {
+  void PlainRun(int32_t sx0, int32_t sy, int32_t count, uint32_t* out, int32_t step = 1) const {
     const bool piece = setup->piece != nullptr;
     switch (frame->setup->shading) {
       case TMeshShading::Flat:
-        return piece && texture ? PlainRunOf<TMeshShading::Flat, true>(sx0, sy, count, out)
-                                : PlainRunOf<TMeshShading::Flat, false>(sx0, sy, count, out);
+        return piece && texture ? PlainRunOf<TMeshShading::Flat, true>(sx0, sy, count, step, out)
+                                : PlainRunOf<TMeshShading::Flat, false>(sx0, sy, count, step, out);
       case TMeshShading::Gouraud:
-        return piece ? PlainRunOf<TMeshShading::Gouraud, true>(sx0, sy, count, out)
-                     : PlainRunOf<TMeshShading::Gouraud, false>(sx0, sy, count, out);
+        return piece ? PlainRunOf<TMeshShading::Gouraud, true>(sx0, sy, count, step, out)
+                     : PlainRunOf<TMeshShading::Gouraud, false>(sx0, sy, count, step, out);
       case TMeshShading::Phong:
-        return piece ? PlainRunOf<TMeshShading::Phong, true>(sx0, sy, count, out)
-                     : PlainRunOf<TMeshShading::Phong, false>(sx0, sy, count, out);
+        return piece ? PlainRunOf<TMeshShading::Phong, true>(sx0, sy, count, step, out)
+                     : PlainRunOf<TMeshShading::Phong, false>(sx0, sy, count, step, out);
     }
   }
 
@@ -331,14 +335,17 @@ struct Shader {
   // their numbers allow, as many as fill whole vectors; the rest plain.
   // Phong with a caller's coloring takes its levels from the vectors and
   // turns each into a colour here (with colours per corner: plain).
-  void Run(int32_t sx0, int32_t sy, int32_t count, uint32_t* out) {
+  void Run(int32_t sx0, int32_t sy, int32_t count, uint32_t* out, int32_t step = 1) {
     const TMeshShading shading = frame->setup->shading;
     const TMeshLevelColoring* coloring = frame->setup->coloring;
     // A textured triangle is shaded in the plain form alone.
     const bool vectorised = !texture && (shading == TMeshShading::Gouraud ||
                             (shading == TMeshShading::Phong && !(coloring && perCorner)));
     if (vectorised && !setup->piece && count >= kSimdRun) {
-      for (int i = 0; i < 3; ++i) vectors.e[i] = setup->Edge(i, sx0, sy);
+      for (int i = 0; i < 3; ++i) {
+        vectors.e[i] = setup->Edge(i, sx0, sy);
+        vectors.stepX[i] = setup->stepX[i] * step;
+      }
       vectors.count = count;
       if (ShadeFitsSimd(vectors)) {
         int32_t done = 0;
@@ -358,13 +365,46 @@ struct Shader {
         } else {
           done = ShadePhongSimd(vectors, out);
         }
-        sx0 += done;
+        sx0 += done * step;
         count -= done;
         out += done;
       }
     }
-    if (count > 0) PlainRun(sx0, sy, count, out);
+    if (count > 0) PlainRun(sx0, sy, count, out, step);
   }
+};
+
+// The last few triangles made ready, by bin position (direct-mapped):
+// neighbouring runs take turns among a few small triangles.
+class ShaderWays {
+ public:
+  ShaderWays(const FrameContext& frame, const TileScratch& tile, uint32_t binBegin)
+      : tile_(tile), binBegin_(binBegin) {
+    for (uint32_t k = 0; k < kWays; ++k) {
+      shaders_[k].frame = &frame;
+      keys_[k] = kNoEntry;
+      ready_[k] = false;
+    }
+  }
+
+  // The shader of the triangle at bin position e, or null when it is not
+  // drawn after all.
+  Shader* Of(uint32_t e) {
+    const uint32_t way = e % kWays;
+    if (keys_[way] != e) {
+      keys_[way] = e;
+      ready_[way] = shaders_[way].Prepare(tile_, binBegin_, e);
+    }
+    return ready_[way] ? &shaders_[way] : nullptr;
+  }
+
+ private:
+  static constexpr uint32_t kWays = 16;
+  const TileScratch& tile_;
+  uint32_t binBegin_;
+  Shader shaders_[kWays];
+  uint32_t keys_[kWays];
+  bool ready_[kWays];
 };
 
 // The unit camera-space normal of the sample (sx, sy) of the triangle at
@@ -457,17 +497,7 @@ void FillEmptyTile(const FrameSetup& s, int32_t px0, int32_t px1, int32_t py0, i
 void ShadeSamples(const FrameContext& frame, TileScratch& scratch, uint32_t binBegin,
                   int32_t sx0, int32_t sx1, int32_t sy0, int32_t sy1, int32_t ox, int32_t oy) {
   const int32_t stride = frame.setup->tile;
-  // The last few triangles made ready, by bin position (direct-mapped):
-  // neighbouring runs take turns among a few small triangles.
-  constexpr uint32_t kWays = 16;
-  Shader shaders[kWays];
-  uint32_t keys[kWays];
-  bool ready[kWays];
-  for (uint32_t k = 0; k < kWays; ++k) {
-    shaders[k].frame = &frame;
-    keys[k] = kNoEntry;
-    ready[k] = false;
-  }
+  ShaderWays shaders(frame, scratch, binBegin);
   const bool plain = frame.plain;
   for (int32_t sy = sy0; sy < sy1; ++sy) {
     // The row's samples from the tile's left edge: sample sx is at sx - ox.
@@ -481,20 +511,122 @@ void ShadeSamples(const FrameContext& frame, TileScratch& scratch, uint32_t binB
         while (end < sx1 && entries[end - ox] == e) ++end;
       }
       if (e != kNoEntry) {
-        const uint32_t way = e % kWays;
-        if (keys[way] != e) {
-          keys[way] = e;
-          ready[way] = shaders[way].Prepare(scratch, binBegin, e);
-        }
-        if (!ready[way]) {
+        Shader* shader = shaders.Of(e);
+        if (!shader) {
           std::fill(colors + (sx - ox), colors + (end - ox), frame.setup->background);
         } else if (plain) {
-          shaders[way].PlainRun(sx, sy, 1, colors + (sx - ox));
+          shader->PlainRun(sx, sy, 1, colors + (sx - ox));
         } else {
-          shaders[way].Run(sx, sy, end - sx, colors + (sx - ox));
+          shader->Run(sx, sy, end - sx, colors + (sx - ox));
         }
       }
       sx = end;
+    }
+  }
+}
+
+// One pixel's N x N samples in the tile's scratch: sample (i, j) of the
+// pixel at at + j * stride + i.
+struct PixelSamples {
+  std::size_t at;
+  int32_t stride, n;
+  std::size_t Index(int32_t i, int32_t j) const { return at + std::size_t(j) * stride + i; }
+};
+
+// The entry every sample of the pixel has, or kMixed.
+constexpr uint32_t kMixed = kNoEntry - 1;
+uint32_t UniformEntry(const uint32_t* entries, const PixelSamples& p) {
+  const uint32_t first = entries[p.at];
+  for (int32_t j = 0; j < p.n; ++j) {
+    const uint32_t* row = entries + p.Index(0, j);
+    for (int32_t i = 0; i < p.n; ++i) {
+      if (row[i] != first) return kMixed;
+    }
+  }
+  return first;
+}
+
+void FillPixel(uint32_t* colors, const PixelSamples& p, uint32_t color) {
+  for (int32_t j = 0; j < p.n; ++j) std::fill_n(colors + p.Index(0, j), p.n, color);
+}
+
+// The colours of a pixel whose samples are of several triangles (or partly
+// empty): each triangle shaded once, at the middle sample where it has
+// it, else at its first sample row by row, that colour given to all its
+// samples of the pixel.
+void ShadeMixedPixel(ShaderWays& shaders, TileScratch& scratch, const PixelSamples& p,
+                     int32_t sx, int32_t sy, uint32_t background) {
+  const uint32_t* entries = scratch.entry.data();
+  uint32_t* colors = scratch.color.data();
+  constexpr int32_t kMost = 16 * 16;
+  uint32_t seen[kMost], shaded[kMost];
+  int32_t count = 0;
+  const auto colorOf = [&](uint32_t e, int32_t i, int32_t j) {
+    for (int32_t k = 0; k < count; ++k) {
+      if (seen[k] == e) return shaded[k];
+    }
+    uint32_t c = background;
+    if (Shader* shader = shaders.Of(e)) shader->PlainRun(sx + i, sy + j, 1, &c);
+    seen[count] = e;
+    shaded[count++] = c;
+    return c;
+  };
+  const int32_t mid = p.n / 2;
+  if (const uint32_t e = entries[p.Index(mid, mid)]; e != kNoEntry) colorOf(e, mid, mid);
+  for (int32_t j = 0; j < p.n; ++j) {
+    for (int32_t i = 0; i < p.n; ++i) {
+      const std::size_t at = p.Index(i, j);
+      if (entries[at] != kNoEntry) colors[at] = colorOf(entries[at], i, j);
+    }
+  }
+}
+
+// Under supersampling, each triangle shaded once per pixel (depth and
+// coverage stay per sample): the colours of every covered sample of the
+// tile's pixels [px0, px1) x [py0, py1) into scratch.color, each the
+// colour of its triangle at the pixel's middle sample (ShadeMixedPixel for
+// the pixels of several triangles). Pixels all of one triangle are shaded
+// together along the row, their middle samples N apart (one at a time in
+// the plain form).
+void ShadePixels(const FrameContext& frame, TileScratch& scratch, uint32_t binBegin,
+                 int32_t px0, int32_t px1, int32_t py0, int32_t py1, int32_t ox, int32_t oy) {
+  const int32_t n = frame.setup->factor, mid = n / 2, stride = frame.setup->tile;
+  const uint32_t background = frame.setup->background;
+  ShaderWays shaders(frame, scratch, binBegin);
+  const bool plain = frame.plain;
+  const uint32_t* entries = scratch.entry.data();
+  uint32_t* colors = scratch.color.data();
+  constexpr int32_t kMostPixels = 1024 / 2;  // a row of the largest tile
+  uint32_t run[kMostPixels];
+  const auto pixel = [&](int32_t px, int32_t py) {
+    return PixelSamples{std::size_t(py * n - oy) * stride + std::size_t(px * n - ox), stride, n};
+  };
+  for (int32_t py = py0; py < py1; ++py) {
+    for (int32_t px = px0; px < px1;) {
+      const PixelSamples first = pixel(px, py);
+      const uint32_t e = UniformEntry(entries, first);
+      if (e == kMixed) {
+        ShadeMixedPixel(shaders, scratch, first, px * n, py * n, background);
+        ++px;
+        continue;
+      }
+      int32_t end = px + 1;
+      if (!plain) {
+        while (end < px1 && UniformEntry(entries, pixel(end, py)) == e) ++end;
+      }
+      if (e != kNoEntry) {
+        const int32_t count = end - px;
+        Shader* shader = shaders.Of(e);
+        if (!shader) {
+          std::fill_n(run, count, background);
+        } else if (plain) {
+          shader->PlainRun(px * n + mid, py * n + mid, 1, run);
+        } else {
+          shader->Run(px * n + mid, py * n + mid, count, run, n);
+        }
+        for (int32_t k = 0; k < count; ++k) FillPixel(colors, pixel(px + k, py), run[k]);
+      }
+      px = end;
     }
   }
 }
@@ -632,7 +764,11 @@ void ShadeTile(const FrameContext& frame, int32_t tile, TileScratch& scratch,
     FillEmptyTile(s, px0, px1, py0, py1, out);
     return;
   }
-  if (out.Color) ShadeSamples(frame, scratch, binBegin, px0 * n, px1 * n, py0 * n, py1 * n, ox, oy);
+  if (out.Color && s.shadePerPixel) {
+    ShadePixels(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy);
+  } else if (out.Color) {
+    ShadeSamples(frame, scratch, binBegin, px0 * n, px1 * n, py0 * n, py1 * n, ox, oy);
+  }
   // The plain form resolves with the factor read at run time.
   const int32_t known = frame.plain ? 0 : n;
   switch (known) {
