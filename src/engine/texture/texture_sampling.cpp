@@ -20,6 +20,8 @@ float Tame(float c) {
 
 // Texel number i (any integer) wrapped onto [0, n).
 int32_t Wrap(int64_t i, int32_t n, TTextureWrap mode) {
+  // Every mode keeps a texel within the image (most reads: no division).
+  if (i >= 0 && i < n) return int32_t(i);
   switch (mode) {
     case TTextureWrap::Clamp:
       return int32_t(std::clamp<int64_t>(i, 0, n - 1));
@@ -42,12 +44,15 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 float TextureLevelOfDetail(const TTexture& ATexture, float ADsDx, float ADtDx, float ADsDy,
                            float ADtDy) {
+  // log2 of the longer footprint axis, as half the log2 of its square (in
+  // double no float's square overflows, and no hypot is needed).
   const double w = ATexture.Width(), h = ATexture.Height();
-  const double x = std::hypot(double(ADsDx) * w, double(ADtDx) * h);
-  const double y = std::hypot(double(ADsDy) * w, double(ADtDy) * h);
-  const double rho = std::max(x, y);
-  if (!(rho > 0.0) || !std::isfinite(rho)) return -std::numeric_limits<float>::infinity();
-  return float(std::log2(rho));
+  const auto square = [](double a, double b) { return a * a + b * b; };
+  const double x = square(double(ADsDx) * w, double(ADtDx) * h);
+  const double y = square(double(ADsDy) * w, double(ADtDy) * h);
+  const double rho2 = std::max(x, y);
+  if (!(rho2 > 0.0) || !std::isfinite(rho2)) return -std::numeric_limits<float>::infinity();
+  return float(0.5 * std::log2(rho2));
 }
 
 TexelColor SampleBilinear(const TTexture& ATexture, int32_t ALevel, float AS, float AT,
