@@ -1,7 +1,9 @@
 // The light level of mesh_renderer.h's light model (LightLevel) lane by
 // lane, per Highway target (included from inside each file's
 // foreach_target pass): the same float expressions in the same order,
-// square roots and divisions exact as IEEE makes them.
+// square roots and divisions exact as IEEE makes them. The one SIMD form
+// of the light: the vertices' levels, the flat set-ups' and Phong's runs
+// all take it.
 #if defined(WORLD3D_MESH_LIGHT_LANES_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef WORLD3D_MESH_LIGHT_LANES_INL_H_
 #undef WORLD3D_MESH_LIGHT_LANES_INL_H_

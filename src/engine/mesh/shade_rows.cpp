@@ -7,6 +7,7 @@
 #include <hwy/highway.h>
 
 #include "engine/mesh/depth_rows.h"
+#include "engine/mesh/light_lanes-inl.h"
 #include "engine/mesh/shade_rows.h"
 #include "engine/mesh/simd_edges-inl.h"
 
@@ -86,24 +87,8 @@ int32_t GouraudVectors(const SimdRun& run, uint32_t* out) {
 
 // The light level of mesh_renderer.h at the mixed normal and position.
 VF Level(const SimdRun& run, const VF b[3]) {
-  const DF df;
-  const auto zero = hn::Zero(df);
-  const VF nx = Mix(b, run.nx), ny = Mix(b, run.ny), nz = Mix(b, run.nz);
-  VF lx = hn::Set(df, run.light[0]), ly = hn::Set(df, run.light[1]), lz = hn::Set(df, run.light[2]);
-  if (!run.lightAtInfinity) {
-    lx = hn::Sub(lx, Mix(b, run.px));
-    ly = hn::Sub(ly, Mix(b, run.py));
-    lz = hn::Sub(lz, Mix(b, run.pz));
-  }
-  const auto ll = hn::Sqrt(hn::Add(hn::Add(hn::Mul(lx, lx), hn::Mul(ly, ly)), hn::Mul(lz, lz)));
-  const auto nn = hn::Sqrt(hn::Add(hn::Add(hn::Mul(nx, nx), hn::Mul(ny, ny)), hn::Mul(nz, nz)));
-  const auto dot = hn::Add(hn::Add(hn::Mul(nx, lx), hn::Mul(ny, ly)), hn::Mul(nz, lz));
-  auto d = hn::IfThenElseZero(hn::And(hn::Gt(ll, zero), hn::Gt(nn, zero)),
-                              hn::Div(dot, hn::Mul(ll, nn)));
-  d = hn::IfThenElseZero(hn::Gt(d, zero), d);
-  const auto level = hn::Add(hn::Set(df, run.ambient), hn::Mul(hn::Set(df, run.diffuse), d));
-  const auto top = hn::Set(df, 255.0f);
-  return hn::IfThenElse(hn::Lt(level, top), level, top);
+  return LevelLanes(DF(), *run.frame, Mix(b, run.nx), Mix(b, run.ny), Mix(b, run.nz),
+                    Mix(b, run.px), Mix(b, run.py), Mix(b, run.pz));
 }
 
 int32_t PhongVectors(const SimdRun& run, uint32_t* out) {

@@ -13,6 +13,8 @@
 
 namespace world3d::mesh {
 
+struct FrameSetup;
+
 struct SimdRun {
   // Per run: the edge functions at its first sample, their step along the
   // row, and its length.
@@ -27,13 +29,11 @@ struct SimdRun {
   // Gouraud: the lit colour of each corner (colour times level / 255).
   float litR[3], litG[3], litB[3];
   // Phong: the colours (one for all where !perCorner), and per corner its
-  // unit camera-space normal and position; the light.
+  // unit camera-space normal and position; the frame, for its light.
   bool perCorner;
   float colorR[3], colorG[3], colorB[3];
   float nx[3], ny[3], nz[3], px[3], py[3], pz[3];
-  float light[3];
-  bool lightAtInfinity;
-  float ambient, diffuse;
+  const FrameSetup* frame;
 };
 
 // Colours (RGB) of the run's first samples into out, as many as fill whole

@@ -164,10 +164,7 @@ struct Shader {
         vectors.py[c] = v.y[q];
         vectors.pz[c] = v.z[q];
       }
-      for (int i = 0; i < 3; ++i) vectors.light[i] = s.light[i];
-      vectors.lightAtInfinity = s.lightAtInfinity;
-      vectors.ambient = s.ambient;
-      vectors.diffuse = s.diffuse;
+      vectors.frame = &s;
     }
   }
 
