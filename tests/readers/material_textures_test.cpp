@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/import/material_textures.h"
 #include "engine/import/mesh_file_reading.h"
@@ -122,6 +123,93 @@ TEST(MaterialTextures, AMissingImageLeavesTheBaseColourWithAWarning) {
   EXPECT_NE(warnings[0].find("texture '..\\elsewhere\\gone.png'"), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[0].find("no such file; drawn in its base colour"), std::string::npos);
   EXPECT_EQ(QuarterColours(std::move(data))[0], 0x336699u);
+}
+
+// The quad of kQuadObj as glTF's binary data: four corners, their
+// texture coordinates (glTF's v grows downwards: the image's top row at
+// v = 0) and two triangles; then, for a GLB, the image.
+std::string QuadBuffer() {
+  const float positions[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+  const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  std::string bytes(reinterpret_cast<const char*>(positions), sizeof positions);
+  bytes.append(reinterpret_cast<const char*>(uv), sizeof uv);
+  bytes.append(reinterpret_cast<const char*>(indices), sizeof indices);
+  return bytes;  // 92 bytes: 48 + 32 + 12
+}
+
+std::string Base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) v |= uint8_t(bytes[i + 2]);
+    for (std::size_t k = 0; k < 4; ++k) out += i + k <= bytes.size() ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+// The glTF document of the quad: its buffer and image given as JSON
+// fragments ("uri": ... or "bufferView": 3).
+std::string QuadGltf(const std::string& buffer, std::size_t bufferBytes, const std::string& image,
+                     std::size_t imageBytes) {
+  std::string views =
+      R"({"buffer":0,"byteOffset":0,"byteLength":48},{"buffer":0,"byteOffset":48,"byteLength":32},)"
+      R"({"buffer":0,"byteOffset":80,"byteLength":12})";
+  if (imageBytes > 0) {
+    views += R"(,{"buffer":0,"byteOffset":92,"byteLength":)" + std::to_string(imageBytes) + "}";
+  }
+  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"TEXCOORD_0":1},"indices":2,"material":0}]}],)"
+         R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],)"
+         R"("textures":[{"source":0}],"images":[{)" + image + R"(}],)"
+         R"("buffers":[{"byteLength":)" + std::to_string(bufferBytes) + buffer + R"(}],)"
+         R"("bufferViews":[)" + views + R"(],)"
+         R"("accessors":[{"bufferView":0,"componentType":5126,"count":4,"type":"VEC3",)"
+         R"("min":[-1,-1,0],"max":[1,1,0]},{"bufferView":1,"componentType":5126,"count":4,"type":"VEC2"},)"
+         R"({"bufferView":2,"componentType":5123,"count":6,"type":"SCALAR"}]})";
+}
+
+// A GLB: the JSON chunk (padded with spaces) and the binary one (with zeros).
+std::string Glb(std::string json, std::string binary) {
+  while (json.size() % 4 != 0) json += ' ';
+  while (binary.size() % 4 != 0) binary += '\0';
+  const auto word = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  return word(0x46546C67u) + word(2) + word(uint32_t(12 + 8 + json.size() + 8 + binary.size())) +
+         word(uint32_t(json.size())) + word(0x4E4F534Au) + json + word(uint32_t(binary.size())) +
+         word(0x004E4942u) + binary;
+}
+
+// The quad as glTF with its buffer and image beside it, with both as data
+// URIs, and as a GLB holding both: each quadrant of the image in its
+// quarter, the right way up.
+TEST(MaterialTextures, AGltfQuadShowsItsImageInEveryForm) {
+  testing::ScratchFolder folder;
+  WriteQuadrantsPng(folder.File("quadrants.png"));
+  std::ifstream in(folder.File("quadrants.png"), std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string buffer = QuadBuffer();
+  std::ofstream(folder.File("quad.bin"), std::ios::binary) << buffer;
+  Write(folder.File("beside.gltf"), QuadGltf(R"(,"uri":"quad.bin")", buffer.size(),
+                                             R"("uri":"quadrants.png")", 0));
+  Write(folder.File("embedded.gltf"),
+        QuadGltf(R"(,"uri":"data:application/octet-stream;base64,)" + Base64(buffer) + "\"",
+                 buffer.size(), R"("uri":"data:image/png;base64,)" + Base64(png) + "\"", 0));
+  std::ofstream(folder.File("quad.glb"), std::ios::binary)
+      << Glb(QuadGltf("", buffer.size() + png.size(), R"("bufferView":3,"mimeType":"image/png")",
+                      png.size()),
+             buffer + png);
+  for (const char* name : {"beside.gltf", "embedded.gltf", "quad.glb"}) {
+    TTriangleMeshData data;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(ReadTriangleMeshFile(folder.File(name), {}, MachineLoadBudget(), data, error,
+                                     nullptr, &warnings))
+        << name << ": " << error;
+    EXPECT_TRUE(warnings.empty()) << name;
+    EXPECT_EQ(QuarterColours(std::move(data)), kQuadrants) << name;
+  }
 }
 
 // Assimp's textured box in its three glTF forms (an image beside it,
