@@ -531,7 +531,11 @@ TEST(MeshRaster, FastFormsDrawAsThePlainOnes) {
           for (int64_t target : targets) {
             mesh::UseOnlySimdTarget(target);
             const bool same = Draw(r, 200, 150) == plain;
+            // The colour alone (resolved in its own fast form).
+            Frame colorAlone;
+            r.Render(200, 150, {&colorAlone.color});
             mesh::UseOnlySimdTarget(0);
+            ASSERT_TRUE(colorAlone.Pixels() == plain.Pixels()) << int(shading) << " ss " << n;
             ASSERT_TRUE(same) << (coloring ? "lightness " : "scale ") << int(shading) << " ss " << n
                               << (everySample ? " every sample" : " per pixel") << " on "
                               << mesh::SimdTargetName(target);

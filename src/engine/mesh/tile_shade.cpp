@@ -633,6 +633,26 @@ void ShadePixels(const FrameContext& frame, TileScratch& scratch, uint32_t binBe
 // pixel's own colour when drawing over it; a pixel with none covered then
 // stays), the coverage, and the nearest sample's depth and ids. kFactor is N where
 // known when compiled (its loops then unrolled), else 0: the frame's.
+// The fast form of ResolvePixels for one sample a pixel and the colour
+// alone: each pixel its sample's colour, or the background where empty
+// (drawn over: the pixel's own colour stays).
+void CopySampleColors(const FrameSetup& s, const TileScratch& scratch, int32_t px0, int32_t px1,
+                      int32_t py0, int32_t py1, int32_t ox, int32_t oy, TBitmap& color) {
+  for (int32_t py = py0; py < py1; ++py) {
+    const std::size_t row = std::size_t(py - oy) * s.tile + std::size_t(px0 - ox);
+    const uint32_t* entries = scratch.entry.data() + row;
+    const uint32_t* colors = scratch.color.data() + row;
+    uint8_t* to = color.ScanLine(py) + 4 * std::size_t(px0);
+    for (int32_t i = 0; i < px1 - px0; ++i) {
+      if (entries[i] == kNoEntry && s.overColor) continue;
+      // RGB in the low bytes read as little-endian BGRA, the fourth byte 0.
+      const uint32_t c = (entries[i] == kNoEntry ? s.background : colors[i]) & 0xFFFFFFu;
+      const uint8_t bgra[4] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0};
+      std::memcpy(to + 4 * std::size_t(i), bgra, 4);
+    }
+  }
+}
+
 template <int32_t kFactor>
 void ResolvePixels(const FrameContext& frame, const TileScratch& scratch, uint32_t binBegin,
                    int32_t px0, int32_t px1, int32_t py0, int32_t py1, int32_t ox, int32_t oy,
@@ -768,6 +788,10 @@ void ShadeTile(const FrameContext& frame, int32_t tile, TileScratch& scratch,
   }
   // The plain form resolves with the factor read at run time.
   const int32_t known = frame.plain ? 0 : n;
+  const bool colorAlone = !(out.Alpha || out.Depth || out.MeshId || out.FaceId || out.Normal);
+  if (known == 1 && colorAlone && out.Color) {
+    return CopySampleColors(s, scratch, px0, px1, py0, py1, ox, oy, *out.Color);
+  }
   switch (known) {
     case 1: return ResolvePixels<1>(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
     case 2: return ResolvePixels<2>(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, out);
