@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   RegisterMemoryCases();
   RegisterModelCases();
   RegisterMeshCases();
+  RegisterTexturedPeerCases();
   RegisterMeshFloorCases();
   RegisterViewerCases();
   RegisterReaderCases();
