@@ -11,6 +11,8 @@
 //   mesh_frame...           the mesh renderer on those spheres (mesh_cases.cpp)
 //   mesh_llvmpipe_textured  llvmpipe drawing the textured sphere
 //                           (textured_peer_cases.cpp)
+//   model_textures...       a glTF with four big images loaded
+//                           (texture_load_cases.cpp)
 //   viewer_frame...         the model viewer's frame path (viewer_cases.cpp)
 #pragma once
 
@@ -56,6 +58,8 @@ MeshFrameScene MeshFrameSceneAt(int32_t factor);
 TMeshTransform MeshFrameTurn(double angle);
 // mesh_llvmpipe_textured: llvmpipe on the textured sphere (textured_peer_cases.cpp).
 void RegisterTexturedPeerCases();
+// model_textures: a glTF with four big images loaded (texture_load_cases.cpp).
+void RegisterTextureLoadCases();
 // viewer_frame*: the model viewer's draw and present (viewer_cases.cpp).
 void RegisterViewerCases();
 // The fast mesh readers and the OBJ library they were measured against

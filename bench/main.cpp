@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   RegisterModelCases();
   RegisterMeshCases();
   RegisterTexturedPeerCases();
+  RegisterTextureLoadCases();
   RegisterMeshFloorCases();
   RegisterViewerCases();
   RegisterReaderCases();

@@ -29,7 +29,8 @@ THUMBNAIL_SECTION = "\n## Thumbnails"
 
 def base_name(name):
     """frame/gouraud/ss0/iterations:384/real_time -> frame/gouraud/ss0"""
-    return re.sub(r"(/(iterations|repeats|threads|min_time):[^/]*|/real_time|/manual_time)+$",
+    return re.sub(r"(/(iterations|repeats|threads|min_time):[^/]*|/real_time|/manual_time"
+                  r"|/process_time)+$",
                   "", name)
 
 
@@ -407,6 +408,7 @@ def model_sections(cases):
         lines.append("")
     lines += mesh_frame_section(cases)
     lines += textured_frame_section(cases)
+    lines += texture_load_section(cases)
     return lines
 
 
@@ -540,6 +542,43 @@ def textured_frame_section(cases):
                      f" {fmt_ratio(ratio(row['ours'], row['plain']))} | {fmt_ms(row['peer'])} |"
                      f" {fmt_ratio(ratio(row['ours'], row['peer']))} | {target} |")
     lines += [""] + target_table(textured_frame_targets(rows)) + [""]
+    return lines
+
+
+def cpu_seconds(case):
+    if not case:
+        return None
+    return case["cpu_time"] * TO_MS[case.get("time_unit", "ns")] / 1e3
+
+
+def texture_load_section(cases):
+    """model_textures/<images>x<side>[/1_thread]: a glTF's images loaded."""
+    sizes = sorted({n.split("/")[1] for n in cases if n.startswith("model_textures/")})
+    if not sizes:
+        return []
+    lines = ["## Loading a model's images", "",
+             "A glTF file of four quads, each with its own 2048 × 2048 PNG image beside it"
+             " (noise over a ramp, so it compresses as a photograph does), read by the one"
+             " loader (`ReadTriangleMeshFile`): the import, then the images read, decoded and"
+             " mipmapped side by side on the load's pool; and the same on one thread. Seconds,"
+             " wall-clock, median of five runs of two loads; *CPU s* is the process's, all"
+             " its threads' (CPU over wall-clock: the threads that ran at once).", "",
+             "| model | threads | load s | CPU s | 1 thread s | 1 thread CPU s | threads gain"
+             " | images MB on disk | decoded MB (with mipmaps) |",
+             "|---|---|---|---|---|---|---|---|---|"]
+    for size in sizes:
+        case = cases.get(f"model_textures/{size}")
+        alone = seconds(cases, f"model_textures/{size}/1_thread")
+        load = seconds(cases, f"model_textures/{size}")
+        info = case or cases.get(f"model_textures/{size}/1_thread") or {}
+        threads = f"{case['threads']:.0f}" if case else "–"
+        images = f"{info['images_MB']:.1f}" if "images_MB" in info else "–"
+        decoded = f"{info['decoded_MB']:.1f}" if "decoded_MB" in info else "–"
+        lines.append(f"| {size.replace('x', ' images of ')} | {threads} | {fmt_s(load)} |"
+                     f" {fmt_s(cpu_seconds(case))} | {fmt_s(alone)} |"
+                     f" {fmt_s(cpu_seconds(cases.get(f'model_textures/{size}/1_thread')))} |"
+                     f" {fmt_ratio(ratio(alone, load))} | {images} | {decoded} |")
+    lines.append("")
     return lines
 
 
