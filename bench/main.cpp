@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
   RegisterMemoryCases();
   RegisterModelCases();
   RegisterMeshCases();
+  RegisterTexturedPeerCases();
+  RegisterTextureLoadCases();
   RegisterMeshFloorCases();
   RegisterViewerCases();
   RegisterReaderCases();

@@ -6,8 +6,10 @@
 //   mesh_frame_threads_1/<mode>/ss<k>   the same on one thread
 //   mesh_frame_1m/<mode>/ss<k>          the 1,000,000-face sphere
 //   mesh_frame_1m_threads_1/<mode>/ss<k>
-//   mesh_frame_textured/<mode>/ss0, mesh_frame_1m_textured/<mode>/ss0
-//       the spheres with texture coordinates and a 1024 x 1024 image
+//   mesh_frame_textured/<mode>/ss<k>, mesh_frame_1m_textured/<mode>/ss0
+//       the spheres with texture coordinates and a 1024 x 1024 image (the
+//       100,000-face one at keys 0 to 2, against llvmpipe's
+//       mesh_llvmpipe_textured, textured_peer_cases.cpp)
 //
 // The sphere is the one model_cases.cpp builds (SphereMesh), made into a
 // TTriangleMesh directly (no T3DModel), filling about 80% of the frame's
@@ -55,25 +57,21 @@ std::shared_ptr<const TTriangleMesh> SphereOf(int32_t segments, int32_t stacks) 
   return kept;
 }
 
-namespace {
-
-constexpr int32_t Width = 1920, Height = 1080;
-
-std::size_t MeshBytes(const TTriangleMesh& m) {
-  return m.Positions().capacity() * sizeof(TPoint3f) + m.VertexNormals().capacity() * sizeof(TPoint3f) +
-         (m.Indices().capacity() + m.FaceColors().capacity() + m.VertexColors().capacity() +
-          m.FaceNumbers().capacity()) * sizeof(uint32_t);
+MeshFrameScene MeshFrameSceneAt(int32_t factor) {
+  // Unit sphere, its diameter 80% of the height: distance d with
+  // f / sqrt(d^2 - 1) = 0.4 H.
+  const double f = 1200.0, h = MeshFrameHeight;
+  const double d = std::sqrt(1.0 + (f / (0.4 * h)) * (f / (0.4 * h)));
+  MeshFrameScene scene;
+  scene.Camera.Fx = scene.Camera.Fy = f * factor;
+  scene.Camera.Cx = MeshFrameWidth * factor / 2.0;
+  scene.Camera.Cy = MeshFrameHeight * factor / 2.0;
+  scene.Camera.Position = {0, 0, d};
+  scene.Camera.Near = 0.05;
+  return scene;
 }
 
-TMeshShading ShadingOf(DrawMode mode) {
-  switch (mode) {
-    case DrawMode::Flat: return TMeshShading::Flat;
-    case DrawMode::Phong: return TMeshShading::Phong;
-    default: return TMeshShading::Gouraud;
-  }
-}
-
-TMeshTransform Turned(double angle) {
+TMeshTransform MeshFrameTurn(double angle) {
   TMeshTransform t;
   const double c = std::cos(angle), s = std::sin(angle);
   t.M = {{{c, 0, s, 0}, {0, 1, 0, 0}, {-s, 0, c, 0}}};
@@ -111,23 +109,34 @@ std::shared_ptr<const TTriangleMesh> TexturedSphereOf(int32_t segments, int32_t 
   return kept;
 }
 
+namespace {
+
+constexpr int32_t Width = MeshFrameWidth, Height = MeshFrameHeight;
+
+std::size_t MeshBytes(const TTriangleMesh& m) {
+  return m.Positions().capacity() * sizeof(TPoint3f) + m.VertexNormals().capacity() * sizeof(TPoint3f) +
+         (m.Indices().capacity() + m.FaceColors().capacity() + m.VertexColors().capacity() +
+          m.FaceNumbers().capacity()) * sizeof(uint32_t);
+}
+
+TMeshShading ShadingOf(DrawMode mode) {
+  switch (mode) {
+    case DrawMode::Flat: return TMeshShading::Flat;
+    case DrawMode::Phong: return TMeshShading::Phong;
+    default: return TMeshShading::Gouraud;
+  }
+}
+
 void MeshFrame(benchmark::State& state, DrawMode mode, int32_t key, int32_t segments,
                int32_t stacks, int32_t threads, bool textured) {
   auto mesh = textured ? TexturedSphereOf(segments, stacks) : SphereOf(segments, stacks);
   TMeshRenderer r;
   r.AddMesh(mesh);
-  // Unit sphere, its diameter 80% of the height: distance d with
-  // f / sqrt(d^2 - 1) = 0.4 H.
-  const double f = 1200.0;
-  const double d = std::sqrt(1.0 + (f / (0.4 * Height)) * (f / (0.4 * Height)));
-  r.Camera.Fx = r.Camera.Fy = f;
-  r.Camera.Cx = Width / 2.0;
-  r.Camera.Cy = Height / 2.0;
-  r.Camera.Position = {0, 0, d};
-  r.Camera.Near = 0.05;
-  r.LightPosition = {-3, 4, 6};
-  r.Ambient = 40;
-  r.Diffuse = 215;
+  const MeshFrameScene scene = MeshFrameSceneAt(1);
+  r.Camera = scene.Camera;
+  r.LightPosition = scene.Light;
+  r.Ambient = scene.Ambient;
+  r.Diffuse = scene.Diffuse;
   r.Shading = ShadingOf(mode);
   r.Supersampling = 1 << key;
   r.Threads = threads;
@@ -137,7 +146,7 @@ void MeshFrame(benchmark::State& state, DrawMode mode, int32_t key, int32_t segm
   for (int i = 0; i < 2; ++i) r.Render(Width, Height, out);  // warm the scratch
   for (auto _ : state) {
     angle += 0.01;
-    r.SetTransform(0, Turned(angle));
+    r.SetTransform(0, MeshFrameTurn(angle));
     r.Render(Width, Height, out);
   }
   state.counters["factor"] = 1 << key;
@@ -170,16 +179,22 @@ void RegisterMeshCases() {
         }
       }
     }
-    // The same frames textured, all threads, key 0.
+    // The same frames textured, all threads: keys 0 to 2 for the 100,000
+    // faces (llvmpipe's textured frames are measured at those), key 0 for
+    // the million.
+    const int32_t texturedKeys = size.segments == 250 ? 3 : 1;
     for (DrawMode mode : AllModes) {
       if (mode == DrawMode::Wireframe) continue;
-      const std::string name = std::string(size.family) + "_textured/" + ModeName(mode) + "/ss0";
-      benchmark::RegisterBenchmark(name.c_str(), MeshFrame, mode, 0, size.segments, size.stacks,
-                                   0, true)
-          ->Iterations(8)
-          ->Repetitions(3)
-          ->ReportAggregatesOnly(true)
-          ->Unit(benchmark::kMillisecond);
+      for (int32_t key = 0; key < texturedKeys; ++key) {
+        const std::string name = std::string(size.family) + "_textured/" + ModeName(mode) +
+                                 "/ss" + std::to_string(key);
+        benchmark::RegisterBenchmark(name.c_str(), MeshFrame, mode, key, size.segments,
+                                     size.stacks, 0, true)
+            ->Iterations(8)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+      }
     }
   }
 }

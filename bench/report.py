@@ -29,7 +29,8 @@ THUMBNAIL_SECTION = "\n## Thumbnails"
 
 def base_name(name):
     """frame/gouraud/ss0/iterations:384/real_time -> frame/gouraud/ss0"""
-    return re.sub(r"(/(iterations|repeats|threads|min_time):[^/]*|/real_time|/manual_time)+$",
+    return re.sub(r"(/(iterations|repeats|threads|min_time):[^/]*|/real_time|/manual_time"
+                  r"|/process_time)+$",
                   "", name)
 
 
@@ -406,6 +407,8 @@ def model_sections(cases):
                          f" {fmt_ratio(ratio(row['ours'], row['peer']))} |")
         lines.append("")
     lines += mesh_frame_section(cases)
+    lines += textured_frame_section(cases)
+    lines += texture_load_section(cases)
     return lines
 
 
@@ -476,6 +479,106 @@ def mesh_frame_section(cases):
                      f" {fmt_ratio(ratio(row['ours'], row['peer']))} | {fmt_ms(row['floor'])} |"
                      f" {fmt_ratio(ratio(row['ours'], row['floor']))} | {per_tri} |")
     lines += [""] + target_table(mesh_frame_targets(rows)) + [""]
+    return lines
+
+
+TEXTURED_PEER_LIMIT = 1 / 2
+TEXTURED_COST_LIMIT = 1.5
+
+
+def textured_frame_rows(cases):
+    """The textured spheres: ours against llvmpipe's textured frames and
+    against our own frames of the same sphere untextured."""
+    rows = []
+    for faces, family in (("100,000", "mesh_frame"), ("1,000,000", "mesh_frame_1m")):
+        for mode in MESH_MODES:
+            for key in MODEL_KEYS:
+                ours = ms(cases, f"{family}_textured/{mode}/ss{key}")
+                peer = (ms(cases, f"mesh_llvmpipe_textured/{mode}/ss{key}")
+                        if family == "mesh_frame" else None)
+                if ours is None and peer is None:
+                    continue
+                rows.append(dict(faces=faces, mode=mode, key=key, ours=ours, peer=peer,
+                                 plain=ms(cases, f"{family}/{mode}/ss{key}")))
+    return rows
+
+
+def textured_frame_targets(rows):
+    out = []
+    for row in rows:
+        if row["faces"] == "100,000":
+            r = ratio(row["ours"], row["peer"])
+            out.append((f"textured, 100,000 faces, {row['mode']}, key {row['key']}: ours ≤"
+                        f" 1/{round(1 / TEXTURED_PEER_LIMIT)} of llvmpipe textured", fmt_ratio(r),
+                        check(r, TEXTURED_PEER_LIMIT)))
+        elif row["key"] == 0:
+            cost = ratio(row["ours"], row["plain"])
+            out.append((f"textured, 1,000,000 faces, {row['mode']}, key 0: ≤"
+                        f" {TEXTURED_COST_LIMIT:g} × untextured", fmt_ratio(cost),
+                        check(cost, TEXTURED_COST_LIMIT)))
+    return out
+
+
+def textured_frame_section(cases):
+    rows = textured_frame_rows(cases)
+    if not rows:
+        return []
+    lines = ["## Textured meshes at 1920 × 1080", "",
+             "The mesh renderer's spheres with texture coordinates and a 1024 × 1024 image"
+             " read trilinearly (`mesh_frame*_textured`), median of three runs of eight"
+             " frames, beside the same sphere untextured and, for 100,000 faces, llvmpipe"
+             " drawing the same mesh, texture levels, camera, light and turns from buffer"
+             " objects with `GL_LINEAR_MIPMAP_LINEAR`, back faces culled and its depth test"
+             " (`mesh_llvmpipe_textured`; at key k a frame of 1920·2^k × 1080·2^k, as many"
+             " samples as ours, not filtered down).", "",
+             "| faces | mode | key | textured ms | untextured ms | textured / untextured"
+             " | llvmpipe textured ms | ours / llvmpipe | target |",
+             "|---|---|---|---|---|---|---|---|---|"]
+    for row in rows:
+        target = (f"≤ {TEXTURED_PEER_LIMIT:.2f}" if row["faces"] == "100,000" else
+                  (f"≤ {TEXTURED_COST_LIMIT:g} × untextured" if row["key"] == 0 else ""))
+        lines.append(f"| {row['faces']} | {row['mode']} | {row['key']} ({2 ** row['key']}×) |"
+                     f" {fmt_ms(row['ours'])} | {fmt_ms(row['plain'])} |"
+                     f" {fmt_ratio(ratio(row['ours'], row['plain']))} | {fmt_ms(row['peer'])} |"
+                     f" {fmt_ratio(ratio(row['ours'], row['peer']))} | {target} |")
+    lines += [""] + target_table(textured_frame_targets(rows)) + [""]
+    return lines
+
+
+def cpu_seconds(case):
+    if not case:
+        return None
+    return case["cpu_time"] * TO_MS[case.get("time_unit", "ns")] / 1e3
+
+
+def texture_load_section(cases):
+    """model_textures/<images>x<side>[/1_thread]: a glTF's images loaded."""
+    sizes = sorted({n.split("/")[1] for n in cases if n.startswith("model_textures/")})
+    if not sizes:
+        return []
+    lines = ["## Loading a model's images", "",
+             "A glTF file of four quads, each with its own 2048 × 2048 PNG image beside it"
+             " (noise over a ramp, so it compresses as a photograph does), read by the one"
+             " loader (`ReadTriangleMeshFile`): the import, then the images read, decoded and"
+             " mipmapped side by side on the load's pool; and the same on one thread. Seconds,"
+             " wall-clock, median of five runs of two loads; *CPU s* is the process's, all"
+             " its threads' (CPU over wall-clock: the threads that ran at once).", "",
+             "| model | threads | load s | CPU s | 1 thread s | 1 thread CPU s | threads gain"
+             " | images MB on disk | decoded MB (with mipmaps) |",
+             "|---|---|---|---|---|---|---|---|---|"]
+    for size in sizes:
+        case = cases.get(f"model_textures/{size}")
+        alone = seconds(cases, f"model_textures/{size}/1_thread")
+        load = seconds(cases, f"model_textures/{size}")
+        info = case or cases.get(f"model_textures/{size}/1_thread") or {}
+        threads = f"{case['threads']:.0f}" if case else "–"
+        images = f"{info['images_MB']:.1f}" if "images_MB" in info else "–"
+        decoded = f"{info['decoded_MB']:.1f}" if "decoded_MB" in info else "–"
+        lines.append(f"| {size.replace('x', ' images of ')} | {threads} | {fmt_s(load)} |"
+                     f" {fmt_s(cpu_seconds(case))} | {fmt_s(alone)} |"
+                     f" {fmt_s(cpu_seconds(cases.get(f'model_textures/{size}/1_thread')))} |"
+                     f" {fmt_ratio(ratio(alone, load))} | {images} | {decoded} |")
+    lines.append("")
     return lines
 
 

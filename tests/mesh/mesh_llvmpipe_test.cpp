@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "bridge/model_to_mesh.h"
+#include "camera_to_gl.h"
 #include "mesh_shapes.h"
 #include "support/gl_reference.h"
 #include "world3d/builders.h"
@@ -25,30 +26,16 @@ double Agreement(const TTriangleMesh& mesh, const TMeshCamera& cam, int32_t w, i
                  int64_t* covered) {
   // Camera-space corners.
   std::vector<testing::ReferenceTriangle> tris;
-  const auto& R = cam.Rotation;
-  auto toCamera = [&](const TPoint3f& p) {
-    std::array<float, 3> c;
-    const double d[3] = {p.X - cam.Position[0], p.Y - cam.Position[1], p.Z - cam.Position[2]};
-    for (int r = 0; r < 3; ++r) c[r] = float(R[r][0] * d[0] + R[r][1] * d[1] + R[r][2] * d[2]);
-    return c;
-  };
   for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) {
     testing::ReferenceTriangle tri;
-    for (int k = 0; k < 3; ++k) tri.Corners[k] = toCamera(mesh.Positions()[mesh.Indices()[3 * t + k]]);
+    for (int k = 0; k < 3; ++k) {
+      tri.Corners[k] = CameraSpace(cam, mesh.Positions()[mesh.Indices()[3 * t + k]]);
+    }
     tri.Color = {255, 255, 255, 255};
     tris.push_back(tri);
   }
-  const double n = cam.Near, f = 1000.0;
-  std::array<float, 16> P{};  // column-major
-  P[0] = float(2 * cam.Fx / w);
-  P[8] = float(1 - 2 * cam.Cx / w);
-  P[5] = float(2 * cam.Fy / h);
-  P[9] = float(-(1 - 2 * cam.Cy / h));
-  P[10] = float(-(f + n) / (f - n));
-  P[14] = float(-2 * f * n / (f - n));
-  P[11] = -1.0f;
   testing::GLReference gl(w, h);
-  const std::vector<uint8_t>& pixels = gl.Draw(tris, P);
+  const std::vector<uint8_t>& pixels = gl.Draw(tris, GLProjection(cam, w, h));
 
   TMeshRenderer r;
   std::shared_ptr<const TTriangleMesh> held(&mesh, [](const TTriangleMesh*) {});

@@ -1,6 +1,8 @@
 // The llvmpipe reference works as the depth tests will read it: where two
 // triangles overlap the nearer one is seen whichever is drawn first, each
-// keeps its own colour elsewhere, and clip Y = +W is the top row.
+// keeps its own colour elsewhere, and clip Y = +W is the top row; a
+// textured square filling the frame shows its image as stored, row 0 at
+// the top, texel for pixel.
 #include "support/gl_reference.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,27 @@ TEST(GLReference, TheNearerOfTwoOverlappingTrianglesWins) {
           << (order[0].Color == kRed ? "far" : "near") << " triangle drawn first";
     }
   }
+}
+
+TEST(GLReference, ATextureFillingTheFrameShowsEachTexelOnItsPixel) {
+  GLReference reference(kSide, kSide);
+  // Texels numbered by their place, so a row or column turned shows.
+  std::vector<uint8_t> image(4 * kSide * kSide);
+  for (int32_t y = 0; y < kSide; ++y) {
+    for (int32_t x = 0; x < kSide; ++x) {
+      uint8_t* t = &image[4 * (size_t(y) * kSide + size_t(x))];
+      t[0] = uint8_t(4 * x), t[1] = uint8_t(4 * y), t[2] = uint8_t(x ^ y), t[3] = 255;
+    }
+  }
+  using Corner = std::array<float, 3>;
+  using Uv = std::array<float, 2>;
+  const Corner a{-1, -1, 0}, b{1, -1, 0}, c{1, 1, 0}, d{-1, 1, 0};
+  const Uv ua{0, 0}, ub{1, 0}, uc{1, 1}, ud{0, 1};
+  const std::vector<ReferenceTexturedTriangle> square = {{{{a, b, c}}, {{ua, ub, uc}}},
+                                                         {{{a, c, d}}, {{ua, uc, ud}}}};
+  const std::vector<uint8_t>& pixels =
+      reference.DrawTextured(square, {{kSide, kSide, image.data()}}, kIdentity);
+  ASSERT_EQ(image, pixels);
 }
 
 }  // namespace
