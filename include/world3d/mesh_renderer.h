@@ -37,7 +37,22 @@
 // normals), interpolated perspective-correct; Phong: normal and position
 // interpolated perspective-correct and the level computed per sample.
 // Colours: the mesh's FaceColors, else its VertexColors (interpolated;
-// Flat takes their mean), else its Color.
+// Flat takes their mean), else its Color; times the triangle's material's
+// BaseColorFactor and its texture (triangle_mesh.h).
+//
+// Materials (TMeshMaterial): a cut-out material's samples whose alpha is
+// below its cut-off are not drawn at all (what lies behind shows, depth
+// and ids included). A two-sided material's triangles are drawn from
+// behind whatever CullBackFaces says, lit with their normal turned toward
+// the viewer (the Normal output keeps the file's side). A material with a
+// highlight adds, after the diffuse light and the texture, each channel
+// SpecularColor * Diffuse * max(0, N . H)^Shininess, with H the unit half
+// vector between L and the direction to the viewer (the camera, or +Z
+// orthographic), nothing where N . L <= 0: Phong per sample, Gouraud per
+// vertex (interpolated), Flat per face at its centroid. With a
+// TMeshLevelColoring there is no highlight (the caller's colouring takes
+// the level alone). Triangles of such materials are drawn by the plain
+// forms; meshes without them draw exactly as before.
 //
 // Every output is the same to the bit for any thread count and tile size.
 // Threads: one Render at a time per renderer; any number of renderers, on
@@ -108,8 +123,8 @@ struct TMeshFrameOutputs {
   // up, z toward the viewer) of the nearest sample: Flat's face normal (the
   // corners' (C1 - C0) x (C2 - C0)); Gouraud's and Phong's the vertex
   // normals interpolated perspective-correct at the sample, as Phong lights
-  // it. A back face drawn with CullBackFaces off keeps its own normal
-  // (facing away). 0, 0, 0 where empty.
+  // it. A back face drawn with CullBackFaces off, or of a two-sided
+  // material, keeps its own normal (facing away). 0, 0, 0 where empty.
   std::vector<float>* Normal = nullptr;
 };
 

@@ -17,6 +17,7 @@
 // as triangles, so about 36 bytes a triangle in all.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,10 +48,20 @@ struct TTexCoord {
 // TTriangleMeshData::CreaseAngleDegrees).
 inline constexpr float DefaultCreaseAngleDegrees = 60.0f;
 
+// How a material's alpha (BaseColorFactor's alpha times the texture's)
+// shapes its triangles. Opaque: ignored. Mask: a sample whose alpha is
+// below AlphaCutoff is not drawn (neither colour nor depth nor ids), as
+// GL's discard before the depth test. Blend is drawn as Mask with a
+// cut-off of 0.5 (whatever AlphaCutoff holds): no blending, so the frame
+// stays one nearest surface per sample and the same for any draw order.
+enum class TAlphaMode : uint8_t { Opaque, Mask, Blend };
+
 // What a group of triangles is made of, beyond its colour. The base colour
-// (the face's, the vertex's or the mesh's) is multiplied by the texture,
-// read at the triangle's texture coordinates, where the material has one
-// and the mesh has TexCoords.
+// (the face's, the vertex's or the mesh's) is multiplied by
+// BaseColorFactor and by the texture, read at the triangle's texture
+// coordinates, where the material has one and the mesh has TexCoords.
+// The readers put a file's diffuse colour in the mesh's colours, so the
+// factor they give has red, green and blue 1 and carries the opacity.
 struct TMeshMaterial {
   std::string Name;
   // The image file as the model names it ("" when none, or embedded).
@@ -59,6 +70,27 @@ struct TMeshMaterial {
   std::shared_ptr<const TTexture> BaseColorTexture;
   TTextureWrap WrapS = TTextureWrap::Repeat;  // across
   TTextureWrap WrapT = TTextureWrap::Repeat;  // up
+  // Red, green, blue, alpha, each finite (colours are clamped to 0..255
+  // when drawn).
+  std::array<float, 4> BaseColorFactor{1.0f, 1.0f, 1.0f, 1.0f};
+  TAlphaMode AlphaMode = TAlphaMode::Opaque;
+  float AlphaCutoff = 0.5f;  // Mask's, finite
+  // Drawn from both sides whatever TMeshRenderer::CullBackFaces says; the
+  // back side is lit with the normal turned to face the viewer.
+  bool DoubleSided = false;
+  // A Blinn-Phong highlight (mesh_renderer.h): red, green, blue 0..1, and
+  // the exponent. None where the colour is zero or Shininess is not above
+  // 0; both finite.
+  std::array<float, 3> SpecularColor{0.0f, 0.0f, 0.0f};
+  float Shininess = 0.0f;
+
+  bool HasSpecular() const {
+    return Shininess > 0.0f &&
+           (SpecularColor[0] > 0.0f || SpecularColor[1] > 0.0f || SpecularColor[2] > 0.0f);
+  }
+  // The cut-off a sample's alpha is held to, or none (Opaque).
+  bool CutsOut() const { return AlphaMode != TAlphaMode::Opaque; }
+  float Cutoff() const { return AlphaMode == TAlphaMode::Blend ? 0.5f : AlphaCutoff; }
 };
 
 // The colour a mesh takes where it gives none, whatever its format and
@@ -109,7 +141,9 @@ class TTriangleMesh {
   // thread count. Throws std::invalid_argument naming the first fault: a
   // coordinate or normal that is not finite, an index count not a multiple
   // of 3, an index past the vertices, a colour, normal, texture-coordinate
-  // or face-number array of the wrong length, a crease angle outside [0, 180], or more than
+  // or face-number array of the wrong length, a crease angle outside [0, 180], a material
+  // number past the materials, a material's factor, cut-off, specular colour
+  // or shininess that is not finite, or more than
   // 2^32 - 1 vertices or triangles. Triangles without area are kept (they
   // draw nothing).
   static std::shared_ptr<const TTriangleMesh> Make(TTriangleMeshData AData,

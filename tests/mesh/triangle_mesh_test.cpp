@@ -55,6 +55,16 @@ TEST(TriangleMesh, NamesTheFault) {
     bad.CreaseAngleDegrees = angle;
     EXPECT_NE(MakeError(bad).find("crease angle"), std::string::npos) << angle;
   }
+  for (void (*spoil)(TMeshMaterial&) :
+       {+[](TMeshMaterial& m) { m.BaseColorFactor[3] = std::numeric_limits<float>::infinity(); },
+        +[](TMeshMaterial& m) { m.AlphaCutoff = std::numeric_limits<float>::quiet_NaN(); },
+        +[](TMeshMaterial& m) { m.SpecularColor[1] = std::numeric_limits<float>::quiet_NaN(); },
+        +[](TMeshMaterial& m) { m.Shininess = -std::numeric_limits<float>::infinity(); }}) {
+    bad = d;
+    bad.Materials.resize(2);
+    spoil(bad.Materials[1]);
+    EXPECT_NE(MakeError(bad).find("material 1 has"), std::string::npos);
+  }
   EXPECT_EQ(MakeError(d), "");
   EXPECT_EQ(MakeError({}), "");
 }

@@ -4,6 +4,8 @@
 // integers lane by lane: the area's sign (zero areas and culled back faces
 // go), the sample box within the frame (empty boxes go) and, for a box of
 // at most four samples, whether any of them is inside (none: it goes).
+// A triangle whose material has two sides never joins a batch (the
+// set-up pass sets it up alone).
 // Every corner of a batch is a drawn one (|x|, |y| <= 2^29 + 2^9), so
 // corner differences and sample offsets fit in 32 bits and each product
 // is an exact 32 x 32 -> 64-bit one.

@@ -171,7 +171,7 @@ void SetupEntriesSimd(const FrameContext& frame, const uint32_t* entries, int32_
   if (frame.setup->ortho) return SetupEntriesPlain(frame, entries, count, out, ok);
   const VertexScratch& v = frame.scratch->vertices;
   DrawLanes lanes;
-  int32_t lane[kDrawBatch];  // the entry's lane, or -1: a piece
+  int32_t lane[kDrawBatch];  // the entry's lane, or -1: set up alone (a piece, two sides)
   const MeshSlot* slot = nullptr;
   const bool flat = frame.setup->shading == TMeshShading::Flat;
   for (int32_t j = 0; j < count; ++j) {
@@ -183,6 +183,12 @@ void SetupEntriesSimd(const FrameContext& frame, const uint32_t* entries, int32_
     if (!slot || entry < slot->firstTriangle ||
         entry - slot->firstTriangle >= slot->mesh->TriangleCount()) {
       slot = &frame.SlotOfTriangle(entry);
+    }
+    // A two-sided material's triangle is set up alone: the lanes cull by
+    // the frame's rule.
+    if (DrawsBothSides(FrameMaterial(*frame.setup, *slot, entry))) {
+      lane[j] = -1;
+      continue;
     }
     const uint32_t* idx = slot->mesh->Indices().data() + 3 * std::size_t(entry - slot->firstTriangle);
     const int32_t at = lanes.count++;

@@ -5,8 +5,8 @@
 // (1 / w) / area in double, divided, then made a float as ToFloat does,
 // the depth weights of the triangle's plane in depth_plane.h's operations
 // and order, and in flat shading the light level as FlatLightLevel computes it, in
-// float in its order; clipped pieces are set up by SetupEntry in either
-// form.
+// float in its order; clipped pieces and triangles of two-sided materials
+// are set up by SetupEntry in either form.
 #pragma once
 
 #include <cstdint>

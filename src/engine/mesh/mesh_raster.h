@@ -30,11 +30,11 @@
 //     tile's triangles in bin order, set up      SIMD batches; depth planes:
 //     16 at a time, then                         depth_plane.h)
 //     8 x 8 sample blocks with trivial accept / tile_shade.cpp (shade + resolve)
-//     reject (a triangle inside one block:
-//     its box only), depth (1/w) and entry per
-//     sample; then each covered sample shaded
-//     once and every pixel's N x N samples
-//     reduced into the outputs
+//     reject (a triangle inside one block:     alpha_cutout.cpp (a material's
+//     its box only), depth (1/w) and entry per   cut-out, sample by sample)
+//     sample; then each covered sample shaded  sample_weights.h (barycentrics,
+//     once and every pixel's N x N samples       texture reads of both passes)
+//     reduced into the outputs                 specular_light.cpp (highlights)
 //
 // Which thread touches what: the vertex and set-up chunks write only their
 // own vertices, their own entry lists, pieces and tile counts; the scatter
@@ -111,12 +111,18 @@ struct FrameSetup {
   const TMeshLevelColoring* coloring = nullptr;  // TMeshRenderer::LevelColoring
   bool textures = true;                          // TMeshRenderer::Textures
   bool cullBackFaces = true;
+  // Some held mesh has a material with a surface (a colour factor, a
+  // cut-out, two sides or a highlight): its triangles are looked up where
+  // a stage needs them, and they take the plain forms (alpha_cutout.h,
+  // tile_shade.cpp). Without one no stage looks a material up.
+  bool materials = false;
   bool overColor = false;  // TMeshRenderer::DrawOverColor
   // Supersampled, and TMeshRenderer::ShadeEverySample off: each triangle
   // shaded once per pixel (tile_shade.cpp), depth and coverage per sample.
   bool shadePerPixel = false;
   // Vertex normals kept in camera space (VertexScratch nx, ny, nz): Phong's,
-  // and Gouraud's when the Normal output is asked for.
+  // and Gouraud's when the Normal output is asked for or materials are
+  // (a highlight or a back side needs them).
   bool vertexNormals = false;
   uint32_t background = 0;
 };
@@ -207,6 +213,9 @@ struct TriangleSetup {
   uint32_t triangle;             // global
   float flatLevel;               // flat shading: the triangle's light level (else unset)
 
+  // Whether the triangle is seen from its back (drawn because back faces
+  // are, or its material has two sides): its corners kept in order.
+  bool Back() const { return corner[1] == 1; }
   // E_i at sample (sx, sy), and whether the sample is inside (every
   // E_i - bias_i >= 0).
   int64_t Edge(int i, int64_t sx, int64_t sy) const { return c[i] + sx * stepX[i] + sy * stepY[i]; }
@@ -215,14 +224,33 @@ struct TriangleSetup {
   }
 };
 
+// The material of global triangle `triangle` of `slot`, where the frame
+// looks materials up (FrameSetup::materials), else null.
+inline const TMeshMaterial* FrameMaterial(const FrameSetup& s, const MeshSlot& slot,
+                                          uint32_t triangle) {
+  return s.materials ? slot.mesh->MaterialOf(triangle - slot.firstTriangle) : nullptr;
+}
+// What sets FrameSetup::materials: a colour factor other than white, a
+// cut-out, two sides or a highlight.
+inline bool MaterialHasSurface(const TMeshMaterial& m) {
+  const auto& f = m.BaseColorFactor;
+  return f[0] != 1.0f || f[1] != 1.0f || f[2] != 1.0f || m.CutsOut() || m.DoubleSided ||
+         m.HasSpecular();
+}
+inline bool DrawsBothSides(const TMeshMaterial* material) {
+  return material != nullptr && material->DoubleSided;
+}
+
 // vertex_stage.cpp
 // The light level of mesh_renderer.h at camera-space point p with normal n
 // (any length; zero gives Ambient).
 float LightLevel(const FrameSetup& s, float nx, float ny, float nz, float px, float py,
                  float pz);
 // The flat light level of the triangle of global vertices vertex[0..2]: the
-// level of its face normal at its centroid, camera space.
-float FlatLightLevel(const FrameSetup& s, const VertexScratch& v, const uint32_t vertex[3]);
+// level of its face normal (times sign: -1 lights its back) at its
+// centroid, camera space.
+float FlatLightLevel(const FrameSetup& s, const VertexScratch& v, const uint32_t vertex[3],
+                     float sign = 1.0f);
 void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t end);
 // triangle_setup.cpp
 // What a set-up is for. Binning: the set-up pass's rejection, where a box
@@ -236,10 +264,12 @@ enum class SetupFor { Binning, Drawing };
 // of the whole triangle (depth_plane.h); without one the depth weights
 // are the corners' own 1/w.
 struct DepthPlane;
+// bothSides: a back face is kept whatever cullBackFaces says (a material
+// with two sides).
 bool SetupCorners(const FrameSetup& setup, const std::array<int32_t, 3>& x,
                   const std::array<int32_t, 3>& y, const std::array<float, 3>& w,
                   TriangleSetup& out, SetupFor purpose = SetupFor::Drawing,
-                  const DepthPlane* plane = nullptr);
+                  const DepthPlane* plane = nullptr, bool bothSides = false);
 bool SetupEntry(const FrameContext& frame, uint32_t entry, TriangleSetup& out);
 void SetupChunk(const FrameContext& frame, std::size_t chunk);
 void BinOffsets(const FrameContext& frame, std::size_t chunks);

@@ -199,10 +199,15 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
   s.coloring = LevelColoring.get();
   s.textures = Textures;
   s.cullBackFaces = CullBackFaces;
+  for (const MeshSlot& slot : impl_->slots) {
+    for (const TMeshMaterial& material : slot.mesh->Materials()) {
+      s.materials = s.materials || MaterialHasSurface(material);
+    }
+  }
   s.overColor = DrawOverColor && AOutputs.Color != nullptr;
   s.shadePerPixel = Supersampling > 1 && !ShadeEverySample;
-  s.vertexNormals =
-      Shading == TMeshShading::Phong || (Shading == TMeshShading::Gouraud && AOutputs.Normal);
+  s.vertexNormals = Shading == TMeshShading::Phong ||
+                    (Shading == TMeshShading::Gouraud && (AOutputs.Normal || s.materials));
   s.background = Background & 0xFFFFFFu;
 
   // Per slot: camera-space maps.

@@ -2,10 +2,12 @@
 // submission order), each over 8 x 8 sample blocks with trivial accept and
 // reject, or over its own box when that fits in one block. Per covered
 // sample: 1/w from the exact edge functions, kept where nearer than what
-// the sample has (ties keep the earlier triangle).
+// the sample has (ties keep the earlier triangle); a triangle whose
+// material cuts out goes sample by sample (alpha_cutout.h).
 #include <algorithm>
 #include <limits>
 
+#include "engine/mesh/alpha_cutout.h"
 #include "engine/mesh/depth_rows.h"
 #include "engine/mesh/draw_setup.h"
 #include "engine/mesh/mesh_raster.h"
@@ -90,6 +92,17 @@ void DrawTriangle(const TriangleSetup& s, const TileView& v) {
   }
 }
 
+// A triangle whose material cuts out: its box within the tile, sample by
+// sample (alpha_cutout.h).
+void DrawCutout(const TriangleSetup& s, const Cutout& cutout, const TileView& v) {
+  const int32_t bx0 = std::max(s.x0, v.x0), bx1 = std::min(s.x1, v.x1);
+  const int32_t by0 = std::max(s.y0, v.y0), by1 = std::min(s.y1, v.y1);
+  if (bx0 > bx1 || by0 > by1) return;
+  if (v.cover) CountCover(s, v, bx0, bx1, by0, by1);
+  const std::size_t at = std::size_t(by0 - v.y0) * v.stride + std::size_t(bx0 - v.x0);
+  CutoutSamples(s, cutout, bx0, bx1, by0, by1, v.invW + at, v.entry + at, std::size_t(v.stride));
+}
+
 }  // namespace
 
 void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch) {
@@ -117,6 +130,7 @@ void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch) {
   // within the cache or wholly beyond it.
   static_assert(kSetupCache % kDrawBatch == 0);
   const uint32_t cached = uint32_t(std::min<std::size_t>(count, kSetupCache));
+  Cutout cutout;
   TriangleSetup spare[kDrawBatch];
   uint8_t spareOk[kDrawBatch];
   for (uint32_t b = 0; b < count; b += kDrawBatch) {
@@ -131,7 +145,11 @@ void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch) {
     for (int32_t j = 0; j < n; ++j) {
       if (!ok[j]) continue;
       setups[j].entry = b + uint32_t(j);  // the samples keep the bin position
-      DrawTriangle(setups[j], v);
+      if (CutoutOf(frame, setups[j], cutout)) {
+        DrawCutout(setups[j], cutout, v);
+      } else {
+        DrawTriangle(setups[j], v);
+      }
     }
   }
 }

@@ -13,7 +13,9 @@
 #include <limits>
 
 #include "engine/mesh/mesh_raster.h"
+#include "engine/mesh/sample_weights.h"
 #include "engine/mesh/shade_rows.h"
+#include "engine/mesh/specular_light.h"
 #include "engine/texture/texture_sampling.h"
 
 namespace world3d::mesh {
@@ -71,6 +73,19 @@ struct Shader {
   const TTexture* texture = nullptr;
   TextureWraps wraps;
   TTexCoord uv[3];
+  // Its material's surface: -1 lights the back of a two-sided triangle
+  // with the turned normal; a highlight (none with a caller's coloring):
+  // its colour times the level of specular_light.h, added after the
+  // diffuse light and the texture, Phong's per sample, Gouraud's per corner
+  // (interpolated), Flat's per face. Either keeps the triangle in the plain
+  // form.
+  float normalSign = 1.0f;
+  bool highlight = false;
+  float specular[3] = {0, 0, 0};  // the material's colour
+  float shininess = 0.0f;
+  Rgb cornerHighlight[3];         // Gouraud
+  Rgb flatHighlight{0, 0, 0};     // Flat
+  bool plainOnly = false;
 
   bool Prepare(const TileScratch& tile, uint32_t binBegin, uint32_t position) {
     if (position < kSetupCache) {
@@ -91,8 +106,8 @@ struct Shader {
     for (int i = 0; i < 3; ++i) vertex[i] = slot->firstVertex + idx[i];
     perCorner = false;
     texture = nullptr;
-    if (const TMeshMaterial* material = m.MaterialOf(local);
-        material && material->BaseColorTexture && !m.TexCoords().empty() &&
+    const TMeshMaterial* material = m.MaterialOf(local);
+    if (material && material->BaseColorTexture && !m.TexCoords().empty() &&
         frame->setup->textures) {
       texture = material->BaseColorTexture.get();
       wraps = {material->WrapS, material->WrapT};
@@ -108,8 +123,14 @@ struct Shader {
     }
     const FrameSetup& s = *frame->setup;
     const VertexScratch& v = frame->scratch->vertices;
+    PrepareSurface(s.materials ? material : nullptr);
     if (s.shading == TMeshShading::Flat) {
       flatLevel = setup->flatLevel;  // made by the set-up
+      if (normalSign < 0.0f) flatLevel = FlatLightLevel(s, v, vertex, -1.0f);
+      if (highlight) {
+        const float level = FlatSpecularLevel(s, v, vertex, normalSign, shininess);
+        flatHighlight = {specular[0] * level, specular[1] * level, specular[2] * level};
+      }
       if (perCorner) {
         const Rgb mean{(color[0].r + color[1].r + color[2].r) / 3.0f,
                        (color[0].g + color[1].g + color[2].g) / 3.0f,
@@ -121,9 +142,18 @@ struct Shader {
                               : (Channel(color[0].r * flatLevel * kBy255) << 16) |
                                     (Channel(color[0].g * flatLevel * kBy255) << 8) |
                                     Channel(color[0].b * flatLevel * kBy255);
+      if (highlight) flatColor = Lit(color[0], flatLevel, flatHighlight);
     } else if (s.shading == TMeshShading::Gouraud) {
       for (int i = 0; i < 3; ++i) {
-        const float l = v.level[vertex[i]];
+        const uint32_t q = vertex[i];
+        const float l = normalSign < 0.0f
+                            ? LightLevel(s, -v.nx[q], -v.ny[q], -v.nz[q], v.x[q], v.y[q], v.z[q])
+                            : v.level[q];
+        if (highlight) {
+          const float h = SpecularLevel(s, normalSign * v.nx[q], normalSign * v.ny[q],
+                                        normalSign * v.nz[q], v.x[q], v.y[q], v.z[q], shininess);
+          cornerHighlight[i] = {specular[0] * h, specular[1] * h, specular[2] * h};
+        }
         if (s.coloring) {
           const Rgb lit = Unpack(LitBy(*s.coloring, KeyOf(*s.coloring, color[i]), l));
           vectors.litR[i] = lit.r;
@@ -140,6 +170,64 @@ struct Shader {
     }
     if (s.shading != TMeshShading::Flat && !setup->piece) PrepareVectors();
     return true;
+  }
+
+  // The material's part in the triangle's colours and light (see the
+  // members above); material is null where the frame has no surfaces.
+  void PrepareSurface(const TMeshMaterial* material) {
+    normalSign = 1.0f;
+    highlight = false;
+    plainOnly = false;
+    if (material == nullptr) return;
+    const auto& f = material->BaseColorFactor;
+    if (f[0] != 1.0f || f[1] != 1.0f || f[2] != 1.0f) {
+      for (Rgb& c : color) c = {c.r * f[0], c.g * f[1], c.b * f[2]};
+    }
+    if (material->DoubleSided && setup->Back()) normalSign = -1.0f;
+    highlight = material->HasSpecular() && frame->setup->coloring == nullptr;
+    if (highlight) {
+      for (int i = 0; i < 3; ++i) specular[i] = material->SpecularColor[i];
+      shininess = material->Shininess;
+    }
+    plainOnly = normalSign < 0.0f || highlight;
+  }
+
+  // Gouraud's highlights of the corners, interpolated, added to c.
+  void AddCornerHighlights(const float b[3], Rgb& c) const {
+    const Rgb* h = cornerHighlight;
+    c.r += (b[0] * h[0].r + b[1] * h[1].r) + b[2] * h[2].r;
+    c.g += (b[0] * h[0].g + b[1] * h[1].g) + b[2] * h[2].g;
+    c.b += (b[0] * h[0].b + b[1] * h[1].b) + b[2] * h[2].b;
+  }
+
+  // Colour c lit to level, the highlight added after the diffuse light.
+  static uint32_t Lit(const Rgb& c, float level, const Rgb& added) {
+    return (Channel(c.r * level * kBy255 + added.r) << 16) |
+           (Channel(c.g * level * kBy255 + added.g) << 8) |
+           Channel(c.b * level * kBy255 + added.b);
+  }
+
+  // Phong's light at a sample of weights b: the diffuse level, and the
+  // highlight where there is one (else zero).
+  float PhongLevel(const float b[3], Rgb& added) const {
+    const VertexScratch& v = frame->scratch->vertices;
+    const uint32_t* q = vertex;
+    const auto at = [&](const std::vector<float>& a) {
+      return (b[0] * a[q[0]] + b[1] * a[q[1]]) + b[2] * a[q[2]];
+    };
+    float nx = at(v.nx), ny = at(v.ny), nz = at(v.nz);
+    if (normalSign < 0.0f) {
+      nx = -nx;
+      ny = -ny;
+      nz = -nz;
+    }
+    const float px = at(v.x), py = at(v.y), pz = at(v.z);
+    added = {0, 0, 0};
+    if (highlight) {
+      const float h = SpecularLevel(*frame->setup, nx, ny, nz, px, py, pz, shininess);
+      added = {specular[0] * h, specular[1] * h, specular[2] * h};
+    }
+    return LightLevel(*frame->setup, nx, ny, nz, px, py, pz);
   }
 
   void PrepareVectors() {
@@ -199,6 +287,7 @@ struct Shader {
         c.r = (b[0] * r[0] + b[1] * r[1]) + b[2] * r[2];
         c.g = (b[0] * g[0] + b[1] * g[1]) + b[2] * g[2];
         c.b = (b[0] * bl[0] + b[1] * bl[1]) + b[2] * bl[2];
+        if (highlight) AddCornerHighlights(b, c);
         return (Channel(c.r) << 16) | (Channel(c.g) << 8) | Channel(c.b);
       } else {
         if (perCorner) {
@@ -208,16 +297,12 @@ struct Shader {
         } else {
           c = color[0];
         }
-        const VertexScratch& v = frame->scratch->vertices;
-        const uint32_t* q = vertex;
-        auto mix = [&](const std::vector<float>& a) {
-          return (b[0] * a[q[0]] + b[1] * a[q[1]]) + b[2] * a[q[2]];
-        };
-        const float level =
-            LightLevel(*frame->setup, mix(v.nx), mix(v.ny), mix(v.nz), mix(v.x), mix(v.y), mix(v.z));
+        Rgb added;
+        const float level = PhongLevel(b, added);
         if (const TMeshLevelColoring* coloring = frame->setup->coloring) {
           return LitBy(*coloring, perCorner ? KeyOf(*coloring, c) : colorKey, level);
         }
+        if (highlight) return Lit(c, level, added);
         return (Channel(c.r * level * kBy255) << 16) | (Channel(c.g * level * kBy255) << 8) |
                Channel(c.b * level * kBy255);
       }
@@ -232,49 +317,20 @@ struct Shader {
   // before the light (Gouraud: the lit colour multiplied, as GL modulates).
   template <TMeshShading kShading, bool kPiece>
   uint32_t TexturedColorAt(const int64_t e[3]) const {
-    const TriangleSetup& t = *setup;
-    float p[3], px[3], py[3];
-    for (int i = 0; i < 3; ++i) {
-      p[i] = float(e[i]) * t.k[i];
-      px[i] = float(t.stepX[i]) * t.k[i];
-      py[i] = float(t.stepY[i]) * t.k[i];
-    }
-    const float sum = (p[0] + p[1]) + p[2];
-    const float sumX = (px[0] + px[1]) + px[2], sumY = (py[0] + py[1]) + py[2];
-    const float inverse = 1.0f / sum;
-    float b[3] = {0, 0, 0}, bx[3] = {0, 0, 0}, by[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-      const float bi = p[i] * inverse;
-      const float bxi = (px[i] - bi * sumX) * inverse;
-      const float byi = (py[i] - bi * sumY) * inverse;
-      if constexpr (kPiece) {
-        for (int k = 0; k < 3; ++k) {
-          const float w = t.piece->bary[t.corner[i]][k];
-          b[k] += bi * w;
-          bx[k] += bxi * w;
-          by[k] += byi * w;
-        }
-      } else {
-        b[t.corner[i]] += bi;
-        bx[t.corner[i]] += bxi;
-        by[t.corner[i]] += byi;
-      }
-    }
-    const auto mix = [](const float* w, float a0, float a1, float a2) {
-      return (w[0] * a0 + w[1] * a1) + w[2] * a2;
-    };
-    const float pixel = float(frame->setup->factor);
-    const float s = mix(b, uv[0].U, uv[1].U, uv[2].U), tt = mix(b, uv[0].V, uv[1].V, uv[2].V);
-    const float lod = TextureLevelOfDetail(
-        *texture, pixel * mix(bx, uv[0].U, uv[1].U, uv[2].U),
-        pixel * mix(bx, uv[0].V, uv[1].V, uv[2].V), pixel * mix(by, uv[0].U, uv[1].U, uv[2].U),
-        pixel * mix(by, uv[0].V, uv[1].V, uv[2].V));
-    const TexelColor texel = SampleTrilinear(*texture, s, tt, lod, wraps);
+    const SampleWeights weights = WeightsAt<kPiece>(*setup, e);
+    const float* b = weights.b;
+    const auto mix = [](const float* w, float a0, float a1, float a2) { return Mix(w, a0, a1, a2); };
+    const TexelColor texel = TexelAt(*texture, wraps, uv, weights, frame->setup->factor);
     const TMeshLevelColoring* coloring = frame->setup->coloring;
     if constexpr (kShading == TMeshShading::Gouraud) {
       const Rgb lit{mix(b, vectors.litR[0], vectors.litR[1], vectors.litR[2]),
                     mix(b, vectors.litG[0], vectors.litG[1], vectors.litG[2]),
                     mix(b, vectors.litB[0], vectors.litB[1], vectors.litB[2])};
+      if (highlight) {
+        Rgb c{lit.r * texel.R * kBy255, lit.g * texel.G * kBy255, lit.b * texel.B * kBy255};
+        AddCornerHighlights(b, c);
+        return (Channel(c.r) << 16) | (Channel(c.g) << 8) | Channel(c.b);
+      }
       return (Channel(lit.r * texel.R * kBy255) << 16) | (Channel(lit.g * texel.G * kBy255) << 8) |
              Channel(lit.b * texel.B * kBy255);
     } else {
@@ -285,13 +341,10 @@ struct Shader {
       }
       c = {c.r * texel.R * kBy255, c.g * texel.G * kBy255, c.b * texel.B * kBy255};
       float level = flatLevel;
-      if constexpr (kShading == TMeshShading::Phong) {
-        const VertexScratch& v = frame->scratch->vertices;
-        const uint32_t* q = vertex;
-        const auto at = [&](const std::vector<float>& a) { return mix(b, a[q[0]], a[q[1]], a[q[2]]); };
-        level = LightLevel(*frame->setup, at(v.nx), at(v.ny), at(v.nz), at(v.x), at(v.y), at(v.z));
-      }
+      Rgb added = flatHighlight;
+      if constexpr (kShading == TMeshShading::Phong) level = PhongLevel(b, added);
       if (coloring) return LitBy(*coloring, KeyOf(*coloring, c), level);
+      if (highlight) return Lit(c, level, added);
       return (Channel(c.r * level * kBy255) << 16) | (Channel(c.g * level * kBy255) << 8) |
              Channel(c.b * level * kBy255);
     }
@@ -335,8 +388,9 @@ struct Shader {
   void Run(int32_t sx0, int32_t sy, int32_t count, uint32_t* out, int32_t step = 1) {
     const TMeshShading shading = frame->setup->shading;
     const TMeshLevelColoring* coloring = frame->setup->coloring;
-    // A textured triangle is shaded in the plain form alone.
-    const bool vectorised = !texture && (shading == TMeshShading::Gouraud ||
+    // A textured triangle, or one with a back lit or a highlight, is
+    // shaded in the plain form alone.
+    const bool vectorised = !texture && !plainOnly && (shading == TMeshShading::Gouraud ||
                             (shading == TMeshShading::Phong && !(coloring && perCorner)));
     if (vectorised && !setup->piece && count >= kSimdRun) {
       for (int i = 0; i < 3; ++i) {

@@ -71,6 +71,16 @@ std::shared_ptr<const TTriangleMesh> TTriangleMesh::Make(TTriangleMeshData AData
            std::to_string(AData.FaceMaterials[t]) + " of " + std::to_string(AData.Materials.size()));
     }
   }
+  for (std::size_t m = 0; m < AData.Materials.size(); ++m) {
+    const TMeshMaterial& material = AData.Materials[m];
+    bool finite = std::isfinite(material.AlphaCutoff) && std::isfinite(material.Shininess);
+    for (float v : material.BaseColorFactor) finite = finite && std::isfinite(v);
+    for (float v : material.SpecularColor) finite = finite && std::isfinite(v);
+    if (!finite) {
+      Fail("material " + std::to_string(m) +
+           " has a colour factor, cut-off, specular colour or shininess that is not finite");
+    }
+  }
   if (!(AData.CreaseAngleDegrees >= 0.0f && AData.CreaseAngleDegrees <= 180.0f)) {
     Fail("the crease angle " + std::to_string(AData.CreaseAngleDegrees) +
          " is not between 0 and 180 degrees");

@@ -81,9 +81,10 @@ void AddVisible(const FrameSetup& s, int64_t x0, int64_t y0, int64_t x1, int64_t
 }
 
 // The corners of global triangle `triangle` (vertex numbers gv), clipped
-// into pieces of the chunk; each piece that covers samples is binned.
+// into pieces of the chunk; each piece that covers samples is binned
+// (bothSides: its back too).
 void ClipTriangle(const FrameContext& frame, uint32_t triangle, const uint32_t gv[3],
-                  ChunkScratch& chunk) {
+                  ChunkScratch& chunk, bool bothSides) {
   const FrameSetup& s = *frame.setup;
   const VertexScratch& v = frame.scratch->vertices;
   ClipVertex poly[12];
@@ -124,7 +125,9 @@ void ClipTriangle(const FrameContext& frame, uint32_t triangle, const uint32_t g
     }
     piece.triangle = triangle;
     TriangleSetup t;
-    if (!SetupCorners(s, piece.x, piece.y, piece.w, t, SetupFor::Binning)) continue;
+    if (!SetupCorners(s, piece.x, piece.y, piece.w, t, SetupFor::Binning, nullptr, bothSides)) {
+      continue;
+    }
     AddVisible(s, t.x0, t.y0, t.x1, t.y1, kPieceBit | uint32_t(chunk.pieces.size()), chunk);
     chunk.pieces.push_back(piece);
   }
@@ -151,14 +154,15 @@ std::array<uint32_t, 3> TriangleVertices(const FrameContext& frame, uint32_t tri
 
 bool SetupCorners(const FrameSetup& s, const std::array<int32_t, 3>& x,
                   const std::array<int32_t, 3>& y, const std::array<float, 3>& w,
-                  TriangleSetup& out, SetupFor purpose, const DepthPlane* plane) {
+                  TriangleSetup& out, SetupFor purpose, const DepthPlane* plane,
+                  bool bothSides) {
   const int64_t area2 = (int64_t(x[1]) - x[0]) * (int64_t(y[2]) - y[0]) -
                         (int64_t(x[2]) - x[0]) * (int64_t(y[1]) - y[0]);
   // Rows grow downwards: a front face (counter-clockwise as seen) has a
   // negative area here. Zero areas go, and back faces unless drawn too; a
   // back face keeps its corners in order, which turns it as a front face's
   // reversed corners turn that one.
-  if (area2 == 0 || (area2 > 0 && s.cullBackFaces)) return false;
+  if (area2 == 0 || (area2 > 0 && s.cullBackFaces && !bothSides)) return false;
   out.corner = area2 < 0 ? std::array<uint8_t, 3>{0, 2, 1} : std::array<uint8_t, 3>{0, 1, 2};
   for (int i = 0; i < 3; ++i) {
     out.x[i] = x[out.corner[i]];
@@ -226,6 +230,9 @@ bool SetupEntry(const FrameContext& frame, uint32_t entry, TriangleSetup& out) {
   const Piece* piece = (entry & kPieceBit) ? &scratch.pieces[entry & ~kPieceBit] : nullptr;
   const uint32_t triangle = piece ? piece->triangle : entry;
   const std::array<uint32_t, 3> g = TriangleVertices(frame, triangle);
+  const bool bothSides =
+      frame.setup->materials &&
+      DrawsBothSides(FrameMaterial(*frame.setup, frame.SlotOfTriangle(triangle), triangle));
   // A piece's depth is that of its whole triangle's plane.
   float px[3], py[3], pz[3];
   for (int i = 0; i < 3; ++i) {
@@ -235,7 +242,8 @@ bool SetupEntry(const FrameContext& frame, uint32_t entry, TriangleSetup& out) {
   }
   const DepthPlane plane = PlaneOfCorners(*frame.setup, px, py, pz);
   if (piece) {
-    if (!SetupCorners(*frame.setup, piece->x, piece->y, piece->w, out, SetupFor::Drawing, &plane)) {
+    if (!SetupCorners(*frame.setup, piece->x, piece->y, piece->w, out, SetupFor::Drawing, &plane,
+                      bothSides)) {
       return false;
     }
   } else {
@@ -246,7 +254,9 @@ bool SetupEntry(const FrameContext& frame, uint32_t entry, TriangleSetup& out) {
       y[i] = v.sy[g[i]];
       w[i] = frame.setup->ortho ? 1.0f : -v.z[g[i]];
     }
-    if (!SetupCorners(*frame.setup, x, y, w, out, SetupFor::Drawing, &plane)) return false;
+    if (!SetupCorners(*frame.setup, x, y, w, out, SetupFor::Drawing, &plane, bothSides)) {
+      return false;
+    }
   }
   out.piece = piece;
   out.triangle = triangle;
@@ -270,7 +280,9 @@ void SetupChunk(const FrameContext& frame, std::size_t chunkNumber) {
   const MeshSlot* slotsEnd = frame.slots->data() + frame.slots->size();
   // Triangles whose corners are all drawn go through a batch's rejections;
   // a batch is binned before any later triangle (a clipped one's pieces
-  // included), so the chunk's list keeps submission order.
+  // and a two-sided one included), so the chunk's list keeps submission
+  // order. Only culling frames look two-sided materials up.
+  const bool lookUpSides = s.materials && s.cullBackFaces;
   BinBatch batch;
   uint32_t batchTriangles[kBinBatch];
   auto binBatch = [&] {
@@ -292,9 +304,21 @@ void SetupChunk(const FrameContext& frame, std::size_t chunkNumber) {
     const uint32_t* idx = slot->mesh->Indices().data() + 3 * std::size_t(t - slot->firstTriangle);
     const uint32_t gv[3] = {slot->firstVertex + idx[0], slot->firstVertex + idx[1],
                             slot->firstVertex + idx[2]};
+    const bool bothSides = lookUpSides && DrawsBothSides(FrameMaterial(s, *slot, t));
     if (v.sx[gv[0]] == kClipMark || v.sx[gv[1]] == kClipMark || v.sx[gv[2]] == kClipMark) {
       binBatch();
-      ClipTriangle(frame, t, gv, chunk);
+      ClipTriangle(frame, t, gv, chunk, bothSides);
+      continue;
+    }
+    if (bothSides) {
+      // Set up on its own: the batches cull by the frame's rule.
+      binBatch();
+      TriangleSetup one;
+      const std::array<int32_t, 3> x{v.sx[gv[0]], v.sx[gv[1]], v.sx[gv[2]]};
+      const std::array<int32_t, 3> y{v.sy[gv[0]], v.sy[gv[1]], v.sy[gv[2]]};
+      if (SetupCorners(s, x, y, {1.0f, 1.0f, 1.0f}, one, SetupFor::Binning, nullptr, true)) {
+        AddVisible(s, one.x0, one.y0, one.x1, one.y1, t, chunk);
+      }
       continue;
     }
     const int32_t j = batch.count++;
