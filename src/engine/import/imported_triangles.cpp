@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "engine/import/material_surface.h"
 #include "engine/readers/narrow_float.h"
 #include "engine/readers/polygon_triangles.h"
 
@@ -29,7 +30,7 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
   // The file's normals only when every mesh has them.
   bool normals = !AMeshes.empty();
   bool texCoords = !AMeshes.empty();
-  bool textured = false;
+  bool textured = false, surfaces = false;
   uint64_t vertices = 0;
   for (const ImportedMesh& mesh : AMeshes) {
     vertexColors = vertexColors || !mesh.VertexColors.empty();
@@ -39,6 +40,7 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
     normals = normals && mesh.Normals.size() == mesh.Positions.size();
     texCoords = texCoords && mesh.TexCoords.size() == mesh.Positions.size();
     textured = textured || mesh.HasTexture();
+    surfaces = surfaces || HasSurface(mesh.Material);
   }
   // Every mesh of one colour: the mesh's Color, no array.
   if (meshColors && oneColor && !vertexColors) {
@@ -51,8 +53,9 @@ bool ImportedToTriangleMesh(const ImportedMeshes& AMeshes, TTriangleMeshData& AM
   if (normals) AMesh.Normals.reserve(vertices);
   if (texCoords) AMesh.TexCoords.reserve(vertices);
 
-  // One material a mesh, when any has an image the mesh can be read with.
-  const bool materials = textured && texCoords;
+  // One material a mesh, when any has an image the mesh can be read with,
+  // or a cut-out, two sides or a highlight.
+  const bool materials = (textured && texCoords) || surfaces;
   if (materials) {
     for (const ImportedMesh& mesh : AMeshes) {
       AMesh.Materials.push_back(mesh.Material);

@@ -3,6 +3,8 @@
 // each coordinate is rounded to double once, when it is stored.
 #include "engine/import/scene_meshes.h"
 
+#include "engine/import/material_surface.h"
+
 #include <assimp/material.h>
 #include <assimp/scene.h>
 #include <assimp/texture.h>
@@ -264,7 +266,13 @@ void CopyMesh(const aiScene& scene, const aiMesh& mesh, const Affine& transform,
     out.Corners.insert(out.Corners.end(), face.mIndices, face.mIndices + face.mNumIndices);
   }
   out.Color = ownMaterials ? MaterialColor(scene, mesh.mMaterialIndex, defaultColor) : defaultColor;
-  if (ownMaterials) CopyMaterialImage(scene, mesh.mMaterialIndex, embedded, out);
+  if (ownMaterials) {
+    CopyMaterialImage(scene, mesh.mMaterialIndex, embedded, out);
+    if (mesh.mMaterialIndex < scene.mNumMaterials && scene.mMaterials != nullptr &&
+        scene.mMaterials[mesh.mMaterialIndex] != nullptr) {
+      CopyMaterialSurface(*scene.mMaterials[mesh.mMaterialIndex], out.Material);
+    }
+  }
   if (mesh.mColors[0] != nullptr) {
     out.VertexColors.reserve(mesh.mNumVertices);
     for (unsigned i = 0; i < mesh.mNumVertices; ++i) {

@@ -256,23 +256,21 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
   });
   if (failed()) return false;
 
-  // Materials with an image: one each, by name, then one without.
-  const bool textured = materials_.AnyTexture();
+  // Materials with more than a colour (an image, an opacity, a highlight):
+  // one each, by name, then one plain one for the rest.
+  const bool withMaterials = materials_.AnyMaterial();
   std::unordered_map<std::string, uint32_t> materialNumber;
-  if (textured) {
-    for (const std::string& name : materials_.TexturedNames()) {
+  if (withMaterials) {
+    for (const std::string& name : materials_.MaterialNames()) {
       materialNumber[name] = uint32_t(AMesh.Materials.size());
-      TMeshMaterial material;
-      material.Name = name;
-      material.BaseColorTextureFile = materials_.TextureOf(name);
-      AMesh.Materials.push_back(std::move(material));
+      AMesh.Materials.push_back(materials_.MaterialOf(name));
     }
     AMesh.Materials.emplace_back();
   }
-  const uint32_t untextured = uint32_t(AMesh.Materials.size()) - 1;
+  const uint32_t plainMaterial = uint32_t(AMesh.Materials.size()) - 1;
   const auto numberOf = [&](std::string_view name) {
     const auto found = materialNumber.find(std::string(name));
-    return found == materialNumber.end() ? untextured : found->second;
+    return found == materialNumber.end() ? plainMaterial : found->second;
   };
 
   // 3. Faces, each chunk into its own lists.
@@ -290,7 +288,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
     uint32_t face = uint32_t(firstFace[chunk]);
     uint32_t color =
         startMaterial[chunk] == nullptr ? AMesh.Color : materials_.ColorOf(*startMaterial[chunk]);
-    uint32_t material = startMaterial[chunk] == nullptr ? untextured : numberOf(*startMaterial[chunk]);
+    uint32_t material = startMaterial[chunk] == nullptr ? plainMaterial : numberOf(*startMaterial[chunk]);
     ForEachStatement(
         ABytes, chunkStarts_[chunk], chunkStarts_[chunk + 1],
         [&](std::string_view keyword, const char* at, const char* lineEnd, const char* line) {
@@ -310,7 +308,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
             const std::string_view name = RestOfLine(at, lineEnd);
             if (!name.empty()) {
               color = materials_.ColorOf(name);
-              if (textured) material = numberOf(name);
+              if (withMaterials) material = numberOf(name);
             }
             return true;
           }
@@ -355,7 +353,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
           if (texCoords > 0) CornersTake(out, first, out.FaceTexCoords, out.CornerTexCoords);
           out.FaceNumbers.insert(out.FaceNumbers.end(), added, face);
           if (faceColors) out.FaceColors.insert(out.FaceColors.end(), added, color);
-          if (textured) out.FaceMaterials.insert(out.FaceMaterials.end(), added, material);
+          if (withMaterials) out.FaceMaterials.insert(out.FaceMaterials.end(), added, material);
           ++face;
           return true;
         });
@@ -370,7 +368,7 @@ bool ObjReader::Read(std::span<const char> ABytes, const std::string& APath, UpA
   JoinTriangleChunks(chunks_, chunks, faceColors, APool, AMesh,
                      {withNormals ? &cornerNormals_ : nullptr,
                       withTexCoords ? &cornerTexCoords_ : nullptr,
-                      textured ? &AMesh.FaceMaterials : nullptr});
+                      withMaterials ? &AMesh.FaceMaterials : nullptr});
   CornerAttributes attributes;
   if (withNormals) attributes = {&normals_, &cornerNormals_};
   if (withTexCoords) {
