@@ -1,5 +1,6 @@
 // Materials' surfaces through the mesh renderer: an alpha cut-out shows
-// what lies behind it (colour and depth), a two-sided plane is drawn from
+// what lies behind it (colour and depth), the colour factor multiplies the
+// base colour, a two-sided plane is drawn from
 // behind and lit as its front would be, a highlight sits at the mirror
 // point of a sphere, and a scene of all three draws the same bits on 1 and
 // 3 threads and in the plain forms.
@@ -106,6 +107,34 @@ TEST(MaterialSurface, ACutOutShowsWhatLiesBehind) {
           }
         }
       }
+    }
+  }
+}
+
+// The colour factor multiplies the base colour, with or without an image
+// (white texels here), in every shading, at full light.
+TEST(MaterialSurface, TheColourFactorMultipliesTheBaseColour) {
+  constexpr int32_t kSide = 8;
+  TTextureData white{2, 2, std::vector<uint8_t>(16, 255)};
+  const auto image = TTexture::Make(std::move(white));
+  for (const bool textured : {false, true}) {
+    TTriangleMeshData square = Square(0.0f);
+    TMeshMaterial material;
+    if (textured) material.BaseColorTexture = image;
+    material.BaseColorFactor = {0.5f, 1.0f, 0.25f, 1.0f};
+    square.Materials = {material};
+    const auto mesh = Make(square);
+    for (const TMeshShading shading : kShadings) {
+      TMeshRenderer r;
+      r.AddMesh(mesh);
+      Face(r, kSide, shading);
+      r.LightAtInfinity = true;  // straight on: level 255 everywhere
+      TBitmap color;
+      r.Render(kSide, kSide, {&color});
+      const uint32_t c = PixelRgb(color, 3, 4);
+      EXPECT_NEAR(double(c >> 16), 127.0, 1.0) << textured << " shading " << int(shading);
+      EXPECT_NEAR(double((c >> 8) & 0xFF), 255.0, 1.0) << textured << " shading " << int(shading);
+      EXPECT_NEAR(double(c & 0xFF), 63.0, 1.0) << textured << " shading " << int(shading);
     }
   }
 }
