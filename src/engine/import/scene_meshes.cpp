@@ -268,9 +268,15 @@ void CopyMesh(const aiScene& scene, const aiMesh& mesh, const Affine& transform,
   out.Color = ownMaterials ? MaterialColor(scene, mesh.mMaterialIndex, defaultColor) : defaultColor;
   if (ownMaterials) {
     CopyMaterialImage(scene, mesh.mMaterialIndex, embedded, out);
-    if (mesh.mMaterialIndex < scene.mNumMaterials && scene.mMaterials != nullptr &&
-        scene.mMaterials[mesh.mMaterialIndex] != nullptr) {
-      CopyMaterialSurface(*scene.mMaterials[mesh.mMaterialIndex], out.Material);
+    // The stand-in the importer gives files without materials has no
+    // surface of the file's.
+    const aiMaterial* material = mesh.mMaterialIndex < scene.mNumMaterials && scene.mMaterials
+                                     ? scene.mMaterials[mesh.mMaterialIndex]
+                                     : nullptr;
+    aiString name;
+    if (material != nullptr && !(material->Get(AI_MATKEY_NAME, name) == aiReturn_SUCCESS &&
+                                 name == aiString(AI_DEFAULT_MATERIAL_NAME))) {
+      CopyMaterialSurface(*material, out.Material);
     }
   }
   if (mesh.mColors[0] != nullptr) {

@@ -145,7 +145,7 @@ void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch) {
     for (int32_t j = 0; j < n; ++j) {
       if (!ok[j]) continue;
       setups[j].entry = b + uint32_t(j);  // the samples keep the bin position
-      if (CutoutOf(frame, setups[j], cutout)) {
+      if (s.materials && CutoutOf(frame, setups[j], cutout)) {
         DrawCutout(setups[j], cutout, v);
       } else {
         DrawTriangle(setups[j], v);
