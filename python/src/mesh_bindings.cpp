@@ -282,8 +282,11 @@ py::array_t<uint8_t> TexelsArray(const TTexture& t) {
 // colours or None, vertex colours or None, face numbers uint32 (M,) or None,
 // colour (r, g, b), normals float32 (N, 3), texture coordinates float32
 // (N, 2) or None, materials [(name, texels (H, W, 4) or None, wrap s,
-// wrap t)], face materials uint32 (M,) or None). Floats, normals and
-// texels travel exactly; a state of the first six (module 2.0) is taken.
+// wrap t, colour factor (r, g, b, a), alpha mode (0 opaque, 1 mask,
+// 2 blend), alpha cut-off, double-sided, specular (r, g, b), shininess)],
+// face materials uint32 (M,) or None). Floats, normals and texels travel
+// exactly; a state of the first six (module 2.0) is taken, and materials
+// of the first four entries (a surface-less material).
 py::tuple StateOf(const SharedMesh& s) {
   const TTriangleMesh& m = *s.Mesh;
   py::list materials;
@@ -292,7 +295,13 @@ py::tuple StateOf(const SharedMesh& s) {
         material.Name,
         material.BaseColorTexture ? py::object(TexelsArray(*material.BaseColorTexture))
                                   : py::object(py::none()),
-        int(material.WrapS), int(material.WrapT)));
+        int(material.WrapS), int(material.WrapT),
+        py::make_tuple(material.BaseColorFactor[0], material.BaseColorFactor[1],
+                       material.BaseColorFactor[2], material.BaseColorFactor[3]),
+        int(material.AlphaMode), material.AlphaCutoff, material.DoubleSided,
+        py::make_tuple(material.SpecularColor[0], material.SpecularColor[1],
+                       material.SpecularColor[2]),
+        material.Shininess));
   }
   std::vector<float> normals;
   normals.reserve(m.VertexCount() * 3);
@@ -364,6 +373,14 @@ SharedMesh MeshOfState(const py::tuple& state) {
       if (!entry[1].is_none()) material.BaseColorTexture = TextureOf(entry[1]);
       material.WrapS = TTextureWrap(std::clamp(entry[2].cast<int>(), 0, 2));
       material.WrapT = TTextureWrap(std::clamp(entry[3].cast<int>(), 0, 2));
+      if (entry.size() >= 10) {
+        material.BaseColorFactor = entry[4].cast<std::array<float, 4>>();
+        material.AlphaMode = TAlphaMode(std::clamp(entry[5].cast<int>(), 0, 2));
+        material.AlphaCutoff = entry[6].cast<float>();
+        material.DoubleSided = entry[7].cast<bool>();
+        material.SpecularColor = entry[8].cast<std::array<float, 3>>();
+        material.Shininess = entry[9].cast<float>();
+      }
       data.Materials.push_back(std::move(material));
     }
     if (!state[9].is_none()) {

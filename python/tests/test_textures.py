@@ -65,6 +65,42 @@ def test_a_textured_mesh_pickles_with_its_image():
     assert np.array_equal(front_view(copy)["color"], front_view(mesh)["color"])
 
 
+# A square of two triangles, each a primitive with its own material; the
+# buffer holds 4 float positions and the indices 0 1 2 0 2 3 (uint16).
+TWO_MATERIAL_GLTF = """{
+  "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+  "buffers": [{"byteLength": 60, "uri": "data:application/octet-stream;base64,\
+AACAvwAAgL8AAAAAAACAPwAAgL8AAAAAAACAPwAAgD8AAAAAAACAvwAAgD8AAAAAAAABAAIAAAACAAMA"}],
+  "bufferViews": [{"buffer": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 12}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+     "min": [-1, -1, 0], "max": [1, 1, 0]},
+    {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    {"bufferView": 1, "byteOffset": 6, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+  "materials": [
+    {"name": "leaf", "alphaMode": "MASK", "alphaCutoff": 0.3, "doubleSided": true,
+     "pbrMetallicRoughness": {"baseColorFactor": [1, 1, 1, 0.8], "metallicFactor": 0,
+                              "roughnessFactor": 0.5}},
+    {"name": "plain"}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0},
+                             {"attributes": {"POSITION": 0}, "indices": 2, "material": 1}]}]
+}"""
+
+
+def test_a_loaded_materials_surface_survives_pickling(tmp_path):
+    path = tmp_path / "square.gltf"
+    path.write_text(TWO_MATERIAL_GLTF)
+    mesh = world3d.load(str(path))
+    materials = mesh.__getstate__()[8]
+    leaf = next(m for m in materials if m[0] == "leaf")
+    # name, texels, wraps, factor, mode (1: mask), cut-off, two sides,
+    # specular, shininess
+    assert leaf[4][3] == pytest.approx(0.8) and leaf[5] == 1 and leaf[6] == pytest.approx(0.3)
+    assert leaf[7] is True and leaf[9] == pytest.approx(30.0)
+    copy = pickle.loads(pickle.dumps(mesh))
+    assert copy.__getstate__()[8] == materials
+
+
 @pytest.mark.parametrize("kwargs, error, words", [
     ({"texture": quadrants(3)}, ValueError, "a texture needs uv"),
     ({"uv": UV[:3]}, ValueError, "uv must have 4 rows"),
