@@ -167,6 +167,9 @@ struct TileScratch {
   std::vector<float> invW;
   std::vector<uint32_t> entry;  // bin position, or kNoEntry
   std::vector<uint32_t> color;  // shaded colour (RGB) of each covered sample
+  // Shaded once per pixel, the colour alone asked for: each pixel's colour
+  // where its samples are of one triangle (tile_shade.cpp), else a mark.
+  std::vector<uint32_t> pixelColor;
   std::vector<TriangleSetup> setups;
   std::vector<uint8_t> setupOk;
 };

@@ -277,6 +277,7 @@ void TMeshRenderer::Render(int32_t AWidth, int32_t AHeight, const TMeshFrameOutp
     t.invW.resize(tileSamples);
     t.entry.resize(tileSamples);
     if (AOutputs.Color) t.color.resize(tileSamples);
+    if (AOutputs.Color && s.shadePerPixel) t.pixelColor.resize(tileSamples / (s.factor * s.factor));
   }
   if (AOutputs.Color && (AOutputs.Color->Width() != AWidth || AOutputs.Color->Height() != AHeight)) {
     AOutputs.Color->SetSize(AWidth, AHeight);

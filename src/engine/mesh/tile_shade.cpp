@@ -632,16 +632,28 @@ void ShadeMixedPixel(ShaderWays& shaders, TileScratch& scratch, const PixelSampl
   }
 }
 
+// scratch.pixelColor's marks: a pixel of several triangles or partly
+// empty (its samples' colours hold), and one with no sample covered.
+constexpr uint32_t kMixedPixel = 0xFFFFFFFFu;
+constexpr uint32_t kEmptyPixel = 0xFFFFFFFEu;
+
 // Under supersampling, each triangle shaded once per pixel (depth and
 // coverage stay per sample): the colours of every covered sample of the
 // tile's pixels [px0, px1) x [py0, py1) into scratch.color, each the
 // colour of its triangle at the pixel's middle sample (ShadeMixedPixel for
 // the pixels of several triangles). Pixels all of one triangle are shaded
 // together along the row, their middle samples N apart (one at a time in
-// the plain form).
+// the plain form). `byPixel`: a pixel all of one triangle, or all empty,
+// is written to scratch.pixelColor alone (its samples' colours unset),
+// as ResolveShadedPixels reads it.
 void ShadePixels(const FrameContext& frame, TileScratch& scratch, uint32_t binBegin,
-                 int32_t px0, int32_t px1, int32_t py0, int32_t py1, int32_t ox, int32_t oy) {
+                 int32_t px0, int32_t px1, int32_t py0, int32_t py1, int32_t ox, int32_t oy,
+                 bool byPixel) {
   const int32_t n = frame.setup->factor, mid = n / 2, stride = frame.setup->tile;
+  const int32_t pixelStride = stride / n;
+  const auto pixelAt = [&](int32_t px, int32_t py) {
+    return scratch.pixelColor.data() + std::size_t(py - oy / n) * pixelStride + (px - ox / n);
+  };
   const uint32_t background = frame.setup->background;
   ShaderWays shaders(frame, scratch, binBegin);
   const bool plain = frame.plain;
@@ -658,6 +670,7 @@ void ShadePixels(const FrameContext& frame, TileScratch& scratch, uint32_t binBe
       const uint32_t e = UniformEntry(entries, first);
       if (e == kMixed) {
         ShadeMixedPixel(shaders, scratch, first, px * n, py * n, background);
+        if (byPixel) *pixelAt(px, py) = kMixedPixel;
         ++px;
         continue;
       }
@@ -665,28 +678,28 @@ void ShadePixels(const FrameContext& frame, TileScratch& scratch, uint32_t binBe
       if (!plain) {
         while (end < px1 && UniformEntry(entries, pixel(end, py)) == e) ++end;
       }
-      if (e != kNoEntry) {
-        const int32_t count = end - px;
+      const int32_t count = end - px;
+      if (e == kNoEntry) {
+        if (byPixel) std::fill_n(pixelAt(px, py), count, kEmptyPixel);
+      } else {
         Shader* shader = shaders.Of(e);
+        uint32_t* to = byPixel ? pixelAt(px, py) : run;
         if (!shader) {
-          std::fill_n(run, count, background);
+          std::fill_n(to, count, background);
         } else if (plain) {
-          shader->PlainRun(px * n + mid, py * n + mid, 1, run);
+          shader->PlainRun(px * n + mid, py * n + mid, 1, to);
         } else {
-          shader->Run(px * n + mid, py * n + mid, count, run, n);
+          shader->Run(px * n + mid, py * n + mid, count, to, n);
         }
-        for (int32_t k = 0; k < count; ++k) FillPixel(colors, pixel(px + k, py), run[k]);
+        if (!byPixel) {
+          for (int32_t k = 0; k < count; ++k) FillPixel(colors, pixel(px + k, py), run[k]);
+        }
       }
       px = end;
     }
   }
 }
 
-// Every pixel of [px0, px1) x [py0, py1) from its N x N samples: the box
-// filter of their colours (empty samples count as the background, or as the
-// pixel's own colour when drawing over it; a pixel with none covered then
-// stays), the coverage, and the nearest sample's depth and ids. kFactor is N where
-// known when compiled (its loops then unrolled), else 0: the frame's.
 // The fast form of ResolvePixels for one sample a pixel and the colour
 // alone: each pixel its sample's colour, or the background where empty
 // (drawn over: the pixel's own colour stays).
@@ -703,6 +716,55 @@ void CopySampleColors(const FrameSetup& s, const TileScratch& scratch, int32_t p
       const uint32_t c = (entries[i] == kNoEntry ? s.background : colors[i]) & 0xFFFFFFu;
       const uint8_t bgra[4] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0};
       std::memcpy(to + 4 * std::size_t(i), bgra, 4);
+    }
+  }
+}
+
+// Every pixel of [px0, px1) x [py0, py1) from its N x N samples: the box
+// filter of their colours (empty samples count as the background, or as the
+// pixel's own colour when drawing over it; a pixel with none covered then
+// stays), the coverage, and the nearest sample's depth and ids. kFactor is N where
+// known when compiled (its loops then unrolled), else 0: the frame's.
+// The fast form of ResolvePixels for pixels shaded once each
+// (ShadePixels by pixel) and the colour alone: a pixel of one triangle
+// takes its colour, an empty one the background (drawn over: it stays),
+// and the others the box filter of their samples, as ResolvePixels does.
+void ResolveShadedPixels(const FrameSetup& s, const TileScratch& scratch, int32_t px0, int32_t px1,
+                         int32_t py0, int32_t py1, int32_t ox, int32_t oy, TBitmap& color) {
+  const int32_t n = s.factor, pixelStride = s.tile / n;
+  const uint32_t shift = uint32_t(std::countr_zero(uint32_t(n * n)));
+  for (int32_t py = py0; py < py1; ++py) {
+    const uint32_t* pixels =
+        scratch.pixelColor.data() + std::size_t(py - oy / n) * pixelStride + (px0 - ox / n);
+    uint8_t* to = color.ScanLine(py) + 4 * std::size_t(px0);
+    for (int32_t i = 0; i < px1 - px0; ++i) {
+      uint8_t* p = to + 4 * std::size_t(i);
+      uint32_t c = pixels[i];
+      if (c == kEmptyPixel) {
+        if (s.overColor) continue;
+        c = s.background;
+      } else if (c == kMixedPixel) {
+        // What an empty sample counts as: the background, or the pixel's
+        // own colour when drawing over it.
+        const uint32_t empty =
+            s.overColor ? (uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]) : s.background;
+        uint32_t sumR = 0, sumG = 0, sumB = 0;
+        const std::size_t first =
+            std::size_t(py * n - oy) * s.tile + std::size_t((px0 + i) * n - ox);
+        for (int32_t j = 0; j < n; ++j) {
+          const uint32_t* entries = scratch.entry.data() + first + std::size_t(j) * s.tile;
+          const uint32_t* colors = scratch.color.data() + first + std::size_t(j) * s.tile;
+          for (int32_t k = 0; k < n; ++k) {
+            const uint32_t sample = entries[k] == kNoEntry ? empty : colors[k];
+            sumR += (sample >> 16) & 0xFF;
+            sumG += (sample >> 8) & 0xFF;
+            sumB += sample & 0xFF;
+          }
+        }
+        c = (sumR >> shift) << 16 | (sumG >> shift) << 8 | (sumB >> shift);
+      }
+      const uint8_t bgra[4] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0};
+      std::memcpy(p, bgra, 4);
     }
   }
 }
@@ -835,15 +897,19 @@ void ShadeTile(const FrameContext& frame, int32_t tile, TileScratch& scratch,
     FillEmptyTile(s, px0, px1, py0, py1, out);
     return;
   }
+  const bool colorAlone =
+      out.Color && !(out.Alpha || out.Depth || out.MeshId || out.FaceId || out.Normal);
+  // The fast forms' resolves of the colour alone (the plain form resolves
+  // every output with the factor read at run time).
+  const bool byPixel = !frame.plain && colorAlone && s.shadePerPixel;
   if (out.Color && s.shadePerPixel) {
-    ShadePixels(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy);
+    ShadePixels(frame, scratch, binBegin, px0, px1, py0, py1, ox, oy, byPixel);
   } else if (out.Color) {
     ShadeSamples(frame, scratch, binBegin, px0 * n, px1 * n, py0 * n, py1 * n, ox, oy);
   }
-  // The plain form resolves with the factor read at run time.
+  if (byPixel) return ResolveShadedPixels(s, scratch, px0, px1, py0, py1, ox, oy, *out.Color);
   const int32_t known = frame.plain ? 0 : n;
-  const bool colorAlone = !(out.Alpha || out.Depth || out.MeshId || out.FaceId || out.Normal);
-  if (known == 1 && colorAlone && out.Color) {
+  if (known == 1 && colorAlone) {
     return CopySampleColors(s, scratch, px0, px1, py0, py1, ox, oy, *out.Color);
   }
   switch (known) {
