@@ -249,9 +249,14 @@ inline bool DrawsBothSides(const TMeshMaterial* material) {
 // (any length; zero gives Ambient).
 float LightLevel(const FrameSetup& s, float nx, float ny, float nz, float px, float py,
                  float pz);
-// The flat light level of the triangle of global vertices vertex[0..2]: the
-// level of its face normal (times sign: -1 lights its back) at its
-// centroid, camera space.
+// The triangle of global vertices vertex[0..2] as flat shading lights it,
+// camera space: its face normal (unnormalised, times sign: -1 turns it to
+// its back; exact either way) and its centroid.
+struct FacePoint {
+  float nx, ny, nz, px, py, pz;
+};
+FacePoint FacePointOf(const VertexScratch& v, const uint32_t vertex[3], float sign);
+// The flat light level of the triangle: the level of its FacePointOf.
 float FlatLightLevel(const FrameSetup& s, const VertexScratch& v, const uint32_t vertex[3],
                      float sign = 1.0f);
 void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t end);

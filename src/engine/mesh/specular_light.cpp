@@ -33,15 +33,8 @@ float SpecularLevel(const FrameSetup& s, float nx, float ny, float nz, float px,
 
 float FlatSpecularLevel(const FrameSetup& s, const VertexScratch& v, const uint32_t vertex[3],
                         float sign, float shininess) {
-  const float ax = v.x[vertex[1]] - v.x[vertex[0]], ay = v.y[vertex[1]] - v.y[vertex[0]],
-              az = v.z[vertex[1]] - v.z[vertex[0]];
-  const float bx = v.x[vertex[2]] - v.x[vertex[0]], by = v.y[vertex[2]] - v.y[vertex[0]],
-              bz = v.z[vertex[2]] - v.z[vertex[0]];
-  const float cx = (v.x[vertex[0]] + v.x[vertex[1]] + v.x[vertex[2]]) / 3.0f;
-  const float cy = (v.y[vertex[0]] + v.y[vertex[1]] + v.y[vertex[2]]) / 3.0f;
-  const float cz = (v.z[vertex[0]] + v.z[vertex[1]] + v.z[vertex[2]]) / 3.0f;
-  return SpecularLevel(s, sign * (ay * bz - az * by), sign * (az * bx - ax * bz),
-                       sign * (ax * by - ay * bx), cx, cy, cz, shininess);
+  const FacePoint f = FacePointOf(v, vertex, sign);
+  return SpecularLevel(s, f.nx, f.ny, f.nz, f.px, f.py, f.pz, shininess);
 }
 
 }  // namespace world3d::mesh

@@ -36,18 +36,23 @@ float LightLevel(const FrameSetup& s, float nx, float ny, float nz, float px, fl
   return Level(s, nx, ny, nz, px, py, pz);
 }
 
-float FlatLightLevel(const FrameSetup& s, const VertexScratch& v, const uint32_t vertex[3],
-                     float sign) {
+FacePoint FacePointOf(const VertexScratch& v, const uint32_t vertex[3], float sign) {
   const float ax = v.x[vertex[1]] - v.x[vertex[0]], ay = v.y[vertex[1]] - v.y[vertex[0]],
               az = v.z[vertex[1]] - v.z[vertex[0]];
   const float bx = v.x[vertex[2]] - v.x[vertex[0]], by = v.y[vertex[2]] - v.y[vertex[0]],
               bz = v.z[vertex[2]] - v.z[vertex[0]];
-  const float cx = (v.x[vertex[0]] + v.x[vertex[1]] + v.x[vertex[2]]) / 3.0f;
-  const float cy = (v.y[vertex[0]] + v.y[vertex[1]] + v.y[vertex[2]]) / 3.0f;
-  const float cz = (v.z[vertex[0]] + v.z[vertex[1]] + v.z[vertex[2]]) / 3.0f;
-  // sign * n is exact: 1 keeps every bit, -1 turns the normal.
-  return Level(s, sign * (ay * bz - az * by), sign * (az * bx - ax * bz),
-               sign * (ax * by - ay * bx), cx, cy, cz);
+  return {sign * (ay * bz - az * by),
+          sign * (az * bx - ax * bz),
+          sign * (ax * by - ay * bx),
+          (v.x[vertex[0]] + v.x[vertex[1]] + v.x[vertex[2]]) / 3.0f,
+          (v.y[vertex[0]] + v.y[vertex[1]] + v.y[vertex[2]]) / 3.0f,
+          (v.z[vertex[0]] + v.z[vertex[1]] + v.z[vertex[2]]) / 3.0f};
+}
+
+float FlatLightLevel(const FrameSetup& s, const VertexScratch& v, const uint32_t vertex[3],
+                     float sign) {
+  const FacePoint f = FacePointOf(v, vertex, sign);
+  return Level(s, f.nx, f.ny, f.nz, f.px, f.py, f.pz);
 }
 
 void TransformVertices(const FrameContext& frame, std::size_t begin, std::size_t end) {
