@@ -29,12 +29,13 @@
 //     (WorkerPool, an atomic counter): the     draw_setup.cpp (its set-ups, in
 //     tile's triangles in bin order, set up      SIMD batches; depth planes:
 //     16 at a time, then                         depth_plane.h)
-//     8 x 8 sample blocks with trivial accept / tile_shade.cpp (shade + resolve)
-//     reject (a triangle inside one block:     alpha_cutout.cpp (a material's
-//     its box only), depth (1/w) and entry per   cut-out, sample by sample)
-//     sample; then each covered sample shaded  sample_weights.h (barycentrics,
-//     once and every pixel's N x N samples       texture reads of both passes)
-//     reduced into the outputs                 specular_light.cpp (highlights)
+//     8 x 8 sample blocks with trivial accept / tile_shade.cpp (shading)
+//     reject (a triangle inside one block:     pixel_resolve.cpp (the outputs)
+//     its box only), depth (1/w) and entry per alpha_cutout.cpp (a material's
+//     sample; then each covered sample shaded    cut-out, sample by sample)
+//     once (supersampled: each triangle once   sample_weights.h (barycentrics,
+//     a pixel) and every pixel's N x N           texture reads of both passes)
+//     samples reduced into the outputs         specular_light.cpp (highlights)
 //
 // Which thread touches what: the vertex and set-up chunks write only their
 // own vertices, their own entry lists, pieces and tile counts; the scatter
@@ -195,7 +196,8 @@ struct FrameContext {
   uint32_t vertices = 0;
   uint16_t* coverCount = nullptr;  // test hook: covered count per sample
   bool plain = false;  // test hook: the plain forms (vertex_project.h, vertex_light.h,
-                       // bin_setup.h, draw_setup.h, depth_rows.h, tile_shade.cpp)
+                       // bin_setup.h, draw_setup.h, depth_rows.h, tile_shade.cpp,
+                       // pixel_resolve.h)
   const MeshSlot& SlotOfTriangle(uint32_t triangle) const;
 };
 
@@ -284,7 +286,7 @@ void BinOffsets(const FrameContext& frame, std::size_t chunks);
 void Scatter(const FrameContext& frame, std::size_t chunk);
 // tile_raster.cpp: the depth and entry pass of tile `tile` into `tiles`.
 void RasterTile(const FrameContext& frame, int32_t tile, TileScratch& scratch);
-// tile_shade.cpp: shading, reduction and outputs of the tile.
+// tile_shade.cpp: shading, reduction and outputs of the tile (pixel_resolve.h).
 void ShadeTile(const FrameContext& frame, int32_t tile, TileScratch& scratch,
                const TMeshFrameOutputs& outputs);
 
