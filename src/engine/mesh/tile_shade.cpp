@@ -575,9 +575,13 @@ void ShadePixels(const FrameContext& frame, TileScratch& scratch, uint32_t binBe
     return PixelSamples{std::size_t(py * n - oy) * stride + std::size_t(px * n - ox), stride, n};
   };
   for (int32_t py = py0; py < py1; ++py) {
+    // The entry of the pixel that ended the last run, found there already.
+    uint32_t carried = kMixed;
+    bool isCarried = false;
     for (int32_t px = px0; px < px1;) {
       const PixelSamples first = pixel(px, py);
-      const uint32_t e = UniformEntry(entries, first);
+      const uint32_t e = isCarried ? carried : UniformEntry(entries, first);
+      isCarried = false;
       if (e == kMixed) {
         ShadeMixedPixel(shaders, scratch, first, px * n, py * n, background);
         if (byPixel) *pixelAt(px, py) = kMixedPixel;
@@ -586,7 +590,14 @@ void ShadePixels(const FrameContext& frame, TileScratch& scratch, uint32_t binBe
       }
       int32_t end = px + 1;
       if (!plain) {
-        while (end < px1 && UniformEntry(entries, pixel(end, py)) == e) ++end;
+        for (; end < px1; ++end) {
+          const uint32_t next = UniformEntry(entries, pixel(end, py));
+          if (next != e) {
+            carried = next;
+            isCarried = true;
+            break;
+          }
+        }
       }
       const int32_t count = end - px;
       if (e == kNoEntry) {
